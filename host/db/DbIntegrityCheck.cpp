@@ -1,0 +1,127 @@
+// Integrity check: walks every object once and reports what does not hold together.
+#include "db/DbIntegrityCheck.h"
+
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbSymbolTable.h"
+#include "db/dxf/internal/Tokenizer.h"
+#include "db/internal/OdDbDatabaseImpl.h"
+
+namespace {
+
+using kt::dxf::Tag;
+
+OdString describe(OdDbDatabaseImpl& db, const OdDbStub* s) {
+  OdString what = OdString(db.typeNames[s->type]) + " " + OdString(kt::dxf::formatHandle(s->handle));
+  if (auto* r = dynamic_cast<OdDbSymbolTableRecord*>(s->object)) {
+    what += OdString(" \"") + r->getName() + "\"";
+  }
+  return what;
+}
+
+}  // namespace
+
+std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
+  std::vector<OdString> faults;
+  OdDbDatabaseImpl& db = *database->impl();
+  for (const auto& d : db.duplicateHandles) {
+    faults.push_back(OdString::format("line %ld: handle %s is used by two objects", d.second,
+                                      kt::dxf::formatHandle(d.first).c_str()));
+  }
+  uint64_t maxHandle = 0;
+  OdDbStub* btrTable = db.tables[kBlockRecordTable];
+  db.stubs.forEach([&](OdDbStub* s) {
+    if (s->has(kStubErased) || s->has(kStubVirtual)) return;
+    if (!s->has(kStubNoFileHandle) && s->handle > maxHandle) maxHandle = s->handle;
+    OdDbObject* obj = db.materialize(s);
+    const std::string& type = db.typeNames[s->type];
+    bool entity = s->has(kStubEntity);
+    bool dimLike = type == "DIMENSION" || type == "LEADER" || type == "TOLERANCE" ||
+                   type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
+    bool inXdata = false, sawOwner = false;
+    int depth = 0;
+    for (const Tag& t : obj->tags()) {
+      if (t.code == 1001) inXdata = true;
+      if (!inXdata && t.code == 102) {
+        depth += (!t.value.empty() && t.value[0] == '{') ? 1 : (depth > 0 ? -1 : 0);
+        continue;
+      }
+      if (kt::dxf::isHandleReferenceCode(t.code)) {
+        uint64_t h = kt::dxf::parseHandle(t.value).value_or(0);
+        bool owner = !inXdata && t.code == 330 && depth == 0 && !sawOwner;
+        if (owner) sawOwner = true;
+        if (h == 0) continue;
+        OdDbStub* target = db.stubOf(h);
+        if (!target || target->has(kStubVirtual)) {
+          faults.push_back(describe(db, s) + OdString::format(": group %d refers to handle %s, "
+                                                              "which no object has", t.code,
+                                                              t.value.c_str()));
+        } else if (target->has(kStubErased)) {
+          faults.push_back(describe(db, s) + OdString::format(": group %d refers to erased "
+                                                              "object %s", t.code, t.value.c_str()));
+        } else if (owner && db.layout.hasSubclasses) {
+          bool record = s->owner && !entity && s->owner != target &&
+                        dynamic_cast<OdDbSymbolTable*>(s->owner->object) &&
+                        !s->owner->has(kStubVirtual);
+          bool ent = entity && !s->has(kStubSubEntity) && s->owner && s->owner != target &&
+                     !s->owner->has(kStubVirtual);
+          if (record || ent) {
+            faults.push_back(describe(db, s) + ": its owner group names " + t.value.c_str() +
+                             ", but " + describe(db, s->owner) + " holds it");
+          }
+          if (auto* dict = dynamic_cast<OdDbDictionary*>(target->object ? target->object
+                                                                          : db.materialize(target))) {
+            bool listed = dict->has(OdDbObjectId(s));
+            bool xdict = dynamic_cast<OdDbDictionary*>(obj) != nullptr;
+            if (!listed && !xdict) {
+              faults.push_back(describe(db, s) + ": its owner " + describe(db, target) +
+                               " does not list it");
+            }
+          }
+        }
+        continue;
+      }
+      if (inXdata || !entity) {
+        if (!inXdata && type == "LAYER" && t.code == 6) {
+          OdString name = db.decode(t.value);
+          if (db.table(kLtypeTable)->getAt(name).isNull()) {
+            faults.push_back(describe(db, s) + ": linetype \"" + name + "\" does not exist");
+          }
+        }
+        continue;
+      }
+      OdDbTableKind kind = kTableKindCount;
+      const char* what = "";
+      if (t.code == 8) { kind = kLayerTable; what = "layer"; }
+      else if (t.code == 6) { kind = kLtypeTable; what = "linetype"; }
+      else if (t.code == 7 && type != "INSERT") { kind = kStyleTable; what = "text style"; }
+      else if (t.code == 3 && dimLike) { kind = kDimstyleTable; what = "dimension style"; }
+      else if (t.code == 2 && (type == "INSERT")) { kind = kBlockRecordTable; what = "block"; }
+      if (kind == kTableKindCount) continue;
+      OdString name = db.decode(std::string(kt::dxf::trim(t.value)));
+      if (kind == kLtypeTable && (name.equalsNoCase("ByLayer") || name.equalsNoCase("ByBlock"))) {
+        continue;
+      }
+      if (name.isEmpty()) continue;
+      // Files without the table (entities-only DXF) name records they never define.
+      if (!db.tables[kind] || db.tables[kind]->has(kStubVirtual)) continue;
+      if (db.table(kind)->getAt(name).isNull()) {
+        faults.push_back(describe(db, s) + ": " + what + " \"" + name + "\" does not exist");
+      }
+    }
+  });
+  (void)btrTable;
+  if (db.layout.hasHandles) {
+    uint64_t seed = 0;
+    if (const OdDbHeaderVar* v = db.findVar("$HANDSEED")) {
+      for (const Tag& t : v->tags) seed = kt::dxf::parseHandle(t.value).value_or(0);
+      if (seed <= maxHandle) {
+        faults.push_back(OdString::format("$HANDSEED %s is not above the largest handle %s",
+                                          kt::dxf::formatHandle(seed).c_str(),
+                                          kt::dxf::formatHandle(maxHandle).c_str()));
+      }
+    }
+  }
+  return faults;
+}

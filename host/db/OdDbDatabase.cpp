@@ -1,0 +1,311 @@
+// The database's public face: reading and writing files, tables, reactors, purge, cloning.
+#include "db/OdDbDatabase.h"
+
+#include "db/LinFile.h"
+#include "db/OdDbDatabaseReactor.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbIdMapping.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbTextStyleTableRecord.h"
+#include "db/OdError.h"
+#include "db/dxf/DxfReader.h"
+#include "db/dxf/DxfWriter.h"
+#include "db/internal/CloneEngine.h"
+#include "db/internal/NewDrawing.h"
+#include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/References.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+KT_RX_DEFINE_BUILTIN_CLASS(OdDbDatabase, OdRxObject, nullptr, "")
+
+OdDbDatabase::OdDbDatabase() : m_impl(new OdDbDatabaseImpl) { m_impl->self = this; }
+
+OdDbDatabase::~OdDbDatabase() {
+  auto reactors = m_impl->reactors;
+  for (OdDbDatabaseReactor* r : reactors) r->goodbye(this);
+  delete m_impl;
+}
+
+OdDbDatabasePtr OdDbDatabase::createObject() {
+  OdDbDatabasePtr db = readDxf(kt::newDrawingDxf(), OdString());
+  return db;
+}
+
+OdDbDatabasePtr OdDbDatabase::readDxf(std::string bytes, const OdString& fileName) {
+  OdDbDatabasePtr db(new OdDbDatabase);
+  db->m_impl->fileName = fileName;
+  db->m_impl->source = std::move(bytes);
+  kt::dxf::readDxf(*db->m_impl);
+  return db;
+}
+
+OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    throw OdError(errno == ENOENT ? eFileNotFound : eFileAccessErr,
+                  path + ": " + std::strerror(errno));
+  }
+  if (S_ISDIR(st.st_mode)) throw OdError(eFileAccessErr, path + ": is a folder, not a file");
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw OdError(eFileAccessErr, path + ": " + std::strerror(errno));
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = bytes.empty() ? 0 : std::fread(&bytes[0], 1, bytes.size(), f);
+  bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad || got != bytes.size()) throw OdError(eFileAccessErr, path + ": the file could not be read");
+  return readDxf(std::move(bytes), path);
+}
+
+std::string OdDbDatabase::writeDxf() { return kt::dxf::writeDxf(*m_impl); }
+
+void OdDbDatabase::writeDxfFile(const OdString& path) {
+  std::string text = writeDxf();
+  std::string target = path.utf8();
+  std::string tmpl = target + ".tmp-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) throw OdError(eFileWriteError, path + ": " + std::strerror(errno));
+  auto fail = [&](const char* what) {
+    int e = errno;
+    ::close(fd);
+    ::unlink(name.data());
+    throw OdError(eFileWriteError, path + ": " + what + " (" + std::strerror(e) + ")");
+  };
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("writing failed");
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail("writing failed");
+  struct stat st {};
+  // Keep the permissions of the file replaced.
+  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  else ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    ::unlink(name.data());
+    throw OdError(eFileWriteError, path + ": writing failed");
+  }
+  if (::rename(name.data(), target.c_str()) != 0) {
+    int e = errno;
+    ::unlink(name.data());
+    throw OdError(eFileWriteError, path + ": the file could not be replaced (" + std::strerror(e) + ")");
+  }
+}
+
+const OdString& OdDbDatabase::getFilename() const { return m_impl->fileName; }
+void OdDbDatabase::setFilename(const OdString& path) { m_impl->fileName = path; }
+OdDb::DwgVersion OdDbDatabase::version() const { return m_impl->version; }
+OdString OdDbDatabase::codePageName() const { return OdString(m_impl->codePage.dxfName()); }
+
+#define KT_TABLE_ID(Getter, Kind)                                   \
+  OdDbObjectId OdDbDatabase::Getter() const {                       \
+    m_impl->table(Kind);                                            \
+    return OdDbObjectId(m_impl->tables[Kind]);                      \
+  }
+KT_TABLE_ID(getLayerTableId, kLayerTable)
+KT_TABLE_ID(getLinetypeTableId, kLtypeTable)
+KT_TABLE_ID(getTextStyleTableId, kStyleTable)
+KT_TABLE_ID(getDimStyleTableId, kDimstyleTable)
+KT_TABLE_ID(getBlockTableId, kBlockRecordTable)
+KT_TABLE_ID(getViewportTableId, kVportTable)
+KT_TABLE_ID(getViewTableId, kViewTable)
+KT_TABLE_ID(getUCSTableId, kUcsTable)
+KT_TABLE_ID(getRegAppTableId, kAppidTable)
+#undef KT_TABLE_ID
+
+OdDbObjectId OdDbDatabase::getNamedObjectsDictionaryId() {
+  return OdDbObjectId(m_impl->ensureNod());
+}
+
+OdDbObjectId OdDbDatabase::getPlotStyleNameDictionaryId(bool createIfNotFound) {
+  if (!m_impl->nod && !createIfNotFound) return OdDbObjectId();
+  OdDbDictionaryPtr nod = getNamedObjectsDictionaryId().openObject();
+  OdDbObjectId id = nod->getAt("ACAD_PLOTSTYLENAME");
+  if (!id.isNull() || !createIfNotFound) return id;
+  nod = getNamedObjectsDictionaryId().openObject(OdDb::kForWrite);
+  OdDbDictionaryPtr dict = OdDbDictionary::createObject();
+  return nod->setAt("ACAD_PLOTSTYLENAME", dict);
+}
+
+namespace {
+OdDbObjectId recordNamed(OdDbDatabaseImpl* impl, OdDbTableKind kind, const char* name) {
+  return impl->table(kind)->getAt(name);
+}
+}  // namespace
+
+OdDbObjectId OdDbDatabase::getLinetypeByLayerId() const {
+  return recordNamed(m_impl, kLtypeTable, "ByLayer");
+}
+OdDbObjectId OdDbDatabase::getLinetypeByBlockId() const {
+  return recordNamed(m_impl, kLtypeTable, "ByBlock");
+}
+OdDbObjectId OdDbDatabase::getLinetypeContinuousId() const {
+  return recordNamed(m_impl, kLtypeTable, "Continuous");
+}
+OdDbObjectId OdDbDatabase::getLayerZeroId() const { return recordNamed(m_impl, kLayerTable, "0"); }
+OdDbObjectId OdDbDatabase::getModelSpaceId() const { return OdDbObjectId(m_impl->modelSpace); }
+OdDbObjectId OdDbDatabase::getPaperSpaceId() const { return OdDbObjectId(m_impl->paperSpace); }
+
+OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle) const {
+  return OdDbObjectId(m_impl->stubOf(handle.value()));
+}
+
+void OdDbDatabase::addReactor(OdDbDatabaseReactor* reactor) {
+  if (reactor && !hasReactor(reactor)) m_impl->reactors.push_back(reactor);
+}
+
+void OdDbDatabase::removeReactor(OdDbDatabaseReactor* reactor) {
+  auto& r = m_impl->reactors;
+  r.erase(std::remove(r.begin(), r.end(), reactor), r.end());
+}
+
+bool OdDbDatabase::hasReactor(const OdDbDatabaseReactor* reactor) const {
+  const auto& r = m_impl->reactors;
+  return std::find(r.begin(), r.end(), reactor) != r.end();
+}
+
+namespace {
+// Shapes of complex linetypes come from an unnamed text style naming the shape file.
+OdDbObjectId shapeFileStyle(OdDbDatabase* db, const OdString& file) {
+  OdSmartPtr<OdDbSymbolTable> styles = db->getTextStyleTableId().openObject();
+  for (OdDbSymbolTableIteratorPtr it = styles->newIterator(); !it->done(); it->step()) {
+    OdDbTextStyleTableRecordPtr s = it->getRecord();
+    if (s->isShapeFile() && s->fileName().equalsNoCase(file)) return s->objectId();
+  }
+  styles = db->getTextStyleTableId().openObject(OdDb::kForWrite);
+  OdDbTextStyleTableRecordPtr s = OdDbTextStyleTableRecord::createObject();
+  s->setIsShapeFile(true);
+  s->setFileName(file);
+  return styles->add(s);
+}
+}  // namespace
+
+void OdDbDatabase::loadLineTypeFile(const OdString& ltName, const OdString& filename,
+                                    bool replaceExisting) {
+  OdLinFile file = OdLinFile::load(filename.utf8());
+  std::vector<const OdLinDefinition*> wanted;
+  if (ltName == "*") {
+    for (const OdLinDefinition& d : file.definitions()) wanted.push_back(&d);
+  } else {
+    const OdLinDefinition* d = file.find(ltName.view());
+    if (!d) {
+      throw OdError(eUndefinedLineType, OdString("The linetype ") + ltName +
+                                            " is not defined in " + filename);
+    }
+    wanted.push_back(d);
+  }
+  OdSmartPtr<OdDbSymbolTable> table = getLinetypeTableId().openObject(OdDb::kForWrite);
+  OdSmartPtr<OdDbSymbolTable> styles = getTextStyleTableId().openObject();
+  for (const OdLinDefinition* def : wanted) {
+    OdString name(def->name);
+    OdDbObjectId existing = table->getAt(name);
+    if (!existing.isNull() && !replaceExisting) continue;
+    std::vector<OdDbLinetypeDash> dashes;
+    for (const OdLinElement& e : def->elements) {
+      OdDbLinetypeDash d;
+      d.length = e.dash;
+      d.flags = static_cast<int16_t>(e.dxfFlags());
+      d.scale = e.scale;
+      d.rotation = e.rotationDeg * 3.14159265358979323846 / 180.0;
+      d.offsetX = e.offsetX;
+      d.offsetY = e.offsetY;
+      if (e.kind == OdLinElement::kText) {
+        d.text = OdString(e.text);
+        d.style = styles->getAt(OdString(e.styleName));
+        if (d.style.isNull()) d.style = styles->getAt("Standard");
+      } else if (e.kind == OdLinElement::kShape) {
+        d.style = shapeFileStyle(this, OdString(e.shapeFile));
+      }
+      dashes.push_back(d);
+    }
+    OdDbLinetypeTableRecordPtr rec;
+    if (!existing.isNull()) {
+      rec = existing.openObject(OdDb::kForWrite);
+    } else {
+      rec = OdDbLinetypeTableRecord::createObject();
+      rec->setName(name);
+    }
+    rec->setComments(OdString(def->description));
+    rec->setDashes(dashes, true);
+    if (existing.isNull()) table->add(rec);
+  }
+}
+
+void OdDbDatabase::wblockCloneObjects(const OdDbObjectIdArray& ids, const OdDbObjectId& owner,
+                                      OdDbIdMapping& idMap, OdDb::DuplicateRecordCloning drc,
+                                      bool) {
+  std::vector<OdDbObjectId> list(ids.begin(), ids.end());
+  if (!idMap.destDb()) idMap.setDestDb(owner.database());
+  kt::clone::cloneRecords(*m_impl, list, owner.stub(), idMap, drc);
+}
+
+void OdDbDatabase::purge(OdDbObjectIdArray& ids) const {
+  OdDbDatabaseImpl& db = *m_impl;
+  if (!db.refIndex) db.refIndex.reset(new OdDbReferenceIndex(db));
+  std::set<OdDbStub*> keep;
+  for (OdDbStub* s : kt::refs::headerReferences(db)) keep.insert(s);
+  std::set<OdDbStub*> candidates;
+  for (const OdDbObjectId& id : ids) {
+    OdDbStub* s = id.stub();
+    if (!s || s->db != this) continue;
+    if (db.isUndeletable(s) || keep.count(s)) continue;
+    if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(db.materialize(s))) {
+      if (btr->isLayout()) continue;
+    }
+    candidates.insert(s);
+  }
+  // References from what would go with the candidates do not keep them.
+  std::map<OdDbStub*, std::vector<OdDbStub*>> internal;  // candidate -> what its subtree refers to
+  std::map<const OdDbStub*, int> fromInside;
+  for (OdDbStub* c : candidates) {
+    std::vector<OdDbStub*> subtree{c};
+    kt::refs::forEachOwned(db, c, [&](OdDbStub* o) { subtree.push_back(o); });
+    for (OdDbStub* o : subtree) {
+      if (o->has(kStubErased)) continue;
+      kt::refs::forEachReference(db, o, [&](OdDbStub* t) {
+        if (candidates.count(t)) {
+          internal[c].push_back(t);
+          ++fromInside[t];
+        }
+      });
+    }
+  }
+  std::vector<OdDbStub*> work;
+  for (OdDbStub* c : candidates) {
+    if (db.refIndex->count(c) - fromInside[c] > 0) work.push_back(c);
+  }
+  std::set<OdDbStub*> kept;
+  while (!work.empty()) {
+    OdDbStub* c = work.back();
+    work.pop_back();
+    if (!kept.insert(c).second) continue;
+    for (OdDbStub* t : internal[c]) {
+      if (!kept.count(t)) work.push_back(t);
+    }
+  }
+  OdDbObjectIdArray out;
+  for (const OdDbObjectId& id : ids) {
+    OdDbStub* s = id.stub();
+    if (candidates.count(s) && !kept.count(s)) out.append(id);
+  }
+  ids = out;
+}

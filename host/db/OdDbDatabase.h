@@ -1,0 +1,128 @@
+// A drawing: its symbol tables, blocks, objects and header, read from and written to DXF.
+#pragma once
+
+#include "db/OdArray.h"
+#include "db/OdDb.h"
+#include "db/OdDbObjectId.h"
+#include "db/OdResBuf.h"
+#include "db/OdRxClass.h"
+
+#include <string>
+
+class OdDbDatabase;
+class OdDbDatabaseReactor;
+class OdDbIdMapping;
+struct OdDbDatabaseImpl;
+using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
+using OdDbObjectIdArray = OdArray<OdDbObjectId>;
+
+/// One drawing. It keeps the bytes of the file it was read from, so that everything it
+/// does not change is written back exactly as it was read.
+class OdDbDatabase : public OdRxObject {
+  KT_RX_DECLARE_MEMBERS(OdDbDatabase)
+
+ public:
+  OdDbDatabase();
+  ~OdDbDatabase() override;
+
+  /// A new, empty drawing (DXF 2018) with the records every drawing needs.
+  static OdDbDatabasePtr createObject();
+  /// Reads an ASCII DXF file, whatever its extension. Raises OdError: eFileNotFound,
+  /// eFileAccessErr, eUnsupportedFileFormat (binary DXF, DWG), or OdError_FileFormat
+  /// naming the line and what was expected. Reading never writes.
+  static OdDbDatabasePtr readDxfFile(const OdString& path);
+  /// The same from bytes in memory; `fileName` is used in messages.
+  static OdDbDatabasePtr readDxf(std::string bytes, const OdString& fileName = OdString());
+  /// Writes the drawing as DXF of the version it was read in. The file is written beside
+  /// the target and renamed over it when complete, so a failed save leaves the old file.
+  void writeDxfFile(const OdString& path);
+  std::string writeDxf();
+
+  const OdString& getFilename() const;
+  void setFilename(const OdString& path);
+  OdDb::DwgVersion version() const;
+  /// The $DWGCODEPAGE text of the file ("ANSI_1252"), "UTF-8" for DXF 2007 and later.
+  OdString codePageName() const;
+
+  // Tables and well-known objects.
+  OdDbObjectId getLayerTableId() const;
+  OdDbObjectId getLinetypeTableId() const;
+  OdDbObjectId getTextStyleTableId() const;
+  OdDbObjectId getDimStyleTableId() const;
+  OdDbObjectId getBlockTableId() const;
+  OdDbObjectId getViewportTableId() const;
+  OdDbObjectId getViewTableId() const;
+  OdDbObjectId getUCSTableId() const;
+  OdDbObjectId getRegAppTableId() const;
+  /// The named-objects dictionary, created when the file has none (R12 drawings cannot
+  /// save one: writing them then raises an error).
+  OdDbObjectId getNamedObjectsDictionaryId();
+  /// ACAD_PLOTSTYLENAME of the named-objects dictionary; null when absent and not asked
+  /// to create it.
+  OdDbObjectId getPlotStyleNameDictionaryId(bool createIfNotFound = false);
+  OdDbObjectId getLinetypeByLayerId() const;
+  OdDbObjectId getLinetypeByBlockId() const;
+  OdDbObjectId getLinetypeContinuousId() const;
+  OdDbObjectId getLayerZeroId() const;
+  OdDbObjectId getModelSpaceId() const;
+  OdDbObjectId getPaperSpaceId() const;
+  /// The id of a handle; null when no object has it.
+  OdDbObjectId getOdDbObjectId(const OdDbHandle& handle) const;
+
+  // Header variables by name, without the "$" ("CLAYER", "DIMASZ", "STANDARDSVIOLATION").
+  /// The value as a result buffer (5005 text, 5003 16-bit, 5010 32-bit, 5001 real);
+  /// a variable the file lacks gives its default. Unknown names raise
+  /// OdError_InvalidSysvarValue.
+  OdResBufPtr getSysVar(const OdString& name) const;
+  /// Sets a variable; an unknown name or a value of the wrong type raises
+  /// OdError_InvalidSysvarValue. Names that refer to records must name existing ones.
+  void setSysVar(const OdString& name, const OdResBuf* value);
+
+  OdDbObjectId getCLAYER() const;
+  void setCLAYER(const OdDbObjectId& layer);
+  OdDbObjectId getCELTYPE() const;
+  void setCELTYPE(const OdDbObjectId& linetype);
+  OdDbObjectId getTEXTSTYLE() const;
+  void setTEXTSTYLE(const OdDbObjectId& style);
+  OdDbObjectId getDIMSTYLE() const;
+  void setDIMSTYLE(const OdDbObjectId& style);
+  OdDb::MeasurementValue getMEASUREMENT() const;
+  void setMEASUREMENT(OdDb::MeasurementValue value);
+
+  // Dimension header variables, one getter and setter per dimension variable, with the
+  // same value forms as OdDbDimStyleTableRecord.
+#define KT_DIMVAR(name, Name, type) \
+  type get##Name() const;           \
+  void set##Name(type value);
+#include "db/OdDimVarList.h"
+#undef KT_DIMVAR
+
+  /// Loads linetype definitions from a .lin file ("*" loads all of them). A name that the
+  /// file lacks raises OdError(eUndefinedLineType); an existing linetype of the name is
+  /// left as it is unless `replaceExisting`. Raises eFileNotFound or OdError_FileFormat
+  /// (with the line) for the file.
+  void loadLineTypeFile(const OdString& ltName, const OdString& filename,
+                        bool replaceExisting = false);
+
+  /// Copies objects of this database (symbol-table records with what they refer to) into
+  /// the destination database of `idMap`, under `owner` (a table of the destination).
+  /// Every reference of a copy is mapped into the destination: records it refers to are
+  /// found there by name or copied too, so no copy refers back to this database.
+  void wblockCloneObjects(const OdDbObjectIdArray& ids, const OdDbObjectId& owner,
+                          OdDbIdMapping& idMap, OdDb::DuplicateRecordCloning drc,
+                          bool deferXlation = false);
+
+  /// Removes from `ids` every id that something still refers to, and every id a drawing
+  /// must keep (layer 0, the ByLayer/ByBlock/Continuous linetypes, the current layer,
+  /// linetype, text style and dimension style, model and paper space).
+  void purge(OdDbObjectIdArray& ids) const;
+
+  void addReactor(OdDbDatabaseReactor* reactor);
+  void removeReactor(OdDbDatabaseReactor* reactor);
+  bool hasReactor(const OdDbDatabaseReactor* reactor) const;
+
+  OdDbDatabaseImpl* impl() const { return m_impl; }
+
+ private:
+  OdDbDatabaseImpl* m_impl;
+};

@@ -1,0 +1,353 @@
+// Dimension style records: the variable table and where DXF keeps each variable.
+#include "db/OdDbDimStyleTableRecord.h"
+
+#include "db/OdDbDatabase.h"
+#include "db/OdError.h"
+#include "db/internal/KtAppData.h"
+#include "db/internal/OdDbDatabaseImpl.h"
+
+#include <cmath>
+
+using kt::dimvars::Def;
+using kt::dimvars::Kind;
+using kt::dimvars::Value;
+
+KT_RX_DEFINE_BUILTIN_CLASS(OdDbDimStyleTableRecord, OdDbSymbolTableRecord,
+                           &odrxCreateInstance<OdDbDimStyleTableRecord>, "DIMSTYLE")
+KT_RX_DEFINE_BUILTIN_CLASS(OdDbDimStyleTable, OdDbSymbolTable, nullptr, "")
+
+namespace kt::dimvars {
+namespace {
+
+// Defaults are those of an imperial drawing: a DIMSTYLE record leaves out what equals them.
+const Def kDefs[] = {
+    {"DIMADEC", 179, Kind::I16, 0, "", 70},     {"DIMALT", 170, Kind::Bool, 0, "", 70},
+    {"DIMALTD", 171, Kind::U16, 2, "", 70},     {"DIMALTF", 143, Kind::Real, 25.4, "", 40},
+    {"DIMALTRND", 148, Kind::Real, 0, "", 40},  {"DIMALTTD", 274, Kind::I16, 2, "", 70},
+    {"DIMALTTZ", 286, Kind::U8, 0, "", 70},     {"DIMALTU", 273, Kind::I16, 2, "", 70},
+    {"DIMALTZ", 285, Kind::U8, 0, "", 70},      {"DIMAPOST", 4, Kind::Text, 0, "", 1},
+    {"DIMASZ", 41, Kind::Real, 0.18, "", 40},   {"DIMATFIT", 289, Kind::I16, 3, "", 70},
+    {"DIMAUNIT", 275, Kind::I16, 0, "", 70},    {"DIMAZIN", 79, Kind::I16, 0, "", 70},
+    {"DIMBLK", 342, Kind::Block, 0, "", 1},     {"DIMBLK1", 343, Kind::Block, 0, "", 1},
+    {"DIMBLK2", 344, Kind::Block, 0, "", 1},    {"DIMCEN", 141, Kind::Real, 0.09, "", 40},
+    {"DIMCLRD", 176, Kind::Color, 0, "", 70},   {"DIMCLRE", 177, Kind::Color, 0, "", 70},
+    {"DIMCLRT", 178, Kind::Color, 0, "", 70},   {"DIMDEC", 271, Kind::I16, 4, "", 70},
+    {"DIMDLE", 46, Kind::Real, 0, "", 40},      {"DIMDLI", 43, Kind::Real, 0.38, "", 40},
+    {"DIMDSEP", 278, Kind::I16, 46, "", 70},    {"DIMEXE", 44, Kind::Real, 0.18, "", 40},
+    {"DIMEXO", 42, Kind::Real, 0.0625, "", 40}, {"DIMFRAC", 276, Kind::I16, 0, "", 70},
+    {"DIMGAP", 147, Kind::Real, 0.09, "", 40},  {"DIMJUST", 280, Kind::U16, 0, "", 70},
+    {"DIMLDRBLK", 341, Kind::Block, 0, "", 1},  {"DIMLFAC", 144, Kind::Real, 1, "", 40},
+    {"DIMLIM", 72, Kind::Bool, 0, "", 70},      {"DIMLUNIT", 277, Kind::I16, 2, "", 70},
+    {"DIMLWD", 371, Kind::LineWeight, -2, "", 70},
+    {"DIMLWE", 372, Kind::LineWeight, -2, "", 70},
+    {"DIMPOST", 3, Kind::Text, 0, "", 1},       {"DIMRND", 45, Kind::Real, 0, "", 40},
+    {"DIMSAH", 173, Kind::Bool, 0, "", 70},     {"DIMSCALE", 40, Kind::Real, 1, "", 40},
+    {"DIMSD1", 281, Kind::Bool, 0, "", 70},     {"DIMSD2", 282, Kind::Bool, 0, "", 70},
+    {"DIMSE1", 75, Kind::Bool, 0, "", 70},      {"DIMSE2", 76, Kind::Bool, 0, "", 70},
+    {"DIMSOXD", 175, Kind::Bool, 0, "", 70},    {"DIMTAD", 77, Kind::I16, 0, "", 70},
+    {"DIMTDEC", 272, Kind::I16, 4, "", 70},     {"DIMTFAC", 146, Kind::Real, 1, "", 40},
+    {"DIMTIH", 73, Kind::Bool, 1, "", 70},      {"DIMTIX", 174, Kind::Bool, 0, "", 70},
+    {"DIMTM", 48, Kind::Real, 0, "", 40},       {"DIMTMOVE", 279, Kind::I16, 0, "", 70},
+    {"DIMTOFL", 172, Kind::Bool, 0, "", 70},    {"DIMTOH", 74, Kind::Bool, 1, "", 70},
+    {"DIMTOL", 71, Kind::Bool, 0, "", 70},      {"DIMTOLJ", 283, Kind::U8, 1, "", 70},
+    {"DIMTP", 47, Kind::Real, 0, "", 40},       {"DIMTSZ", 142, Kind::Real, 0, "", 40},
+    {"DIMTVP", 145, Kind::Real, 0, "", 40},     {"DIMTXSTY", 340, Kind::TextStyle, 0, "", 7},
+    {"DIMTXT", 140, Kind::Real, 0.18, "", 40},  {"DIMTZIN", 284, Kind::U8, 0, "", 70},
+    {"DIMUPT", 288, Kind::Bool, 0, "", 70},     {"DIMZIN", 78, Kind::U8, 0, "", 70},
+    {"DIMFXL", 49, Kind::Real, 1, "", 40},      {"DIMFXLON", 290, Kind::Bool, 0, "", 70},
+    {"DIMJOGANG", 50, Kind::Angle, 45, "", 40}, {"DIMTFILL", 69, Kind::I16, 0, "", 70},
+    {"DIMTFILLCLR", 70, Kind::Color, 0, "", 62},
+    {"DIMARCSYM", 90, Kind::I16, 0, "", 70},
+    {"DIMLTYPE", 345, Kind::Linetype, 0, "", 6},
+    {"DIMLTEX1", 346, Kind::Linetype, 0, "", 6},
+    {"DIMLTEX2", 347, Kind::Linetype, 0, "", 6},
+    {"DIMTXTDIRECTION", 294, Kind::Bool, 0, "", 70},
+    {"DIMMZF", 0, Kind::Ours, 100, "", 0},      {"DIMMZS", 0, Kind::Ours, 0, "", 0},
+    {"DIMALTMZF", 0, Kind::Ours, 100, "", 0},   {"DIMALTMZS", 0, Kind::Ours, 0, "", 0},
+};
+
+}  // namespace
+
+const Def* table(std::size_t& count) {
+  count = sizeof kDefs / sizeof kDefs[0];
+  return kDefs;
+}
+
+const Def* find(std::string_view name) {
+  for (const Def& d : kDefs) {
+    if (odEqualNoCase(d.name, name)) return &d;
+  }
+  return nullptr;
+}
+
+}  // namespace kt::dimvars
+
+namespace {
+
+const char* const kSub = "AcDbDimStyleTableRecord";
+constexpr double kPi = 3.14159265358979323846;
+
+// The XDATA forms that DXF 2000 and 2004 use for variables added in 2007.
+struct XdForm {
+  const char* var;
+  const char* app;
+  int pseudoCode;
+};
+const XdForm kXdForms[] = {
+    {"DIMLTYPE", "ACAD_DSTYLE_DIM_LINETYPE", 380},
+    {"DIMLTEX1", "ACAD_DSTYLE_DIM_EXT1_LINETYPE", 381},
+    {"DIMLTEX2", "ACAD_DSTYLE_DIM_EXT2_LINETYPE", 382},
+    {"DIMFXLON", "ACAD_DSTYLE_DIMEXT_ENABLED", 383},
+    {"DIMFXL", "ACAD_DSTYLE_DIMEXT_LENGTH", 378},
+    {"DIMTFILL", "ACAD_DSTYLE_DIMTEXT_FILL", 376},
+};
+
+const XdForm* xdFormOf(const Def& d) {
+  for (const XdForm& x : kXdForms) {
+    if (std::string_view(x.var) == d.name) return &x;
+  }
+  return nullptr;
+}
+
+bool isTextStyleDefault(const Def& d) { return d.kind == Kind::TextStyle; }
+
+int r12NameCode(const Def& d) {
+  std::string_view n = d.name;
+  if (n == "DIMBLK") return 5;
+  if (n == "DIMBLK1") return 6;
+  if (n == "DIMBLK2") return 7;
+  return 0;
+}
+
+bool modernForm(const OdDbObject& r) {
+  OdDbDatabase* db = r.database();
+  if (!db) return true;
+  OdDb::DwgVersion v = db->version();
+  return v >= OdDb::kDHL_AC1021 || (v == OdDb::kDHL_Unknown && db->impl()->layout.hasSubclasses);
+}
+
+}  // namespace
+
+OdDbDimStyleTableRecordPtr OdDbDimStyleTableRecord::createObject() {
+  OdDbDimStyleTableRecordPtr p(new OdDbDimStyleTableRecord);
+  p->initNewTags();
+  return p;
+}
+
+void OdDbDimStyleTableRecord::initNewTags() {
+  initRecordTags("DIMSTYLE", kSub);
+  m_tags[1].code = 105;
+}
+
+Value OdDbDimStyleTableRecord::value(const Def& d) const {
+  Value v;
+  v.num = d.dflt;
+  v.text = d.text;
+  OdDbDatabase* db = database();
+  const XdForm* xd = modernForm(*this) ? nullptr : xdFormOf(d);
+  switch (d.kind) {
+    case Kind::Ours:
+      if (std::string_view(d.name).back() == 'S') v.text = kt::appdata::getString(*this, d.name, "");
+      else v.num = kt::appdata::getDouble(*this, d.name, d.dflt);
+      return v;
+    case Kind::Text:
+      v.text = tagString(d.code, kSub, d.text);
+      return v;
+    case Kind::Block: case Kind::TextStyle: case Kind::Linetype: {
+      int at = findTag(d.code, kSub);
+      if (at >= 0) {
+        v.id = tagId(d.code, kSub);
+      } else if (int nc = r12NameCode(d); nc && db && !db->impl()->layout.hasSubclasses) {
+        OdString name = tagString(nc, kSub);
+        if (!name.isEmpty()) {
+          OdSmartPtr<OdDbSymbolTable> bt = db->getBlockTableId().openObject();
+          v.id = bt->getAt(name);
+          if (v.id.isNull()) v.id = bt->getAt(OdString("_") + name);
+        }
+      } else if (xdFormOf(d) && d.kind == Kind::Linetype) {
+        OdResBufPtr rb = xData(xdFormOf(d)->app);
+        for (OdResBufPtr p = rb; !p.isNull(); p = p->next()) {
+          if (p->restype() == OdResBuf::kDxfXdHandle) v.id = p->getObjectId(db);
+        }
+      } else if (isTextStyleDefault(d) && db) {
+        OdSmartPtr<OdDbSymbolTable> st = db->getTextStyleTableId().openObject();
+        v.id = st->getAt("Standard");
+      }
+      return v;
+    }
+    case Kind::Color: {
+      int at = d.code == 70 ? findTag(70, kSub, 1) : findTag(d.code, kSub);
+      long long aci = at >= 0 ? kt::dxf::parseInt(m_tags[at].value).value_or(0)
+                              : static_cast<long long>(d.dflt);
+      v.color = OdCmColor::fromIndex(static_cast<int16_t>(aci));
+      v.num = static_cast<double>(aci);
+      return v;
+    }
+    default:
+      break;
+  }
+  int at = findTag(d.code, kSub);
+  if (d.code == 294 && at < 0) at = findTag(295, kSub);
+  if (at >= 0) {
+    auto n = kt::dxf::parseDouble(m_tags[at].value);
+    if (n) v.num = *n;
+  } else if (xdFormOf(d)) {
+    // Also the XDATA form, whichever version the file claims.
+    OdResBufPtr rb = xData(xdFormOf(d)->app);
+    bool next = false;
+    for (OdResBufPtr p = rb; !p.isNull(); p = p->next()) {
+      if (next) {
+        v.num = p->restype() == OdResBuf::kDxfXdReal ? p->getDouble()
+                                                      : static_cast<double>(p->getInt64());
+        break;
+      }
+      next = p->restype() == OdResBuf::kDxfXdInteger16 && p->getInt16() == xdFormOf(d)->pseudoCode;
+    }
+  }
+  (void)xd;
+  if (d.kind == Kind::Angle) v.num = v.num * kPi / 180.0;
+  return v;
+}
+
+void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
+  assertWriteEnabled();
+  const XdForm* xd = modernForm(*this) ? nullptr : xdFormOf(d);
+  auto setNum = [&](double num, bool isInt) {
+    if (xd) {
+      OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(xd->app));
+      OdResBufPtr t = head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, xd->pseudoCode));
+      if (isInt) t->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, static_cast<int>(num)));
+      else t->setNext(OdResBuf::newRb(OdResBuf::kDxfXdReal, num));
+      if (num == d.dflt && !hasTag(d.code, kSub)) head->setNext(OdResBufPtr());
+      setXData(head);
+      return;
+    }
+    bool present = hasTag(d.code, kSub);
+    if (isInt) setTagInt(d.code, kSub, static_cast<long long>(std::llround(num)),
+                         present ? std::nullopt : std::optional<long long>(std::llround(d.dflt)));
+    else setTagDouble(d.code, kSub, num, present ? std::nullopt : std::optional<double>(d.dflt));
+  };
+  switch (d.kind) {
+    case Kind::Ours:
+      if (std::string_view(d.name).back() == 'S') kt::appdata::setString(*this, d.name, v.text, "");
+      else kt::appdata::setDouble(*this, d.name, v.num, d.dflt);
+      return;
+    case Kind::Text:
+      if (v.text.isEmpty() && !hasTag(d.code, kSub)) return;
+      setTagString(d.code, kSub, v.text);
+      return;
+    case Kind::Block: case Kind::TextStyle: case Kind::Linetype: {
+      OdDbDatabase* db = database();
+      if (!v.id.isNull() && db && v.id.database() != db) {
+        throw OdError(eWrongDatabase, OdString(d.name) + " refers to another drawing");
+      }
+      if (int nc = r12NameCode(d); nc && db && !db->impl()->layout.hasSubclasses) {
+        OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(v.id.openObject());
+        if (rec.isNull()) removeTag(nc, kSub);
+        else setTagString(nc, kSub, rec->getName());
+        return;
+      }
+      if (xd && d.kind == Kind::Linetype) {
+        OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(xd->app));
+        if (!v.id.isNull()) {
+          OdResBufPtr t = head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, xd->pseudoCode));
+          OdResBufPtr h = OdResBuf::newRb(OdResBuf::kDxfXdHandle);
+          h->setObjectId(v.id);
+          t->setNext(h);
+        }
+        setXData(head);
+        return;
+      }
+      setTagId(d.code, kSub, v.id);
+      return;
+    }
+    case Kind::Color: {
+      long long aci = v.color.colorIndex();
+      if (d.code == 70) {
+        int at = findTag(70, kSub, 1);
+        if (at >= 0) {
+          m_tags[at].value = kt::dxf::formatInt(aci);
+        } else if (aci != 0) {
+          int fill = findTag(69, kSub);
+          auto [b, e] = sectionRange(kSub);
+          int pos = fill >= 0 ? fill + 1 : (e >= 0 ? e : static_cast<int>(m_tags.size()));
+          m_tags.insert(m_tags.begin() + pos, kt::dxf::Tag(70, kt::dxf::formatInt(aci)));
+        }
+        return;
+      }
+      bool present = hasTag(d.code, kSub);
+      setTagInt(d.code, kSub, aci, present ? std::nullopt : std::optional<long long>(0));
+      return;
+    }
+    case Kind::Angle:
+      setNum(v.num * 180.0 / kPi, false);
+      return;
+    case Kind::Real:
+      setNum(v.num, false);
+      return;
+    default:
+      setNum(v.num, true);
+      return;
+  }
+}
+
+void OdDbDimStyleTableRecord::onAddedToDatabase(OdDbDatabase* db) {
+  // Records are made in the 2007 form; older drawings keep some variables in XDATA.
+  if (!db || modernForm(*this)) return;
+  for (const XdForm& x : kXdForms) {
+    const Def* d = kt::dimvars::find(x.var);
+    if (!d || !hasTag(d->code, kSub)) continue;
+    Value v;
+    {
+      // Read the group form before it is moved.
+      int at = findTag(d->code, kSub);
+      if (d->kind == Kind::Linetype) v.id = tagId(d->code, kSub);
+      else v.num = kt::dxf::parseDouble(m_tags[at].value).value_or(d->dflt);
+      m_tags.erase(m_tags.begin() + at);
+    }
+    setValue(*d, v);
+  }
+}
+
+namespace {
+enum VarIndex {
+#define KT_DIMVAR(name, Name, type) kIdx_##name,
+#include "db/OdDimVarList.h"
+#undef KT_DIMVAR
+  kIdxCount
+};
+
+template <class T>
+T fromValue(const Value& v) {
+  if constexpr (std::is_same_v<T, bool>) return v.num != 0;
+  else if constexpr (std::is_same_v<T, double>) return v.num;
+  else if constexpr (std::is_same_v<T, OdString>) return v.text;
+  else if constexpr (std::is_same_v<T, OdDbObjectId>) return v.id;
+  else if constexpr (std::is_same_v<T, OdCmColor>) return v.color;
+  else return static_cast<T>(std::llround(v.num));
+}
+
+template <class T>
+Value toValue(const T& x) {
+  Value v;
+  if constexpr (std::is_same_v<T, OdString>) v.text = x;
+  else if constexpr (std::is_same_v<T, OdDbObjectId>) v.id = x;
+  else if constexpr (std::is_same_v<T, OdCmColor>) { v.color = x; v.num = x.colorIndex(); }
+  else v.num = static_cast<double>(x);
+  return v;
+}
+}  // namespace
+
+static_assert(kIdxCount == 78, "the variable list and the table must match");
+
+#define KT_DIMVAR(name, Name, type)                                            \
+  type OdDbDimStyleTableRecord::name() const {                                 \
+    std::size_t n;                                                             \
+    return fromValue<type>(value(kt::dimvars::table(n)[kIdx_##name]));         \
+  }                                                                            \
+  void OdDbDimStyleTableRecord::set##Name(type v) {                            \
+    std::size_t n;                                                             \
+    setValue(kt::dimvars::table(n)[kIdx_##name], toValue<type>(v));            \
+  }
+#include "db/OdDimVarList.h"
+#undef KT_DIMVAR

@@ -1,0 +1,73 @@
+// Dimension styles: every dimension variable, with references to blocks, styles, linetypes.
+#pragma once
+
+#include "db/OdCmColor.h"
+#include "db/OdDbSymbolTable.h"
+
+class OdDbDimStyleTableRecord;
+using OdDbDimStyleTableRecordPtr = OdSmartPtr<OdDbDimStyleTableRecord>;
+
+namespace kt::dimvars {
+struct Def;
+/// A dimension variable's value, whatever its kind.
+struct Value {
+  double num = 0;
+  OdString text;
+  OdDbObjectId id;
+  OdCmColor color;
+};
+}  // namespace kt::dimvars
+
+/// A dimension style. Each variable has a getter named after it (`dimasz()`) and a setter
+/// (`setDimasz()`); a variable the file leaves out has its default. References (arrow
+/// blocks, text style, linetypes) are ids; a null id is the default (closed filled arrow,
+/// by-block linetype). Values DXF has no group for (DIMMZF, DIMMZS, DIMALTMZF, DIMALTMZS)
+/// are kept in this program's own XDATA.
+class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
+  KT_RX_DECLARE_MEMBERS(OdDbDimStyleTableRecord)
+
+ public:
+  static OdDbDimStyleTableRecordPtr createObject();
+
+#define KT_DIMVAR(name, Name, type) \
+  type name() const;                \
+  void set##Name(type value);
+#include "db/OdDimVarList.h"
+#undef KT_DIMVAR
+
+  /// Table-driven access to any variable (see kt::dimvars::table()).
+  kt::dimvars::Value value(const kt::dimvars::Def& def) const;
+  void setValue(const kt::dimvars::Def& def, const kt::dimvars::Value& v);
+
+  void initNewTags() override;
+  void onAddedToDatabase(OdDbDatabase* db) override;
+
+ protected:
+  const char* recordSubclass() const override { return "AcDbDimStyleTableRecord"; }
+};
+
+class OdDbDimStyleTable : public OdDbSymbolTable {
+  KT_RX_DECLARE_MEMBERS(OdDbDimStyleTable)
+};
+using OdDbDimStyleTablePtr = OdSmartPtr<OdDbDimStyleTable>;
+
+namespace kt::dimvars {
+
+enum class Kind { I16, U16, U8, Bool, Real, Angle, Text, Block, TextStyle, Linetype, Color,
+                  LineWeight, Ours };
+
+/// One dimension variable: where the style record and the header keep it.
+struct Def {
+  const char* name;   // "DIMASZ"
+  int code;           // group in DIMSTYLE; 0 when DXF has none
+  Kind kind;
+  double dflt;        // default of numeric values (degrees for angles)
+  const char* text;   // default of texts
+  int headerCode;     // group of $NAME in HEADER; 0 when the header has none
+};
+
+/// The table of all dimension variables, in the order of OdDimVarList.h.
+const Def* table(std::size_t& count);
+const Def* find(std::string_view name);
+
+}  // namespace kt::dimvars

@@ -1,0 +1,52 @@
+// Layers and the layer table.
+#pragma once
+
+#include "db/OdCmColor.h"
+#include "db/OdDbSymbolTable.h"
+
+class OdDbLayerTableRecord;
+using OdDbLayerTableRecordPtr = OdSmartPtr<OdDbLayerTableRecord>;
+
+/// A layer: colour, linetype, lineweight and the on/off, frozen, locked, plot and hidden
+/// states.
+class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
+  KT_RX_DECLARE_MEMBERS(OdDbLayerTableRecord)
+
+ public:
+  static OdDbLayerTableRecordPtr createObject();
+
+  /// The layer's colour, whole (an off layer keeps its colour).
+  OdCmColor color() const;
+  /// Sets an indexed or true colour; by-layer and by-block are not layer colours and
+  /// raise eInvalidInput.
+  void setColor(const OdCmColor& color);
+  /// The linetype record named by the layer; null when the drawing has no such linetype.
+  OdDbObjectId linetypeObjectId() const;
+  OdString linetypeName() const;
+  void setLinetypeObjectId(const OdDbObjectId& id);
+  OdDb::LineWeight lineWeight() const;
+  void setLineWeight(OdDb::LineWeight weight);
+
+  bool isOff() const;
+  void setIsOff(bool off);
+  bool isFrozen() const;
+  void setIsFrozen(bool frozen);
+  bool isLocked() const;
+  void setIsLocked(bool locked);
+  bool isPlottable() const;
+  void setIsPlottable(bool plot);
+  /// Hidden layers are kept out of layer lists; DXF has no group for it, so the state is
+  /// kept as XDATA of this program's own application name.
+  bool isHidden() const;
+  void setIsHidden(bool hidden);
+
+  void initNewTags() override;
+
+ protected:
+  const char* recordSubclass() const override { return "AcDbLayerTableRecord"; }
+};
+
+class OdDbLayerTable : public OdDbSymbolTable {
+  KT_RX_DECLARE_MEMBERS(OdDbLayerTable)
+};
+using OdDbLayerTablePtr = OdSmartPtr<OdDbLayerTable>;

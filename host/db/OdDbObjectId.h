@@ -1,0 +1,81 @@
+// Identifiers of drawing objects, ordered by handle.
+#pragma once
+
+#include "db/OdDb.h"
+#include "db/OdDbHandle.h"
+#include "db/OdSmartPtr.h"
+
+class OdDbDatabase;
+class OdDbObject;
+struct OdDbStub;
+using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
+
+/// Names one object of one database for as long as the database lives, erased objects
+/// included. Ids order by handle (then by database), so sets of ids iterate in a
+/// deterministic order.
+class OdDbObjectId {
+ public:
+  OdDbObjectId() = default;
+  explicit OdDbObjectId(OdDbStub* stub) : m_stub(stub) {}
+
+  static const OdDbObjectId kNull;
+
+  bool isNull() const { return m_stub == nullptr; }
+  /// Non-null and belonging to a database.
+  bool isValid() const;
+  bool isErased() const;
+  OdDbHandle getHandle() const;
+  OdDbDatabase* database() const;
+
+  /// The object opened in the given mode; null for a null id, or an erased object unless
+  /// openErased is true.
+  OdDbObjectPtr openObject(OdDb::OpenMode mode = OdDb::kForRead, bool openErased = false) const;
+  /// As openObject, but raises OdError (eNullObjectId, eWasErased) instead of giving null.
+  OdDbObjectPtr safeOpenObject(OdDb::OpenMode mode = OdDb::kForRead,
+                               bool openErased = false) const;
+
+  OdDbStub* stub() const { return m_stub; }
+  void setNull() { m_stub = nullptr; }
+
+  friend bool operator==(const OdDbObjectId& a, const OdDbObjectId& b) {
+    return a.m_stub == b.m_stub;
+  }
+  friend bool operator!=(const OdDbObjectId& a, const OdDbObjectId& b) {
+    return a.m_stub != b.m_stub;
+  }
+  friend bool operator<(const OdDbObjectId& a, const OdDbObjectId& b);
+  friend bool operator>(const OdDbObjectId& a, const OdDbObjectId& b) { return b < a; }
+  friend bool operator<=(const OdDbObjectId& a, const OdDbObjectId& b) { return !(b < a); }
+  friend bool operator>=(const OdDbObjectId& a, const OdDbObjectId& b) { return !(a < b); }
+
+ private:
+  OdDbStub* m_stub = nullptr;
+};
+
+/// Kinds of reference, as DXF tells them apart; they carry the same id.
+class OdDbHardPointerId : public OdDbObjectId {
+ public:
+  OdDbHardPointerId() = default;
+  OdDbHardPointerId(const OdDbObjectId& id) : OdDbObjectId(id) {}
+};
+class OdDbSoftPointerId : public OdDbObjectId {
+ public:
+  OdDbSoftPointerId() = default;
+  OdDbSoftPointerId(const OdDbObjectId& id) : OdDbObjectId(id) {}
+};
+class OdDbHardOwnershipId : public OdDbObjectId {
+ public:
+  OdDbHardOwnershipId() = default;
+  OdDbHardOwnershipId(const OdDbObjectId& id) : OdDbObjectId(id) {}
+};
+class OdDbSoftOwnershipId : public OdDbObjectId {
+ public:
+  OdDbSoftOwnershipId() = default;
+  OdDbSoftOwnershipId(const OdDbObjectId& id) : OdDbObjectId(id) {}
+};
+
+struct OdDbObjectIdHash {
+  std::size_t operator()(const OdDbObjectId& id) const {
+    return std::hash<const void*>()(id.stub());
+  }
+};

@@ -1,0 +1,173 @@
+// Symbol tables: records in file order, look-up by name, adding and renaming records.
+#include "db/OdDbSymbolTable.h"
+
+#include "db/OdDbDatabase.h"
+#include "db/OdError.h"
+#include "db/internal/OdDbDatabaseImpl.h"
+
+KT_RX_DEFINE_BUILTIN_CLASS(OdDbSymbolTableRecord, OdDbObject, nullptr, "")
+KT_RX_DEFINE_BUILTIN_CLASS(OdDbSymbolTable, OdDbObject, nullptr, "TABLE")
+
+OdString OdDbSymbolTableRecord::getName() const { return tagString(2, recordSubclass()); }
+
+void OdDbSymbolTableRecord::setName(const OdString& name) {
+  OdString old = getName();
+  if (old == name) return;
+  if (name.isEmpty()) throw OdError(eInvalidInput, "A record name cannot be empty");
+  if (m_stub && m_stub->owner) {
+    auto* table = static_cast<OdDbSymbolTable*>(m_stub->db->impl()->materialize(m_stub->owner));
+    OdDbObjectId other = table->getAt(name);
+    if (!other.isNull() && other.stub() != m_stub) {
+      throw OdError(eDuplicateKey, OdString("The name \"") + name + "\" is already in use");
+    }
+    assertWriteEnabled();
+    table->renameRecord(m_stub, old, name);
+  }
+  setTagString(2, recordSubclass(), name);
+}
+
+int16_t OdDbSymbolTableRecord::flags() const {
+  return static_cast<int16_t>(tagInt(70, recordSubclass(), 0));
+}
+
+void OdDbSymbolTableRecord::setFlags(int16_t f) { setTagInt(70, recordSubclass(), f); }
+
+bool OdDbSymbolTableRecord::isDependent() const {
+  return (flags() & 16) != 0 || getName().view().find('|') != std::string_view::npos;
+}
+
+bool OdDbSymbolTableRecord::isResolved() const { return (flags() & 32) != 0; }
+
+void OdDbSymbolTableRecord::initRecordTags(const char* dxfName, const char* subclass) {
+  m_tags.clear();
+  m_tags.emplace_back(0, dxfName);
+  m_tags.emplace_back(5, "0");
+  m_tags.emplace_back(330, "0");
+  m_tags.emplace_back(100, "AcDbSymbolTableRecord");
+  m_tags.emplace_back(100, subclass);
+  m_tags.emplace_back(2, "");
+  m_tags.emplace_back(70, "0");
+}
+
+OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErased) const {
+  auto it = m_byName.find(odNameKey(name.view()));
+  if (it == m_byName.end()) return OdDbObjectId();
+  for (OdDbStub* s : it->second) {
+    if (getErased || !s->has(kStubErased)) return OdDbObjectId(s);
+  }
+  return OdDbObjectId();
+}
+
+OdDbSymbolTableRecordPtr OdDbSymbolTable::getAt(const OdString& name, OdDb::OpenMode mode,
+                                                bool getErased) const {
+  OdDbObjectId id = getAt(name, getErased);
+  if (id.isNull()) return OdDbSymbolTableRecordPtr();
+  return OdDbSymbolTableRecordPtr(id.openObject(mode, getErased));
+}
+
+bool OdDbSymbolTable::has(const OdDbObjectId& id) const {
+  OdDbStub* s = id.stub();
+  return s && s->owner == m_stub && m_stub;
+}
+
+int OdDbSymbolTable::count() const {
+  int n = 0;
+  for (OdDbStub* s : m_records) {
+    if (!s->has(kStubErased)) ++n;
+  }
+  return n;
+}
+
+void OdDbSymbolTable::attachRecord(OdDbStub* record, const OdString& name) {
+  m_records.push_back(record);
+  m_byName[odNameKey(name.view())].push_back(record);
+}
+
+void OdDbSymbolTable::renameRecord(OdDbStub* record, const OdString& oldName,
+                                   const OdString& newName) {
+  auto it = m_byName.find(odNameKey(oldName.view()));
+  if (it != m_byName.end()) {
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), record), v.end());
+    if (v.empty()) m_byName.erase(it);
+  }
+  m_byName[odNameKey(newName.view())].push_back(record);
+}
+
+OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
+  if (!record) throw OdError(eInvalidInput, "No record to add");
+  if (record->stub()) throw OdError(eAlreadyInDb, "The record already belongs to a drawing");
+  if (!m_stub) throw OdError(eNotInDatabase, "The table belongs to no drawing");
+  OdString name = record->getName();
+  bool mayBeUnnamed = record->isA()->name() == "OdDbTextStyleTableRecord";
+  if (name.isEmpty() && !mayBeUnnamed) {
+    throw OdError(eInvalidInput, "A record needs a name");
+  }
+  if (!name.isEmpty() && !getAt(name).isNull()) {
+    throw OdError(eDuplicateKey, OdString("The name \"") + name + "\" is already in use");
+  }
+  assertWriteEnabled();
+  OdDbDatabaseImpl* impl = m_stub->db->impl();
+  OdDbObjectId id = impl->appendNew(record, m_stub);
+  attachRecord(id.stub(), name);
+  impl->recordCountChanged(m_stub);
+  impl->fireAppended(record);
+  return id;
+}
+
+OdDbSymbolTableIteratorPtr OdDbSymbolTable::newIterator(bool atBeginning,
+                                                        bool skipDeleted) const {
+  OdDbSymbolTableIteratorPtr it(new OdDbSymbolTableIterator(this, skipDeleted));
+  it->start(atBeginning, skipDeleted);
+  return it;
+}
+
+OdDbSymbolTableIterator::OdDbSymbolTableIterator(const OdDbSymbolTable* table, bool)
+    : m_table(table) {}
+
+void OdDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) {
+  long n = static_cast<long>(m_table->records().size());
+  m_pos = atBeginning ? 0 : n - 1;
+  skip(atBeginning, skipDeleted);
+}
+
+bool OdDbSymbolTableIterator::done() const {
+  return m_pos < 0 || m_pos >= static_cast<long>(m_table->records().size());
+}
+
+void OdDbSymbolTableIterator::skip(bool forward, bool skipDeleted) {
+  const auto& r = m_table->records();
+  while (m_pos >= 0 && m_pos < static_cast<long>(r.size()) &&
+         skipDeleted && r[static_cast<std::size_t>(m_pos)]->has(kStubErased)) {
+    m_pos += forward ? 1 : -1;
+  }
+}
+
+void OdDbSymbolTableIterator::step(bool forward, bool skipDeleted) {
+  if (done()) return;
+  m_pos += forward ? 1 : -1;
+  skip(forward, skipDeleted);
+}
+
+OdDbObjectId OdDbSymbolTableIterator::getRecordId() const {
+  if (done()) return OdDbObjectId();
+  return OdDbObjectId(m_table->records()[static_cast<std::size_t>(m_pos)]);
+}
+
+OdDbSymbolTableRecordPtr OdDbSymbolTableIterator::getRecord(OdDb::OpenMode mode,
+                                                            bool openErased) const {
+  OdDbObjectId id = getRecordId();
+  if (id.isNull()) return OdDbSymbolTableRecordPtr();
+  return OdDbSymbolTableRecordPtr(id.openObject(mode, openErased));
+}
+
+bool OdDbSymbolTableIterator::seek(const OdDbObjectId& id) {
+  const auto& r = m_table->records();
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (r[i] == id.stub()) {
+      m_pos = static_cast<long>(i);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,88 @@
+// Symbol tables (layers, linetypes, styles, ...) and the base of their records.
+#pragma once
+
+#include "db/OdDbObject.h"
+
+#include <unordered_map>
+#include <vector>
+
+class OdDbSymbolTableRecord;
+class OdDbSymbolTableIterator;
+using OdDbSymbolTableRecordPtr = OdSmartPtr<OdDbSymbolTableRecord>;
+using OdDbSymbolTableIteratorPtr = OdSmartPtr<OdDbSymbolTableIterator>;
+
+/// A named record of a symbol table. Names are unique in their table, compared without
+/// regard to case.
+class OdDbSymbolTableRecord : public OdDbObject {
+  KT_RX_DECLARE_MEMBERS(OdDbSymbolTableRecord)
+
+ public:
+  OdString getName() const;
+  /// Renames the record; a name another record of the table has raises eDuplicateKey,
+  /// an empty name eInvalidInput (shape-file text styles keep theirs).
+  void setName(const OdString& name);
+  /// True for records that come from an external reference ("XREF|NAME", flag 16).
+  bool isDependent() const;
+  bool isResolved() const;
+
+ protected:
+  /// The subclass marker of this record type ("AcDbLayerTableRecord").
+  virtual const char* recordSubclass() const { return nullptr; }
+  void initRecordTags(const char* dxfName, const char* subclass);
+  int16_t flags() const;
+  void setFlags(int16_t flags);
+  friend class OdDbSymbolTable;
+};
+
+/// A symbol table: its records in file order and an index by name.
+class OdDbSymbolTable : public OdDbObject {
+  KT_RX_DECLARE_MEMBERS(OdDbSymbolTable)
+
+ public:
+  /// The id of the record of that name (ignoring case), null when none; erased records
+  /// count only when asked.
+  OdDbObjectId getAt(const OdString& name, bool getErased = false) const;
+  /// The record of that name opened in the mode, null when none.
+  OdDbSymbolTableRecordPtr getAt(const OdString& name, OdDb::OpenMode mode,
+                                 bool getErased = false) const;
+  bool has(const OdString& name) const { return !getAt(name).isNull(); }
+  /// True when the id is a record of this table (erased ones included).
+  bool has(const OdDbObjectId& id) const;
+  /// Appends a record that belongs to no database yet; raises eDuplicateKey for a name the
+  /// table has, eInvalidInput for an empty one.
+  OdDbObjectId add(OdDbSymbolTableRecord* record);
+  OdDbSymbolTableIteratorPtr newIterator(bool atBeginning = true,
+                                         bool skipDeleted = true) const;
+  /// Number of records that are not erased.
+  int count() const;
+
+  // For the database and the file reader.
+  const std::vector<OdDbStub*>& records() const { return m_records; }
+  void attachRecord(OdDbStub* record, const OdString& name);
+  void renameRecord(OdDbStub* record, const OdString& oldName, const OdString& newName);
+  uint64_t endOffset = 0;  // "0 ENDTAB" as read
+  uint32_t endLength = 0;
+
+ private:
+  std::vector<OdDbStub*> m_records;
+  std::unordered_map<std::string, std::vector<OdDbStub*>> m_byName;
+};
+
+/// Walks the records of a table in file order.
+class OdDbSymbolTableIterator : public OdRxObject {
+ public:
+  OdDbSymbolTableIterator(const OdDbSymbolTable* table, bool skipDeleted);
+  void start(bool atBeginning = true, bool skipDeleted = true);
+  bool done() const;
+  void step(bool forward = true, bool skipDeleted = true);
+  OdDbObjectId getRecordId() const;
+  OdDbSymbolTableRecordPtr getRecord(OdDb::OpenMode mode = OdDb::kForRead,
+                                     bool openErased = false) const;
+  /// Moves to the record with that id; false when the table has none.
+  bool seek(const OdDbObjectId& id);
+
+ private:
+  void skip(bool forward, bool skipDeleted);
+  OdSmartPtr<OdDbSymbolTable> m_table;
+  long m_pos = 0;
+};

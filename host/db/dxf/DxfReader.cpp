@@ -1,0 +1,629 @@
+// The DXF reader: one pass over the groups, recording structure and object spans.
+#include "db/dxf/DxfReader.h"
+
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbEntity.h"
+#include "db/OdError.h"
+#include "db/dxf/internal/Tokenizer.h"
+#include "db/internal/OdDbDatabaseImpl.h"
+
+#include <algorithm>
+
+namespace kt::dxf {
+namespace {
+
+struct TableScan {
+  OdDbStub* table = nullptr;
+  std::string name;
+  std::vector<OdDbStub*> records;
+  uint64_t endOffset = 0;
+  uint32_t endLength = 0;
+  bool closed = false;
+};
+
+struct BlockScan {
+  OdDbStub* begin = nullptr;
+  std::vector<OdDbStub*> entities;
+  OdDbStub* end = nullptr;
+  std::string name;
+  uint64_t ownerHandle = 0;
+  int section = -1;
+};
+
+enum class Where { Top, Header, Classes, Tables, Blocks, Entities, Objects, Raw };
+
+class Reader {
+ public:
+  explicit Reader(OdDbDatabaseImpl& db)
+      : m_db(db), m_src(db.source), m_tz(db.source.data(), db.source.data() + db.source.size(),
+                                          db.fileName) {}
+
+  void run();
+
+ private:
+  uint64_t offsetOf(const char* p) const { return static_cast<uint64_t>(p - m_src.data()); }
+  [[noreturn]] void fail(long line, const std::string& what, OdResult code = eDxfStructureError) {
+    throw OdError_FileFormat(code, m_db.fileName, line, OdString(what));
+  }
+
+  void detectLayout();
+  void closeUnit(const char* at);
+  void startSection(const RawTag& t);
+  void onZero(const RawTag& t);
+  void onGroup(const RawTag& t);
+  OdDbStub* startStub(const RawTag& t, bool entity);
+  void startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel);
+  void finish();
+  void finishTables();
+  void finishBlocks();
+  void finishEntities();
+  void finishHeader();
+  void assignMissingHandles();
+
+  OdDbDatabaseImpl& m_db;
+  const std::string& m_src;
+  Tokenizer m_tz;
+
+  Where m_where = Where::Top;
+  OdDxfSection* m_section = nullptr;
+  bool m_expectSectionName = false;
+  long m_sectionLine = 0;
+
+  // The unit being read: from its 0 group to the next one.
+  const char* m_unitStart = nullptr;
+  OdDbStub* m_stub = nullptr;
+  uint64_t* m_spanOffset = nullptr;  // structural spans (section ends, ENDTAB, ...)
+  uint32_t* m_spanLength = nullptr;
+  bool m_sawHandle = false;
+  bool m_sawOwner = false;
+  int m_handleCode = 5;
+  int m_braceDepth = 0;
+  bool m_attribsFollow = false;
+  bool m_paperSpace = false;
+  uint64_t m_ownerHandle = 0;
+  bool m_wantName = false;
+  std::string m_name;
+
+  // Header variable being read.
+  OdDbHeaderVar* m_var = nullptr;
+
+  std::vector<TableScan> m_tables;
+  std::vector<BlockScan> m_blocks;
+  OdDbStub* m_complexParent = nullptr;
+  std::vector<OdDbStub*>* m_entityList = nullptr;
+  struct EntityOwner {
+    OdDbStub* stub;
+    uint64_t owner;
+    bool paper;
+  };
+  std::vector<EntityOwner> m_entityOwners;
+  std::vector<OdDbStub*> m_noHandle;
+  uint64_t m_maxHandle = 0;
+  bool m_sawSubclass = false;
+  bool m_done = false;
+};
+
+void Reader::detectLayout() {
+  const char* nl = static_cast<const char*>(std::memchr(m_src.data(), '\n', m_src.size()));
+  if (nl && nl > m_src.data() && nl[-1] == '\r') m_db.layout.lineEnd = "\r\n";
+  std::size_t lead = 0;
+  while (lead < m_src.size() && m_src[lead] == ' ') ++lead;
+  // "  0" is the common layout; "0" means codes are not padded.
+  m_db.layout.codeWidth = lead > 0 ? static_cast<int>(lead) + 1 : 0;
+}
+
+void Reader::closeUnit(const char* at) {
+  if (m_unitStart) {
+    uint64_t off = offsetOf(m_unitStart);
+    uint32_t len = static_cast<uint32_t>(at - m_unitStart);
+    if (m_stub) {
+      m_stub->rawOffset = off;
+      m_stub->rawLength = len;
+      if (m_stub->has(kStubEntity)) {
+        if (m_where == Where::Entities && !m_stub->has(kStubSubEntity)) {
+          m_entityOwners.push_back({m_stub, m_ownerHandle, m_paperSpace});
+        }
+        const std::string& type = m_db.typeNames[m_stub->type];
+        if ((type == "INSERT" && m_attribsFollow) || type == "POLYLINE") {
+          m_complexParent = m_stub;
+        }
+      }
+      if (!m_sawHandle) m_noHandle.push_back(m_stub);
+    } else if (m_spanOffset) {
+      *m_spanOffset = off;
+      *m_spanLength = len;
+    }
+  }
+  m_unitStart = nullptr;
+  m_stub = nullptr;
+  m_spanOffset = nullptr;
+  m_spanLength = nullptr;
+}
+
+OdDbStub* Reader::startStub(const RawTag& t, bool entity) {
+  std::string type(t.value);
+  OdDbStub* s = m_db.newStub(0, m_db.typeIdOf(type));
+  if (entity) s->set(kStubEntity);
+  m_stub = s;
+  m_unitStart = t.start;
+  m_sawHandle = false;
+  m_sawOwner = false;
+  m_braceDepth = 0;
+  m_attribsFollow = false;
+  m_paperSpace = false;
+  m_ownerHandle = 0;
+  m_handleCode = type == "DIMSTYLE" ? 105 : 5;
+  m_wantName = type == "TABLE" || type == "BLOCK";
+  m_name.clear();
+  return s;
+}
+
+void Reader::startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel) {
+  std::string_view type = t.value;
+  bool child = m_complexParent &&
+               (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND");
+  OdDbStub* s = startStub(t, true);
+  if (child) {
+    s->set(kStubSubEntity);
+    s->owner = m_complexParent;
+    m_db.children[m_complexParent].push_back(s);
+    if (type == "SEQEND") m_complexParent = nullptr;
+    return;
+  }
+  m_complexParent = nullptr;
+  if (topLevel) topLevel->push_back(s);
+}
+
+void Reader::startSection(const RawTag& t) {
+  m_db.sections.emplace_back();
+  m_section = &m_db.sections.back();
+  m_section->beginOffset = offsetOf(t.start);
+  m_unitStart = t.start;
+  m_spanOffset = &m_section->beginOffset;
+  m_spanLength = &m_section->beginLength;
+  m_expectSectionName = true;
+  m_sectionLine = t.line;
+}
+
+void Reader::onZero(const RawTag& t) {
+  std::string_view v = trim(t.value);
+  if (m_where == Where::Header && m_var) {
+    m_var->rawLength = static_cast<uint32_t>(t.start - m_src.data() - m_var->rawOffset);
+    m_var = nullptr;
+  }
+  closeUnit(t.start);
+
+  if (m_where == Where::Top) {
+    if (v == "SECTION") {
+      startSection(t);
+      return;
+    }
+    if (v == "EOF") {
+      m_db.hasEof = true;
+      m_db.eofOffset = offsetOf(t.start);
+      m_db.eofLength = m_src.size() - m_db.eofOffset;
+      // Only blanks, DOS end-of-file marks or NULs may follow.
+      const char* p = m_tz.position();
+      for (; p < m_src.data() + m_src.size(); ++p) {
+        char c = *p;
+        if (c != ' ' && c != '\r' && c != '\n' && c != '\t' && c != '\x1A' && c != '\0') {
+          fail(m_tz.line(), "data after EOF (the file must end with 0 / EOF)");
+        }
+      }
+      m_done = true;
+      return;
+    }
+    fail(t.line, "SECTION or EOF expected, found '" + std::string(v.substr(0, 40)) + "'");
+  }
+
+  if (v == "ENDSEC") {
+    if (m_where == Where::Tables && !m_tables.empty() && !m_tables.back().closed) {
+      fail(t.line, "ENDTAB expected before ENDSEC (table " + m_tables.back().name + ")");
+    }
+    if (m_where == Where::Blocks && !m_blocks.empty() && !m_blocks.back().end) {
+      fail(t.line, "ENDBLK expected before ENDSEC (block " + m_blocks.back().name + ")");
+    }
+    m_complexParent = nullptr;
+    m_section->endOffset = offsetOf(t.start);
+    m_unitStart = t.start;
+    m_spanOffset = &m_section->endOffset;
+    m_spanLength = &m_section->endLength;
+    m_where = Where::Top;
+    m_section = nullptr;
+    return;
+  }
+  if (v == "SECTION" || v == "EOF") {
+    fail(t.line, "ENDSEC expected before " + std::string(v) + " (section " + m_section->name +
+                     " is not closed)");
+  }
+
+  switch (m_where) {
+    case Where::Header:
+      fail(t.line, "ENDSEC expected in HEADER, found '" + std::string(v.substr(0, 40)) + "'");
+    case Where::Classes:
+      m_db.classUnits.emplace_back(offsetOf(t.start), 0);
+      m_unitStart = t.start;
+      m_spanOffset = &m_db.classUnits.back().first;
+      m_spanLength = &m_db.classUnits.back().second;
+      return;
+    case Where::Tables: {
+      bool open = !m_tables.empty() && !m_tables.back().closed;
+      if (v == "TABLE") {
+        if (open) fail(t.line, "ENDTAB expected before TABLE (table " + m_tables.back().name + ")");
+        m_tables.emplace_back();
+        m_tables.back().table = startStub(t, false);
+        m_section->items.push_back(m_tables.back().table);
+        return;
+      }
+      if (v == "ENDTAB") {
+        if (!open) fail(t.line, "ENDTAB without TABLE");
+        TableScan& ts = m_tables.back();
+        ts.closed = true;
+        ts.endOffset = offsetOf(t.start);
+        m_unitStart = t.start;
+        m_spanOffset = &ts.endOffset;
+        m_spanLength = &ts.endLength;
+        return;
+      }
+      if (!open) fail(t.line, "TABLE expected, found '" + std::string(v.substr(0, 40)) + "'");
+      m_tables.back().records.push_back(startStub(t, false));
+      return;
+    }
+    case Where::Blocks: {
+      bool open = !m_blocks.empty() && !m_blocks.back().end;
+      if (v == "BLOCK") {
+        if (open) fail(t.line, "ENDBLK expected before BLOCK (block " + m_blocks.back().name + ")");
+        m_blocks.emplace_back();
+        m_blocks.back().section = static_cast<int>(m_db.sections.size()) - 1;
+        m_complexParent = nullptr;
+        m_blocks.back().begin = startStub(t, true);
+        return;
+      }
+      if (!open) fail(t.line, "BLOCK expected, found '" + std::string(v.substr(0, 40)) + "'");
+      if (v == "ENDBLK") {
+        m_complexParent = nullptr;
+        m_blocks.back().end = startStub(t, true);
+        return;
+      }
+      startEntity(t, &m_blocks.back().entities);
+      return;
+    }
+    case Where::Entities:
+      startEntity(t, &m_section->items);
+      return;
+    case Where::Objects:
+      m_section->items.push_back(startStub(t, false));
+      return;
+    case Where::Raw:
+    case Where::Top:
+      return;
+  }
+}
+
+void Reader::onGroup(const RawTag& t) {
+  if (m_expectSectionName) {
+    m_expectSectionName = false;
+    if (t.code != 2) fail(t.line, "section name (group 2) expected after SECTION");
+    std::string name(trim(t.value));
+    m_section->name = name;
+    if (name == "HEADER") { m_section->kind = OdDxfSection::Header; m_where = Where::Header; }
+    else if (name == "CLASSES") { m_section->kind = OdDxfSection::Classes; m_where = Where::Classes; }
+    else if (name == "TABLES") { m_section->kind = OdDxfSection::Tables; m_where = Where::Tables; }
+    else if (name == "BLOCKS") {
+      m_section->kind = OdDxfSection::Blocks;
+      m_where = Where::Blocks;
+      m_db.blocksSection = static_cast<int>(m_db.sections.size()) - 1;
+    } else if (name == "ENTITIES") {
+      m_section->kind = OdDxfSection::Entities;
+      m_where = Where::Entities;
+      m_db.entitiesSection = static_cast<int>(m_db.sections.size()) - 1;
+    } else if (name == "OBJECTS") {
+      m_section->kind = OdDxfSection::Objects;
+      m_where = Where::Objects;
+      if (m_db.objectsSection < 0) {
+        m_db.objectsSection = static_cast<int>(m_db.sections.size()) - 1;
+      }
+    } else {
+      m_section->kind = OdDxfSection::Raw;
+      m_where = Where::Raw;
+    }
+    return;
+  }
+  if (m_where == Where::Header) {
+    if (t.code == 9) {
+      if (m_var) {
+        m_var->rawLength = static_cast<uint32_t>(t.start - m_src.data() - m_var->rawOffset);
+      } else {
+        closeUnit(t.start);  // the section's begin span ends at the first variable
+      }
+      m_db.header.emplace_back();
+      m_var = &m_db.header.back();
+      m_var->name = std::string(trim(t.value));
+      m_var->rawOffset = offsetOf(t.start);
+      return;
+    }
+    if (m_var) {
+      Tag tag(t.code, std::string(t.value));
+      m_var->tags.push_back(std::move(tag));
+    }
+    return;
+  }
+  if (!m_stub) return;
+  switch (t.code) {
+    case 5:
+    case 105:
+      if (t.code == m_handleCode && !m_sawHandle) {
+        auto h = parseHandle(t.value);
+        if (!h && !trim(t.value).empty()) {
+          fail(t.line, "handle (hexadecimal) expected, found '" +
+                           std::string(t.value.substr(0, 40)) + "'", eDxfValueError);
+        }
+        if (h && *h) {
+          m_sawHandle = true;
+          m_stub->handle = *h;
+          if (*h > m_maxHandle) m_maxHandle = *h;
+          if (!m_db.handles.insert(*h, m_stub)) {
+            m_db.duplicateHandles.push_back({*h, t.line});
+            // A second object with the same handle keeps its bytes but gets a handle of
+            // its own in memory; the checker reports the duplicate.
+            m_stub->handle = 0;
+            m_sawHandle = false;
+          }
+        }
+      }
+      break;
+    case 102:
+      if (!t.value.empty() && t.value[0] == '{') ++m_braceDepth;
+      else if (m_braceDepth > 0) --m_braceDepth;
+      break;
+    case 330:
+      if (!m_sawOwner && m_braceDepth == 0) {
+        m_sawOwner = true;
+        auto h = parseHandle(t.value);
+        m_ownerHandle = h ? *h : 0;
+      }
+      break;
+    case 66:
+      m_attribsFollow = parseInt(t.value).value_or(0) != 0;
+      break;
+    case 67:
+      m_paperSpace = parseInt(t.value).value_or(0) != 0;
+      break;
+    case 100:
+      m_sawSubclass = true;
+      break;
+    case 2:
+      if (m_wantName) {
+        m_wantName = false;
+        m_name = std::string(trim(t.value));
+        if (m_db.typeNames[m_stub->type] == "TABLE" && !m_tables.empty()) {
+          m_tables.back().name = m_name;
+        } else if (!m_blocks.empty() && m_blocks.back().begin == m_stub) {
+          m_blocks.back().name = m_name;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  if (t.code == 330 && !m_blocks.empty() && m_blocks.back().begin == m_stub &&
+      m_blocks.back().ownerHandle == 0) {
+    m_blocks.back().ownerHandle = m_ownerHandle;
+  }
+}
+
+void Reader::run() {
+  checkAsciiDxf(m_src, m_db.fileName.utf8());
+  detectLayout();
+  m_db.handles.reserve(m_src.size() / 200 + 64);
+  RawTag t;
+  bool sawAny = false;
+  while (!m_done && m_tz.next(t)) {
+    if (!sawAny) {
+      sawAny = true;
+      m_db.preambleLength = 0;
+    }
+    if (t.code == 0) {
+      if (m_where == Where::Top && m_db.sections.empty() && !m_unitStart) {
+        m_db.preambleLength = offsetOf(t.start);
+      }
+      onZero(t);
+    } else if (t.code == 999 && m_where == Where::Top) {
+      continue;  // comments between sections travel with the span before them
+    } else {
+      if (m_where == Where::Top && !m_expectSectionName) {
+        fail(t.line, "group 0 (SECTION or EOF) expected, found group " + std::to_string(t.code));
+      }
+      onGroup(t);
+    }
+  }
+  if (!m_done) {
+    if (m_section) {
+      fail(m_tz.line(), "the file ends inside section " + m_section->name +
+                            ": ENDSEC and EOF expected");
+    }
+    fail(m_tz.line(), sawAny ? "the file ends without 0 / EOF" : "the file is empty");
+  }
+  finish();
+}
+
+void Reader::assignMissingHandles() {
+  uint64_t seed = 0;
+  if (const OdDbHeaderVar* v = m_db.findVar("$HANDSEED")) {
+    for (const Tag& tag : v->tags) {
+      if (tag.code == 5) seed = parseHandle(tag.value).value_or(0);
+    }
+  }
+  m_db.handseedRead = seed;
+  m_db.nextHandle = std::max<uint64_t>(seed, m_maxHandle + 1);
+  if (m_db.nextHandle == 0) m_db.nextHandle = 1;
+  for (OdDbStub* s : m_noHandle) {
+    s->set(kStubNoFileHandle);
+    s->handle = m_db.allocateHandle();
+    m_db.handles.insert(s->handle, s);
+  }
+  // Handles of duplicates were cleared while reading; they need their own too.
+  m_db.stubs.forEach([&](OdDbStub* s) {
+    if (s->handle == 0) {
+      s->handle = m_db.allocateHandle();
+      m_db.handles.insert(s->handle, s);
+    }
+  });
+  m_db.layout.hasHandles = m_maxHandle != 0;
+}
+
+void Reader::finishHeader() {
+  m_db.version = OdDb::kDHL_Unknown;
+  if (const OdDbHeaderVar* v = m_db.findVar("$ACADVER")) {
+    for (const Tag& tag : v->tags) {
+      std::string_view s = trim(tag.value);
+      if (s.size() == 6 && s.substr(0, 2) == "AC") {
+        auto n = parseInt(s.substr(2));
+        if (n) m_db.version = static_cast<OdDb::DwgVersion>(*n);
+      }
+    }
+  }
+  m_db.layout.hasSubclasses = m_sawSubclass || m_db.version >= OdDb::kDHL_AC1012;
+  if (m_db.version >= OdDb::kDHL_AC1021) {
+    m_db.codePage = CodePage::utf8();
+  } else {
+    std::string page;
+    if (const OdDbHeaderVar* v = m_db.findVar("$DWGCODEPAGE")) {
+      for (const Tag& tag : v->tags) {
+        if (tag.code == 3) page = std::string(trim(tag.value));
+      }
+    }
+    m_db.codePage = CodePage::forDxfName(page);
+  }
+}
+
+void Reader::finish() {
+  finishHeader();
+  assignMissingHandles();
+  finishTables();
+  finishBlocks();
+  finishEntities();
+  if (m_db.objectsSection >= 0) {
+    for (OdDbStub* s : m_db.sections[static_cast<std::size_t>(m_db.objectsSection)].items) {
+      if (m_db.typeNames[s->type] == "DICTIONARY") {
+        m_db.nod = s;
+        break;
+      }
+    }
+  }
+}
+
+OdDbTableKind tableKindOf(std::string_view name) {
+  static const std::pair<const char*, OdDbTableKind> kinds[] = {
+      {"VPORT", kVportTable}, {"LTYPE", kLtypeTable},       {"LAYER", kLayerTable},
+      {"STYLE", kStyleTable}, {"VIEW", kViewTable},         {"UCS", kUcsTable},
+      {"APPID", kAppidTable}, {"DIMSTYLE", kDimstyleTable}, {"BLOCK_RECORD", kBlockRecordTable}};
+  for (const auto& k : kinds) {
+    if (name == k.first) return k.second;
+  }
+  return kTableKindCount;
+}
+
+void Reader::finishTables() {
+  for (TableScan& ts : m_tables) {
+    OdDbTableKind kind = tableKindOf(ts.name);
+    auto* table = m_db.attachTable(ts.table, kind);
+    table->endOffset = ts.endOffset;
+    table->endLength = ts.endLength;
+    if (kind != kTableKindCount && !m_db.tables[kind]) m_db.tables[kind] = ts.table;
+    for (OdDbStub* rec : ts.records) {
+      rec->owner = ts.table;
+      OdDbObject* obj = m_db.materialize(rec);
+      m_db.validateValues(rec);
+      auto* r = dynamic_cast<OdDbSymbolTableRecord*>(obj);
+      table->attachRecord(rec, r ? r->getName() : OdString());
+    }
+  }
+}
+
+void Reader::finishBlocks() {
+  OdDbSymbolTable* table = m_db.table(kBlockRecordTable);
+  for (BlockScan& bs : m_blocks) {
+    OdDbStub* rec = nullptr;
+    if (bs.ownerHandle) {
+      OdDbStub* s = m_db.stubOf(bs.ownerHandle);
+      if (s && s->owner == m_db.tables[kBlockRecordTable]) rec = s;
+    }
+    if (!rec) {
+      OdDbObjectId id = table->getAt(m_db.decode(bs.name));
+      if (!id.isNull()) rec = id.stub();
+    }
+    auto* btr = rec ? static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec)) : nullptr;
+    if (!btr || btr->blockBegin) {
+      rec = m_db.addVirtualBlockRecord(m_db.decode(bs.name));
+      btr = static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec));
+    }
+    btr->blockBegin = bs.begin;
+    btr->blockEnd = bs.end;
+    btr->blockEntities = std::move(bs.entities);
+    bs.begin->owner = rec;
+    if (bs.end) bs.end->owner = rec;
+    for (OdDbStub* e : btr->blockEntities) e->owner = rec;
+    m_db.sections[static_cast<std::size_t>(bs.section)].items.push_back(rec);
+  }
+}
+
+void Reader::finishEntities() {
+  OdDbSymbolTable* table = m_db.table(kBlockRecordTable);
+  auto space = [&](const char* name) {
+    OdDbObjectId id = table->getAt(name);
+    return id.isNull() ? m_db.addVirtualBlockRecord(name) : id.stub();
+  };
+  m_db.modelSpace = space("*Model_Space");
+  m_db.paperSpace = space("*Paper_Space");
+  OdDbStub* btrTable = m_db.tables[kBlockRecordTable];
+  for (const EntityOwner& eo : m_entityOwners) {
+    OdDbStub* rec = nullptr;
+    if (eo.owner) {
+      OdDbStub* s = m_db.stubOf(eo.owner);
+      if (s && s->owner == btrTable && s != btrTable) rec = s;
+    }
+    if (!rec) rec = eo.paper ? m_db.paperSpace : m_db.modelSpace;
+    eo.stub->owner = rec;
+    static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec))->sectionEntities.push_back(eo.stub);
+  }
+}
+
+}  // namespace
+
+void readDxf(OdDbDatabaseImpl& db) {
+  Reader r(db);
+  r.run();
+}
+
+void checkAsciiDxf(const std::string& bytes, const std::string& fileName) {
+  std::string where = fileName.empty() ? std::string() : fileName + ": ";
+  if (bytes.empty()) {
+    throw OdError(eDxfSyntaxError, OdString(where + "the file is empty"));
+  }
+  static const char kBinary[] = "AutoCAD Binary DXF";
+  if (bytes.compare(0, sizeof kBinary - 1, kBinary) == 0 ||
+      bytes.find("Binary DXF\r\n\x1a") < 64) {
+    throw OdError(eUnsupportedFileFormat,
+                  OdString(where + "this is a binary DXF file; only ASCII DXF can be read "
+                                   "(save the drawing as ASCII DXF)"));
+  }
+  if (bytes.size() >= 6 && (bytes.compare(0, 2, "AC") == 0 || bytes.compare(0, 2, "MC") == 0)) {
+    std::string head = bytes.substr(0, 6);
+    bool version = (head[2] >= '0' && head[2] <= '9') && (head[3] == '.' || (head[3] >= '0' && head[3] <= '9'));
+    if (version) {
+      throw OdError(eUnsupportedFileFormat,
+                    OdString(where + "this is a DWG drawing (version " + head +
+                             "); save it as DXF to check it"));
+    }
+  }
+  // Any NUL byte in the first kilobyte means a binary file of some other kind.
+  if (bytes.find('\0') < std::min<std::size_t>(bytes.size(), 1024) &&
+      bytes.find('\0') < bytes.find("EOF")) {
+    throw OdError(eUnsupportedFileFormat,
+                  OdString(where + "this is not a DXF file (binary data)"));
+  }
+}
+
+}  // namespace kt::dxf

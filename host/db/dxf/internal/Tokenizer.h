@@ -1,0 +1,86 @@
+// Splits DXF text into groups without copying: the reader's inner loop.
+#pragma once
+
+#include "db/OdError.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace kt::dxf {
+
+/// One group as it stands in the buffer.
+struct RawTag {
+  int code = 0;
+  const char* start = nullptr;  // first byte of the code line
+  std::string_view codeText;    // the code line without its line end
+  std::string_view value;       // the value line without its line end
+  long line = 0;                // line number of the code line (1-based)
+};
+
+/// Reads groups from a buffer. Malformed groups raise OdError_FileFormat naming the
+/// file and line.
+class Tokenizer {
+ public:
+  Tokenizer(const char* begin, const char* end, const OdString& fileName, long firstLine = 1)
+      : m_p(begin), m_end(end), m_line(firstLine), m_file(fileName) {}
+
+  bool atEnd() const { return m_p >= m_end; }
+  const char* position() const { return m_p; }
+  long line() const { return m_line; }
+
+  /// The next group; false at the end of the buffer.
+  bool next(RawTag& t) {
+    if (m_p >= m_end) return false;
+    t.start = m_p;
+    t.line = m_line;
+    const char* nl = static_cast<const char*>(std::memchr(m_p, '\n', m_end - m_p));
+    if (!nl) {
+      fail(m_line, "a value line expected after the group code, found the end of the file");
+    }
+    t.codeText = std::string_view(m_p, static_cast<std::size_t>(nl - m_p));
+    if (!t.codeText.empty() && t.codeText.back() == '\r') t.codeText.remove_suffix(1);
+    t.code = parseCode(t.codeText);
+    m_p = nl + 1;
+    ++m_line;
+    nl = static_cast<const char*>(std::memchr(m_p, '\n', m_end - m_p));
+    const char* valueEnd = nl ? nl : m_end;
+    t.value = std::string_view(m_p, static_cast<std::size_t>(valueEnd - m_p));
+    if (!t.value.empty() && t.value.back() == '\r') t.value.remove_suffix(1);
+    m_p = nl ? nl + 1 : m_end;
+    ++m_line;
+    return true;
+  }
+
+  [[noreturn]] void fail(long line, const std::string& what) const {
+    throw OdError_FileFormat(eDxfSyntaxError, m_file, line, OdString(what));
+  }
+
+ private:
+  int parseCode(std::string_view s) const {
+    std::size_t i = 0, n = s.size();
+    while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < n && s[i] == '-') { neg = true; ++i; }
+    std::size_t digits = i;
+    int v = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9' && v < 100000) v = v * 10 + (s[i++] - '0');
+    bool ok = i > digits;
+    while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (!ok || i != n) {
+      std::string shown(s.substr(0, 40));
+      for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+      }
+      fail(m_line, "group code expected, found '" + shown + "'");
+    }
+    return neg ? -v : v;
+  }
+
+  const char* m_p;
+  const char* m_end;
+  long m_line;
+  OdString m_file;
+};
+
+}  // namespace kt::dxf

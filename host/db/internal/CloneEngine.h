@@ -1,0 +1,37 @@
+// Copying objects between databases without leaving references behind (internal).
+#pragma once
+
+#include "db/OdDb.h"
+#include "db/OdDbObjectId.h"
+
+#include <vector>
+
+class OdDbObject;
+class OdDbIdMapping;
+struct OdDbDatabaseImpl;
+struct OdDbStub;
+
+namespace kt::clone {
+
+/// Texts of an object read from `src` become UTF-8 (objects outside a database).
+void toUtf8(OdDbObject& obj, const OdDbDatabaseImpl* src);
+/// Texts of an object outside a database become the encoding of `dest`.
+void fromUtf8(OdDbObject& obj, const OdDbDatabaseImpl* dest);
+/// Drops what an R12 file cannot hold (subclass markers, owners, application groups,
+/// groups introduced later) from an object created for an R12 drawing.
+void toR12Form(OdDbObject& obj);
+
+/// Clones symbol-table records (blocks with their entities) of `src` into the destination
+/// of `map`, under the destination table `owner`.
+void cloneRecords(OdDbDatabaseImpl& src, const std::vector<OdDbObjectId>& ids, OdDbStub* owner,
+                  OdDbIdMapping& map, OdDb::DuplicateRecordCloning drc);
+
+/// Rewrites the references of an object outside any database, which came from another
+/// database, into `dest`: records are found there by name or cloned, the rest is copied
+/// or dropped.
+void adoptForeign(OdDbDatabaseImpl& dest, OdDbObject& obj);
+/// `to` takes the identity of `from`: handle, owner and (when asked) XDATA and extension
+/// dictionary.
+void takePlaceOf(OdDbObject& to, const OdDbObject& from, bool keepXData, bool keepExtDict);
+
+}  // namespace kt::clone

@@ -1,0 +1,574 @@
+// Database internals: stubs, reading objects from their bytes, appending, erasing, reactors.
+#include "db/internal/OdDbDatabaseImpl.h"
+
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDatabaseReactor.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbDimStyleTableRecord.h"
+#include "db/OdDbDimension.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbPlainTableRecords.h"
+#include "db/OdDbTextEntities.h"
+#include "db/OdDbTextStyleTableRecord.h"
+#include "db/OdError.h"
+#include "db/dxf/internal/Tokenizer.h"
+#include "db/internal/CloneEngine.h"
+#include "db/internal/References.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+using kt::dxf::Tag;
+using kt::dxf::TagList;
+
+OdDbDatabaseImpl::~OdDbDatabaseImpl() {
+  stubs.forEach([](OdDbStub* s) {
+    if (OdDbObject* obj = s->object) {
+      s->object = nullptr;
+      obj->m_stub = nullptr;
+      obj->m_openMode = OdDb::kNotOpen;
+      obj->release();
+    }
+  });
+}
+
+OdDbStub* OdDbDatabaseImpl::newStub(uint64_t handle, uint16_t type) {
+  OdDbStub* s = stubs.allocate();
+  s->db = self;
+  s->handle = handle;
+  s->type = type;
+  return s;
+}
+
+uint16_t OdDbDatabaseImpl::typeIdOf(std::string_view name) {
+  // Entities of one type tend to come in runs.
+  static thread_local const OdDbDatabaseImpl* lastDb = nullptr;
+  static thread_local uint16_t lastId = 0;
+  if (lastDb == this && lastId < typeNames.size() && typeNames[lastId] == name) return lastId;
+  auto it = typeIndex.find(std::string(name));
+  uint16_t id;
+  if (it != typeIndex.end()) {
+    id = it->second;
+  } else {
+    id = static_cast<uint16_t>(typeNames.size());
+    typeNames.emplace_back(name);
+    typeIndex.emplace(std::string(name), id);
+  }
+  lastDb = this;
+  lastId = id;
+  return id;
+}
+
+uint64_t OdDbDatabaseImpl::allocateHandle() {
+  while (handles.find(nextHandle)) ++nextHandle;
+  return nextHandle++;
+}
+
+namespace {
+
+using Factory = OdDbObjectPtr (*)();
+template <class T>
+OdDbObjectPtr make() {
+  return OdDbObjectPtr(new T);
+}
+
+const std::unordered_map<std::string, Factory>& entityFactories() {
+  static const std::unordered_map<std::string, Factory> f = {
+      {"TEXT", &make<OdDbText>},
+      {"ATTRIB", &make<OdDbAttribute>},
+      {"ATTDEF", &make<OdDbAttributeDefinition>},
+      {"MTEXT", &make<OdDbMText>},
+      {"INSERT", &make<OdDbBlockReference>},
+      {"DIMENSION", &make<OdDbDimension>},
+      {"ARC_DIMENSION", &make<OdDbArcDimension>},
+      {"LARGE_RADIAL_DIMENSION", &make<OdDbRadialDimensionLarge>},
+      {"LEADER", &make<OdDbLeader>},
+      {"ACAD_TABLE", &make<OdDbTable>},
+      {"ARCALIGNEDTEXT", &make<OdDbArcAlignedText>},
+      {"RTEXT", &make<RText>},
+      {"BLOCK", &make<OdDbBlockBegin>},
+      {"ENDBLK", &make<OdDbBlockEnd>},
+      {"SEQEND", &make<OdDbSequenceEnd>},
+  };
+  return f;
+}
+
+const std::unordered_map<std::string, Factory>& objectFactories() {
+  static const std::unordered_map<std::string, Factory> f = {
+      {"LAYER", &make<OdDbLayerTableRecord>},
+      {"LTYPE", &make<OdDbLinetypeTableRecord>},
+      {"STYLE", &make<OdDbTextStyleTableRecord>},
+      {"DIMSTYLE", &make<OdDbDimStyleTableRecord>},
+      {"BLOCK_RECORD", &make<OdDbBlockTableRecord>},
+      {"VPORT", &make<OdDbViewportTableRecord>},
+      {"VIEW", &make<OdDbViewTableRecord>},
+      {"UCS", &make<OdDbUCSTableRecord>},
+      {"APPID", &make<OdDbRegAppTableRecord>},
+      {"DICTIONARY", &make<OdDbDictionary>},
+      {"ACDBDICTIONARYWDFLT", &make<OdDbDictionaryWithDefault>},
+      {"XRECORD", &make<OdDbXrecord>},
+  };
+  return f;
+}
+
+}  // namespace
+
+OdDbObjectPtr OdDbDatabaseImpl::createForType(std::string_view dxfName, bool entity) const {
+  const auto& table = entity ? entityFactories() : objectFactories();
+  auto it = table.find(std::string(dxfName));
+  if (it != table.end()) return it->second();
+  return entity ? OdDbObjectPtr(new OdDbEntity) : OdDbObjectPtr(new OdDbObject);
+}
+
+void OdDbDatabaseImpl::attachObject(OdDbStub* stub, OdDbObject* obj) {
+  obj->m_stub = stub;
+  obj->m_homeDb = self;
+  obj->addRef();
+  stub->object = obj;
+}
+
+OdDbSymbolTable* OdDbDatabaseImpl::attachTable(OdDbStub* stub, OdDbTableKind kind) {
+  OdDbObjectPtr obj;
+  switch (kind) {
+    case kLayerTable: obj = OdDbObjectPtr(new OdDbLayerTable); break;
+    case kLtypeTable: obj = OdDbObjectPtr(new OdDbLinetypeTable); break;
+    case kStyleTable: obj = OdDbObjectPtr(new OdDbTextStyleTable); break;
+    case kDimstyleTable: obj = OdDbObjectPtr(new OdDbDimStyleTable); break;
+    case kBlockRecordTable: obj = OdDbObjectPtr(new OdDbBlockTable); break;
+    case kVportTable: obj = OdDbObjectPtr(new OdDbViewportTable); break;
+    case kViewTable: obj = OdDbObjectPtr(new OdDbViewTable); break;
+    case kUcsTable: obj = OdDbObjectPtr(new OdDbUCSTable); break;
+    case kAppidTable: obj = OdDbObjectPtr(new OdDbRegAppTable); break;
+    default: obj = OdDbObjectPtr(new OdDbSymbolTable); break;
+  }
+  attachObject(stub, obj);
+  if (stub->rawLength) obj->m_tags = parseSpan(stub->rawOffset, stub->rawLength);
+  obj->onTagsLoaded();
+  return static_cast<OdDbSymbolTable*>(obj.get());
+}
+
+OdDbSymbolTable* OdDbDatabaseImpl::table(OdDbTableKind kind) {
+  if (!tables[kind]) {
+    // A file without this table: one that exists in memory only, until something is added.
+    static const char* const names[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW",
+                                        "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"};
+    OdDbStub* s = newStub(allocateHandle(), typeIdOf("TABLE"));
+    handles.insert(s->handle, s);
+    s->set(kStubVirtual | kStubAppended);
+    OdDbSymbolTable* t = attachTable(s, kind);
+    t->m_tags = {Tag(0, "TABLE"), Tag(2, names[kind])};
+    tables[kind] = s;
+  }
+  return static_cast<OdDbSymbolTable*>(materialize(tables[kind]));
+}
+
+OdDbStub* OdDbDatabaseImpl::addVirtualBlockRecord(const OdString& name) {
+  OdDbSymbolTable* t = table(kBlockRecordTable);
+  OdDbStub* s = newStub(allocateHandle(), typeIdOf("BLOCK_RECORD"));
+  handles.insert(s->handle, s);
+  s->set(kStubVirtual | kStubAppended);
+  s->owner = tables[kBlockRecordTable];
+  OdDbObjectPtr obj(new OdDbBlockTableRecord);
+  attachObject(s, obj);
+  obj->m_tags = {Tag(0, "BLOCK_RECORD"), Tag(100, "AcDbSymbolTableRecord"),
+                 Tag(100, "AcDbBlockTableRecord"), Tag(2, encode(name))};
+  t->attachRecord(s, name);
+  return s;
+}
+
+TagList OdDbDatabaseImpl::parseSpan(uint64_t offset, uint32_t length) const {
+  TagList tags;
+  if (!length) return tags;
+  const char* b = source.data() + offset;
+  kt::dxf::Tokenizer tz(b, b + length, fileName);
+  kt::dxf::RawTag t;
+  std::string expected;
+  while (tz.next(t)) {
+    tags.emplace_back(t.code, std::string(t.value));
+    expected.clear();
+    appendCode(expected, t.code);
+    if (t.codeText != expected) tags.back().codeText = std::string(t.codeText);
+  }
+  return tags;
+}
+
+void OdDbDatabaseImpl::appendCode(std::string& out, int code) const {
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, "%d", code);
+  for (int i = n; i < layout.codeWidth; ++i) out += ' ';
+  out.append(digits, static_cast<std::size_t>(n));
+}
+
+OdDbObject* OdDbDatabaseImpl::materialize(OdDbStub* stub) {
+  if (stub->object) return stub->object;
+  OdDbObjectPtr obj = createForType(typeNames[stub->type], stub->has(kStubEntity));
+  attachObject(stub, obj);
+  obj->m_tags = parseSpan(stub->rawOffset, stub->rawLength);
+  obj->onTagsLoaded();
+  return obj.get();
+}
+
+void OdDbDatabaseImpl::validateValues(OdDbStub* stub) {
+  OdDbObject* obj = materialize(stub);
+  const TagList& tags = obj->m_tags;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const Tag& t = tags[i];
+    using kt::dxf::ValueType;
+    ValueType vt = kt::dxf::valueTypeOf(t.code);
+    bool ok = true;
+    const char* what = "";
+    switch (vt) {
+      case ValueType::Double:
+        ok = kt::dxf::parseDouble(t.value).has_value();
+        what = "a number";
+        break;
+      case ValueType::Int8: case ValueType::Int16: case ValueType::Int32:
+      case ValueType::Int64: case ValueType::Bool:
+        ok = kt::dxf::parseInt(t.value).has_value() || kt::dxf::parseDouble(t.value).has_value();
+        what = "an integer";
+        break;
+      // Some writers put names where handles belong; such a reference reads as none.
+      default:
+        break;
+    }
+    if (!ok) {
+      long line = lineOfOffset(stub->rawOffset) + 2 * static_cast<long>(i) + 1;
+      throw OdError_FileFormat(eDxfValueError, fileName, line,
+                               OdString(std::string(what) + " expected for group code " +
+                                        std::to_string(t.code) + ", found '" +
+                                        t.value.substr(0, 40) + "'"));
+    }
+  }
+}
+
+long OdDbDatabaseImpl::lineOfOffset(uint64_t offset) const {
+  uint64_t end = std::min<uint64_t>(offset, source.size());
+  return 1 + static_cast<long>(std::count(source.begin(), source.begin() + static_cast<long>(end), '\n'));
+}
+
+OdDbObjectId OdDbDatabaseImpl::appendNew(OdDbObject* obj, OdDbStub* owner) {
+  if (obj->m_stub) throw OdError(eAlreadyInDb, "The object already belongs to a drawing");
+  bool entity = obj->isKindOf(OdDbEntity::desc());
+  bool record = obj->isKindOf(OdDbSymbolTableRecord::desc());
+  OdDbDatabase* home = obj->m_homeDb;
+  uint64_t h = allocateHandle();
+  OdDbStub* s = newStub(h, typeIdOf(obj->dxfName().view()));
+  handles.insert(h, s);
+  s->set(kStubAppended | kStubDirty | kStubNew);
+  appendedSinceLoad = true;
+  if (entity) s->set(kStubEntity);
+  s->owner = owner;
+  // Objects outside a database hold UTF-8 text; this drawing may use a code page.
+  kt::clone::fromUtf8(*obj, this);
+  int handleCode = obj->dxfName() == "DIMSTYLE" ? 105 : 5;
+  auto handleAt = std::find_if(obj->m_tags.begin(), obj->m_tags.end(),
+                               [&](const Tag& t) { return t.code == handleCode; });
+  if (layout.hasHandles) {
+    std::string hex = kt::dxf::formatHandle(h);
+    if (handleAt != obj->m_tags.end()) {
+      handleAt->value = hex;
+    } else {
+      obj->m_tags.insert(obj->m_tags.begin() + (obj->m_tags.empty() ? 0 : 1), Tag(handleCode, hex));
+    }
+  } else if (handleAt != obj->m_tags.end()) {
+    obj->m_tags.erase(handleAt);
+    s->set(kStubNoFileHandle);
+  }
+  attachObject(s, obj);
+  obj->m_openMode = OdDb::kForWrite;
+  if (!layout.hasSubclasses) {
+    kt::clone::toR12Form(*obj);
+  } else if (owner) {
+    obj->m_openMode = OdDb::kForWrite;
+    bool saveChanged = obj->m_changed, saveNotified = obj->m_notifiedModify;
+    obj->m_notifiedModify = true;
+    obj->setOwnerId(OdDbObjectId(owner));
+    obj->m_changed = saveChanged;
+    obj->m_notifiedModify = saveNotified;
+  }
+  if (home && home != self) obj->m_homeDb = self;
+  if (!entity && !record) {
+    OdDbStub* nodStub = nod;
+    if (!nodStub && obj->dxfName() == "DICTIONARY" && !owner) nod = s;
+    int sec = objectsSection;
+    if (sec < 0) {
+      ensureObjectsSection();
+      sec = objectsSection;
+    }
+    sections[static_cast<std::size_t>(sec)].items.push_back(s);
+  }
+  obj->onAddedToDatabase(self);
+  if (refIndex) refIndex->objectAdded(s);
+  return OdDbObjectId(s);
+}
+
+void OdDbDatabaseImpl::fireAppended(const OdDbObject* obj) {
+  auto copy = reactors;
+  for (OdDbDatabaseReactor* r : copy) r->objectAppended(self, obj);
+}
+
+void OdDbDatabaseImpl::fireOpenedForModify(const OdDbObject* obj) {
+  if (refIndex) refIndex->objectWillChange(obj->m_stub);
+  auto copy = reactors;
+  for (OdDbDatabaseReactor* r : copy) r->objectOpenedForModify(self, obj);
+}
+
+void OdDbDatabaseImpl::fireModified(const OdDbObject* obj) {
+  if (refIndex) refIndex->objectChanged(obj->m_stub);
+  auto copy = reactors;
+  for (OdDbDatabaseReactor* r : copy) r->objectModified(self, obj);
+}
+
+void OdDbDatabaseImpl::fireErased(const OdDbObject* obj, bool erased) {
+  auto copy = reactors;
+  for (OdDbDatabaseReactor* r : copy) r->objectErased(self, obj, erased);
+}
+
+void OdDbDatabaseImpl::fireSysVarChanged(const OdString& name) {
+  auto copy = reactors;
+  for (OdDbDatabaseReactor* r : copy) r->headerSysVarChanged(self, name);
+}
+
+OdDbHeaderVar* OdDbDatabaseImpl::findVar(std::string_view name) {
+  for (OdDbHeaderVar& v : header) {
+    if (v.name == name) return &v;
+  }
+  return nullptr;
+}
+
+const OdDbHeaderVar* OdDbDatabaseImpl::findVar(std::string_view name) const {
+  for (const OdDbHeaderVar& v : header) {
+    if (v.name == name) return &v;
+  }
+  return nullptr;
+}
+
+OdDbHeaderVar& OdDbDatabaseImpl::varForWrite(std::string_view name) {
+  headerDirty = true;
+  if (OdDbHeaderVar* v = findVar(name)) {
+    v->rawLength = 0;
+    return *v;
+  }
+  header.emplace_back();
+  header.back().name = std::string(name);
+  return header.back();
+}
+
+bool OdDbDatabaseImpl::isUndeletable(const OdDbStub* s) const {
+  if (s == nod || s == modelSpace || s == paperSpace) return true;
+  if (typeNames[s->type] == "TABLE") return true;
+  const OdDbStub* owner = s->owner;
+  if (!owner || !s->object) return false;
+  auto* rec = dynamic_cast<const OdDbSymbolTableRecord*>(s->object);
+  if (!rec) return false;
+  std::string key = odNameKey(rec->getName().view());
+  if (owner == tables[kLayerTable]) return key == "0";
+  if (owner == tables[kLtypeTable]) {
+    return key == "BYLAYER" || key == "BYBLOCK" || key == "CONTINUOUS";
+  }
+  return false;
+}
+
+void OdDbDatabaseImpl::recordCountChanged(OdDbStub* tableStub) {
+  auto* t = static_cast<OdDbSymbolTable*>(materialize(tableStub));
+  int n = t->count();
+  for (OdDbStub* r : t->records()) {
+    if (r->has(kStubVirtual) && !r->has(kStubErased)) --n;
+  }
+  bool changed = false;
+  for (Tag& tag : t->m_tags) {
+    if (tag.code == 100 && tag.value != "AcDbSymbolTable") break;
+    if (tag.code == 70) {
+      std::string v = kt::dxf::formatInt(n);
+      if (!tag.value.empty() && tag.value[0] == ' ' && v.size() < tag.value.size()) {
+        v = std::string(tag.value.size() - v.size(), ' ') + v;
+      }
+      changed = changed || tag.value != v;
+      tag.value = v;
+      break;
+    }
+  }
+  if (tableStub == tables[kDimstyleTable]) {
+    // The DIMSTYLE table lists the handles of its styles.
+    auto& tags = t->m_tags;
+    auto first = std::find_if(tags.begin(), tags.end(), [](const Tag& x) {
+      return x.code == 100 && x.value == "AcDbDimStyleTable";
+    });
+    if (first != tags.end()) {
+      auto b = first + 1;
+      while (b != tags.end() && b->code == 71) ++b;
+      auto e = b;
+      while (e != tags.end() && e->code == 340) ++e;
+      TagList list;
+      for (OdDbStub* r : t->records()) {
+        if (!r->has(kStubErased) && !r->has(kStubVirtual)) {
+          list.emplace_back(340, kt::dxf::formatHandle(r->handle));
+        }
+      }
+      b = tags.erase(b, e);
+      tags.insert(b, list.begin(), list.end());
+      changed = true;
+    }
+  }
+  if (changed) tableStub->set(kStubDirty);
+}
+
+void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
+  if (s->has(kStubErased) == erased) return;
+  OdDbObject* obj = materialize(s);
+  if (erased && refIndex) refIndex->objectWillChange(s);
+  s->set(kStubErased, erased);
+  if (s->owner && s->owner->object &&
+      dynamic_cast<OdDbSymbolTable*>(s->owner->object) && !s->has(kStubEntity)) {
+    recordCountChanged(s->owner);
+  }
+  if (erased) {
+    // What the object owns goes with it, so that nothing is left pointing at it.
+    OdDbObjectId xdict = obj->extensionDictionary();
+    if (!xdict.isNull()) setErased(xdict.stub(), true);
+    if (auto* dict = dynamic_cast<OdDbDictionary*>(obj)) {
+      for (const auto& e : dict->entries()) {
+        OdDbStub* child = e.id.stub();
+        if (!child) continue;
+        OdDbObject* c = materialize(child);
+        if (c->ownerId().stub() == s) setErased(child, true);
+      }
+    }
+    if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
+      for (OdDbStub* e : btr->blockEntities) setErased(e, true);
+      for (OdDbStub* e : btr->sectionEntities) setErased(e, true);
+      if (btr->blockBegin) btr->blockBegin->set(kStubErased);
+      if (btr->blockEnd) btr->blockEnd->set(kStubErased);
+    }
+    auto kids = children.find(s);
+    if (kids != children.end()) {
+      for (OdDbStub* c : kids->second) c->set(kStubErased);
+    }
+    // A dictionary entry naming the object is removed with it.
+    OdDbObjectId owner = obj->ownerId();
+    if (!owner.isNull() && owner.stub() != s) {
+      if (auto* od = dynamic_cast<OdDbDictionary*>(materialize(owner.stub()))) {
+        if (od->has(OdDbObjectId(s))) od->removeEntryOf(s);
+      }
+    }
+  }
+  if (refIndex) refIndex->objectChanged(s);
+  fireErased(obj, erased);
+}
+
+void OdDbDatabaseImpl::handOver(OdDbObject* from, OdDbObject* to, bool keepXData,
+                                bool keepExtDict) {
+  OdDbStub* s = from->m_stub;
+  kt::clone::adoptForeign(*this, *to);
+  kt::clone::takePlaceOf(*to, *from, keepXData, keepExtDict);
+  OdString oldName, newName;
+  auto* oldRec = dynamic_cast<OdDbSymbolTableRecord*>(from);
+  if (oldRec) oldName = oldRec->getName();
+  if (refIndex) refIndex->objectWillChange(s);
+  attachObject(s, to);
+  to->m_openMode = OdDb::kForWrite;
+  to->m_changed = true;
+  to->m_notifiedModify = true;
+  from->m_stub = nullptr;
+  from->m_openMode = OdDb::kNotOpen;
+  from->release();  // the database's reference
+  s->set(kStubDirty);
+  if (auto* newRec = dynamic_cast<OdDbSymbolTableRecord*>(to)) {
+    newName = newRec->getName();
+    if (oldRec && s->owner && oldName != newName) {
+      static_cast<OdDbSymbolTable*>(materialize(s->owner))->renameRecord(s, oldName, newName);
+    }
+  }
+  to->onTagsLoaded();
+}
+
+void OdDbDatabaseImpl::ensureObjectsSection() {
+  if (objectsSection >= 0) return;
+  OdDxfSection sec;
+  sec.kind = OdDxfSection::Objects;
+  sec.name = "OBJECTS";
+  sec.synthesized = true;
+  // OBJECTS follows every section but THUMBNAILIMAGE and ACDSDATA.
+  std::size_t at = sections.size();
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].name == "THUMBNAILIMAGE" || sections[i].name == "ACDSDATA") {
+      at = i;
+      break;
+    }
+  }
+  sections.insert(sections.begin() + static_cast<long>(at), sec);
+  objectsSection = static_cast<int>(at);
+  if (entitiesSection >= static_cast<int>(at)) ++entitiesSection;
+  if (blocksSection >= static_cast<int>(at)) ++blocksSection;
+}
+
+OdDbStub* OdDbDatabaseImpl::ensureNod() {
+  if (nod) return nod;
+  ensureObjectsSection();
+  OdDbDictionaryPtr dict = OdDbDictionary::createObject();
+  OdDbObjectId id = appendNew(dict, nullptr);
+  OdDbStub* s = id.stub();
+  // The root dictionary has no owner and must come first.
+  auto& items = sections[static_cast<std::size_t>(objectsSection)].items;
+  items.erase(std::remove(items.begin(), items.end(), s), items.end());
+  items.insert(items.begin(), s);
+  if (layout.hasSubclasses) {
+    for (Tag& t : dict->m_tags) {
+      if (t.code == 330) t.value = "0";
+    }
+  }
+  nod = s;
+  return s;
+}
+
+void OdDbDatabaseImpl::ensureEntitiesSection() {
+  if (entitiesSection >= 0) return;
+  OdDxfSection sec;
+  sec.kind = OdDxfSection::Entities;
+  sec.name = "ENTITIES";
+  sec.synthesized = true;
+  std::size_t at = sections.size();
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].kind == OdDxfSection::Objects || sections[i].name == "THUMBNAILIMAGE" ||
+        sections[i].name == "ACDSDATA") {
+      at = i;
+      break;
+    }
+  }
+  sections.insert(sections.begin() + static_cast<long>(at), sec);
+  entitiesSection = static_cast<int>(at);
+  if (objectsSection >= static_cast<int>(at)) ++objectsSection;
+  if (blocksSection >= static_cast<int>(at)) ++blocksSection;
+}
+
+void OdDbDatabaseImpl::ensureBlocksSection() {
+  if (blocksSection >= 0) return;
+  OdDxfSection sec;
+  sec.kind = OdDxfSection::Blocks;
+  sec.name = "BLOCKS";
+  sec.synthesized = true;
+  std::size_t at = sections.size();
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].kind == OdDxfSection::Entities || sections[i].kind == OdDxfSection::Objects) {
+      at = i;
+      break;
+    }
+  }
+  sections.insert(sections.begin() + static_cast<long>(at), sec);
+  blocksSection = static_cast<int>(at);
+  if (objectsSection >= static_cast<int>(at)) ++objectsSection;
+  if (entitiesSection >= static_cast<int>(at)) ++entitiesSection;
+}
+
+void OdDbDatabaseImpl::prepareForWrite() {
+  if (!layout.hasHandles || !appendedSinceLoad) return;
+  uint64_t seed = nextHandle;
+  if (seed <= handseedRead) return;
+  OdDbHeaderVar* v = findVar("$HANDSEED");
+  if (!v && header.empty()) return;  // a file without HEADER keeps having none
+  OdDbHeaderVar& var = varForWrite("$HANDSEED");
+  var.tags = {Tag(5, kt::dxf::formatHandle(seed))};
+  handseedRead = seed;
+}

@@ -1,0 +1,159 @@
+// The inner state of a database: the bytes read, the stubs, the file layout (internal).
+#pragma once
+
+#include "db/OdDbDatabase.h"
+#include "db/internal/HandleMap.h"
+#include "db/internal/StubPool.h"
+#include "db/internal/OdDbStub.h"
+#include "db/dxf/DxfTag.h"
+#include "db/dxf/internal/CodePage.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class OdDbDatabaseReactor;
+class OdDbSymbolTable;
+
+namespace kt::dxf {
+class DxfReader;
+class DxfWriter;
+}  // namespace kt::dxf
+
+/// How the file read lays out its lines, so that new groups look like the old ones.
+struct OdDxfLayout {
+  std::string lineEnd = "\n";
+  int codeWidth = 3;          // code lines right-aligned to this width; 0 = not padded
+  bool hasHandles = true;     // R12 files may have none
+  bool hasSubclasses = true;  // 100 markers (R13 and later)
+};
+
+/// One HEADER variable: its groups, and where its lines are in the file.
+struct OdDbHeaderVar {
+  std::string name;           // "$ACADVER"
+  kt::dxf::TagList tags;      // the groups after "9 $NAME"
+  uint64_t rawOffset = 0;
+  uint32_t rawLength = 0;     // 0 when added or changed: written from `tags`
+};
+
+/// One section of the file, in file order.
+struct OdDxfSection {
+  enum Kind { Raw, Header, Classes, Tables, Blocks, Entities, Objects };
+  Kind kind = Raw;
+  std::string name;
+  uint64_t beginOffset = 0;   // "0 SECTION / 2 NAME" (Raw: the whole section)
+  uint32_t beginLength = 0;
+  uint64_t endOffset = 0;     // "0 ENDSEC"
+  uint32_t endLength = 0;
+  bool synthesized = false;   // created in memory, written from scratch
+  /// Tables: TABLE objects; Blocks: block records; Entities: top-level entities;
+  /// Objects: objects; all in file order.
+  std::vector<OdDbStub*> items;
+};
+
+enum OdDbTableKind {
+  kVportTable, kLtypeTable, kLayerTable, kStyleTable, kViewTable, kUcsTable,
+  kAppidTable, kDimstyleTable, kBlockRecordTable, kTableKindCount
+};
+
+struct OdDbDatabaseImpl {
+  OdDbDatabase* self = nullptr;
+  OdString fileName;
+  std::string source;               // the file read; stubs point into it
+  OdDxfLayout layout;
+  OdDb::DwgVersion version = OdDb::kDHL_AC1032;
+  kt::dxf::CodePage codePage = kt::dxf::CodePage::utf8();
+
+  kt::StubPool stubs;
+  kt::HandleMap handles;
+  uint64_t nextHandle = 1;
+  uint64_t handseedRead = 0;
+  bool appendedSinceLoad = false;
+
+  std::vector<std::string> typeNames{""};
+  std::unordered_map<std::string, uint16_t> typeIndex;
+
+  // Layout of the file, in order.
+  uint64_t preambleLength = 0;      // comments before the first section
+  std::vector<OdDxfSection> sections;
+  uint64_t eofOffset = 0, eofLength = 0;  // "0 EOF" and what follows it
+  bool hasEof = false;
+  std::vector<OdDbHeaderVar> header;
+  bool headerDirty = false;
+  std::vector<std::pair<uint64_t, uint32_t>> classUnits;   // CLASS entries as read
+  std::vector<std::pair<uint64_t, long>> duplicateHandles; // handle, line of the second use
+  std::unordered_map<std::string, std::string> classCppNames;  // DXF name -> class name
+
+  OdDbStub* tables[kTableKindCount] = {};
+  int entitiesSection = -1;  // where new model-space entities go
+  int objectsSection = -1;   // where new objects go
+  int blocksSection = -1;    // where new block definitions go
+  std::unordered_map<const OdDbStub*, std::vector<OdDbStub*>> children;  // sub-entities
+  OdDbStub* nod = nullptr;
+  OdDbStub* modelSpace = nullptr;
+  OdDbStub* paperSpace = nullptr;
+
+  std::vector<OdDbDatabaseReactor*> reactors;
+
+  // Reference counts of the purge test, built on first use and kept current afterwards.
+  std::unique_ptr<struct OdDbReferenceIndex> refIndex;
+
+  ~OdDbDatabaseImpl();
+
+  OdDbStub* newStub(uint64_t handle, uint16_t type);
+  uint16_t typeIdOf(std::string_view name);
+  OdDbStub* stubOf(uint64_t handle) const { return handles.find(handle); }
+  uint64_t allocateHandle();
+
+  /// The object of a stub, read from its bytes on first use.
+  OdDbObject* materialize(OdDbStub* stub);
+  /// Makes a stub for a new object and appends it (owner set by the caller).
+  OdDbObjectId appendNew(OdDbObject* obj, OdDbStub* owner);
+
+  OdDbSymbolTable* table(OdDbTableKind kind);
+  OdString decode(const std::string& raw) const { return OdString(codePage.toUtf8(raw)); }
+  std::string encode(const OdString& text) const { return codePage.fromUtf8(text.utf8()); }
+  long lineOfOffset(uint64_t offset) const;
+
+  void fireAppended(const OdDbObject* obj);
+  void fireOpenedForModify(const OdDbObject* obj);
+  void fireModified(const OdDbObject* obj);
+  void fireErased(const OdDbObject* obj, bool erased);
+  void fireSysVarChanged(const OdString& name);
+
+  /// True for objects a drawing cannot do without (layer 0, the three basic linetypes,
+  /// model and paper space, tables, the named-objects dictionary).
+  bool isUndeletable(const OdDbStub* stub) const;
+  /// Erases or unerases, with everything the object owns; tells the reactors.
+  void setErased(OdDbStub* stub, bool erased);
+  void handOver(OdDbObject* from, OdDbObject* to, bool keepXData, bool keepExtDict);
+  /// A table gained or lost a record: its count group follows.
+  void recordCountChanged(OdDbStub* table);
+  void ensureObjectsSection();
+  /// Brings $HANDSEED up to date before a save.
+  void prepareForWrite();
+  void ensureEntitiesSection();
+  void ensureBlocksSection();
+  /// The named-objects dictionary, created (with an OBJECTS section) when missing.
+  OdDbStub* ensureNod();
+  OdDbObjectPtr createForType(std::string_view dxfName, bool entity) const;
+  /// Gives a TABLE stub its table object (of the kind's class).
+  OdDbSymbolTable* attachTable(OdDbStub* stub, OdDbTableKind kind);
+  /// A block record that exists in memory only (R12 files have no BLOCK_RECORD table).
+  OdDbStub* addVirtualBlockRecord(const OdString& name);
+  /// Raises OdError_FileFormat (with the line) for a group whose value does not fit its
+  /// code's type.
+  void validateValues(OdDbStub* stub);
+  /// The groups of a span of the file.
+  kt::dxf::TagList parseSpan(uint64_t offset, uint32_t length) const;
+  void attachObject(OdDbStub* stub, OdDbObject* obj);
+  /// Formats a code line as this file lays them out.
+  void appendCode(std::string& out, int code) const;
+
+  // Header access.
+  OdDbHeaderVar* findVar(std::string_view name);
+  const OdDbHeaderVar* findVar(std::string_view name) const;
+  OdDbHeaderVar& varForWrite(std::string_view name);
+};

@@ -1,0 +1,210 @@
+// References between objects, by handle and by record name, and the purge test.
+#include "db/internal/References.h"
+
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbSymbolTable.h"
+#include "db/dxf/internal/Tokenizer.h"
+#include "db/internal/OdDbDatabaseImpl.h"
+
+#include <set>
+
+namespace kt::refs {
+
+using kt::dxf::Tag;
+
+namespace {
+
+struct Group {
+  int code;
+  std::string_view value;
+};
+
+template <class F>
+void forEachGroup(OdDbDatabaseImpl& db, OdDbStub* s, F f) {
+  if (s->object) {
+    for (const Tag& t : s->object->tags()) f(Group{t.code, t.value});
+    return;
+  }
+  const char* b = db.source.data() + s->rawOffset;
+  kt::dxf::Tokenizer tz(b, b + s->rawLength, db.fileName);
+  kt::dxf::RawTag t;
+  while (tz.next(t)) f(Group{t.code, t.value});
+}
+
+OdDbStub* byName(OdDbDatabaseImpl& db, OdDbTableKind kind, std::string_view raw) {
+  if (!db.tables[kind]) return nullptr;
+  auto* table = static_cast<OdDbSymbolTable*>(db.materialize(db.tables[kind]));
+  OdString name = db.decode(std::string(kt::dxf::trim(raw)));
+  if (name.isEmpty()) return nullptr;
+  return table->getAt(name).stub();
+}
+
+}  // namespace
+
+void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
+                      const std::function<void(OdDbStub*)>& f) {
+  const std::string& type = db.typeNames[s->type];
+  bool entity = s->has(kStubEntity);
+  bool dimLike = type == "DIMENSION" || type == "LEADER" || type == "TOLERANCE" ||
+                 type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
+  bool sawOwner = false;
+  bool inXdata = false;
+  int depth = 0;
+  bool reactors = false;
+  forEachGroup(db, s, [&](const Group& g) {
+    if (g.code == 1001) inXdata = true;
+    if (!inXdata && g.code == 102) {
+      if (!g.value.empty() && g.value[0] == '{') {
+        ++depth;
+        reactors = g.value == "{ACAD_REACTORS";
+      } else if (depth > 0) {
+        --depth;
+        reactors = false;
+      }
+      return;
+    }
+    if (!inXdata && g.code == 330 && depth == 0 && !sawOwner) {
+      sawOwner = true;
+      return;
+    }
+    if (reactors && g.code == 330) return;
+    if (kt::dxf::isHandleReferenceCode(g.code)) {
+      auto h = kt::dxf::parseHandle(g.value);
+      if (h && *h) {
+        if (OdDbStub* t = db.stubOf(*h)) {
+          if (t != s) f(t);
+        }
+      }
+      return;
+    }
+    if (inXdata) {
+      if (g.code == 1003) {
+        if (OdDbStub* t = byName(db, kLayerTable, g.value)) f(t);
+      }
+      return;
+    }
+    OdDbTableKind kind = kTableKindCount;
+    if (entity) {
+      if (g.code == 8) kind = kLayerTable;
+      else if (g.code == 6) kind = kLtypeTable;
+      else if (g.code == 7) kind = kStyleTable;
+      else if (g.code == 3 && dimLike) kind = kDimstyleTable;
+      else if (g.code == 2 && (type == "INSERT" || type == "DIMENSION")) kind = kBlockRecordTable;
+    } else if (type == "LAYER" && g.code == 6) {
+      kind = kLtypeTable;
+    } else if (type == "TABLESTYLE" && g.code == 7) {
+      kind = kStyleTable;
+    } else if (type == "DIMSTYLE" && !db.layout.hasSubclasses && (g.code >= 5 && g.code <= 7)) {
+      kind = kBlockRecordTable;  // R12 arrow blocks by name
+    }
+    if (kind != kTableKindCount) {
+      if (OdDbStub* t = byName(db, kind, g.value)) f(t);
+    }
+  });
+}
+
+void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* s, const std::function<void(OdDbStub*)>& f) {
+  OdDbObject* obj = db.materialize(s);
+  OdDbObjectId xd = obj->extensionDictionary();
+  if (!xd.isNull()) {
+    f(xd.stub());
+    forEachOwned(db, xd.stub(), f);
+  }
+  if (auto* dict = dynamic_cast<OdDbDictionary*>(obj)) {
+    for (const auto& e : dict->entries()) {
+      OdDbStub* c = e.id.stub();
+      if (c && db.materialize(c)->ownerId().stub() == s) {
+        f(c);
+        forEachOwned(db, c, f);
+      }
+    }
+  }
+  if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
+    auto each = [&](OdDbStub* e) {
+      if (e->has(kStubErased)) return;
+      f(e);
+      forEachOwned(db, e, f);
+    };
+    if (btr->blockBegin) each(btr->blockBegin);
+    for (OdDbStub* e : btr->blockEntities) each(e);
+    for (OdDbStub* e : btr->sectionEntities) each(e);
+    if (btr->blockEnd) each(btr->blockEnd);
+  }
+  auto kids = db.children.find(s);
+  if (kids != db.children.end()) {
+    for (OdDbStub* c : kids->second) {
+      if (!c->has(kStubErased)) f(c);
+    }
+  }
+}
+
+std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db) {
+  static const std::pair<const char*, OdDbTableKind> vars[] = {
+      {"$CLAYER", kLayerTable},       {"$CELTYPE", kLtypeTable},
+      {"$TEXTSTYLE", kStyleTable},    {"$DIMSTYLE", kDimstyleTable},
+      {"$DIMTXSTY", kStyleTable},     {"$DIMLTYPE", kLtypeTable},
+      {"$DIMLTEX1", kLtypeTable},     {"$DIMLTEX2", kLtypeTable}};
+  std::vector<OdDbStub*> out;
+  for (const auto& v : vars) {
+    const OdDbHeaderVar* hv = db.findVar(v.first);
+    if (!hv) continue;
+    for (const Tag& t : hv->tags) {
+      if (OdDbStub* s = byName(db, v.second, t.value)) out.push_back(s);
+    }
+  }
+  // Arrow blocks are named without their leading underscore in the header.
+  for (const char* name : {"$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK"}) {
+    const OdDbHeaderVar* hv = db.findVar(name);
+    if (!hv) continue;
+    for (const Tag& t : hv->tags) {
+      std::string v(kt::dxf::trim(t.value));
+      if (v.empty()) continue;
+      if (OdDbStub* s = byName(db, kBlockRecordTable, v)) out.push_back(s);
+      if (OdDbStub* s = byName(db, kBlockRecordTable, "_" + v)) out.push_back(s);
+    }
+  }
+  return out;
+}
+
+}  // namespace kt::refs
+
+OdDbReferenceIndex::OdDbReferenceIndex(OdDbDatabaseImpl& d) : db(d) {
+  db.stubs.forEach([&](OdDbStub* s) {
+    if (s->has(kStubErased) || s->has(kStubVirtual)) return;
+    // Objects open for write are counted when they are closed.
+    if (s->object && s->object->isWriteEnabled()) return;
+    counted[s] = true;
+    kt::refs::forEachReference(db, s, [&](OdDbStub* t) { ++counts[t]; });
+  });
+}
+
+void OdDbReferenceIndex::objectAdded(OdDbStub* s) {
+  if (counted[s]) return;
+  counted[s] = true;
+  kt::refs::forEachReference(db, s, [&](OdDbStub* t) { ++counts[t]; });
+}
+
+void OdDbReferenceIndex::objectWillChange(OdDbStub* s) {
+  auto it = counted.find(s);
+  if (it == counted.end() || !it->second) return;
+  it->second = false;
+  kt::refs::forEachReference(db, s, [&](OdDbStub* t) { --counts[t]; });
+}
+
+void OdDbReferenceIndex::objectChanged(OdDbStub* s) {
+  if (s->has(kStubErased)) {
+    objectWillChange(s);
+    return;
+  }
+  bool& c = counted[s];
+  if (c) return;
+  c = true;
+  kt::refs::forEachReference(db, s, [&](OdDbStub* t) { ++counts[t]; });
+}
+
+int OdDbReferenceIndex::count(const OdDbStub* target) const {
+  auto it = counts.find(target);
+  return it == counts.end() ? 0 : it->second;
+}

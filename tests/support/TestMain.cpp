@@ -1,0 +1,15 @@
+// The shared main of the test programs: fixed locale and time zone, no translator.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  setenv("LC_ALL", "C", 1);
+  std::setlocale(LC_ALL, "C");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
