@@ -1,0 +1,86 @@
+// Host commands: the base of every command, its context, and the status values.
+#pragma once
+
+#include "db/OdEdCommand.h"
+#include "db/OdResBuf.h"
+#include "kernel/CKtString.h"
+
+#include <deque>
+
+class CKtDocument;
+
+/// Command results.
+enum CKtCommandStatus { kKtCmdNormal = 5100, kKtCmdError = -5001 };
+
+/// The context a host command runs in: its document and, for commands that take answers
+/// (typed, scripted or passed in a request list), where the answers come from.
+class CKtCommandContext : public OdEdCommandContext {
+ public:
+  explicit CKtCommandContext(CKtDocument* doc = nullptr) : m_doc(doc) {}
+  OdDbDatabase* database() const override;
+  CKtDocument* document() const { return m_doc; }
+
+  /// Commands running now; more than one while a command runs inside another.
+  int activeCommandCount() const { return m_active; }
+  bool isScriptRunning() const { return m_script; }
+  /// Set while the host blocks live reactions for work of its own (replaying input).
+  bool isBlocked() const { return m_blocked; }
+
+  // Set by the host's command processor.
+  void setActiveCommandCount(int n) { m_active = n; }
+  void setScriptRunning(bool on) { m_script = on; }
+  void setBlocked(bool on) { m_blocked = on; }
+
+  /// Items after the command name of the request that started the command (a page
+  /// number, for example); null when started by name.
+  const OdResBuf* requestArguments() const { return m_args.get(); }
+  void setRequestArguments(const OdResBufPtr& args) { m_args = args; }
+
+  /// Asks for an answer: the next queued one (script, command line), or interactively
+  /// through the host's prompt handler. False when there is none (the command should
+  /// then end as cancelled).
+  bool getString(const CKtString& prompt, CKtString& answer);
+  void queueAnswer(const CKtString& answer) { m_answers.push_back(answer); }
+  void clearAnswers() { m_answers.clear(); }
+  bool hasQueuedAnswers() const { return !m_answers.empty(); }
+
+  /// Interactive prompting, installed by the application; null means "no answer".
+  using PromptHandler = bool (*)(const CKtString& prompt, CKtString& answer, void* user);
+  static void setPromptHandler(PromptHandler handler, void* user);
+
+ private:
+  CKtDocument* m_doc;
+  int m_active = 0;
+  bool m_script = false;
+  bool m_blocked = false;
+  OdResBufPtr m_args;
+  std::deque<CKtString> m_answers;
+};
+
+/// The host context behind an editor context (they are the same object); null for null.
+CKtCommandContext* GetKtCommandContext(OdEdCommandContext* context);
+
+/// Base of the host's and the modules' commands.
+class CKtCommand : public OdEdCommand {
+ public:
+  CKtCommand();
+  /// Adds flag bits; their meaning is the host's.
+  void AddFlags(int flags) { m_flags |= flags; }
+  int flags() const override { return m_flags; }
+  /// All commands belong to one group unless they say otherwise.
+  const OdString groupName() const override;
+
+  /// Runs the command; returns kKtCmdNormal or kKtCmdError.
+  virtual int Execute(CKtCommandContext* context) = 0;
+  virtual int GetHelpId() const { return 0; }
+  /// Shows the command's help (its help id) to the user.
+  virtual void Help();
+
+  /// The editor entry: runs Execute with the host context.
+  void execute(OdEdCommandContext* context) override;
+  int lastStatus() const { return m_lastStatus; }
+
+ private:
+  int m_flags = 0;
+  int m_lastStatus = kKtCmdNormal;
+};

@@ -1,0 +1,36 @@
+// Dialog bases of the host: help ids, the standard button box, modal warnings.
+#pragma once
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+
+/// A modal dialog with a help id; Help() shows the help of that id.
+class CKtDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  /// `flag` is accepted for compatibility (it has no effect here).
+  CKtDialog(QWidget* parent, bool flag = true, Qt::WindowFlags flags = Qt::WindowFlags());
+  virtual int GetHelpId() const { return 0; }
+
+ public slots:
+  virtual void Help();
+};
+
+class CKtQtDialogButtonBox : public QDialogButtonBox {
+  Q_OBJECT
+
+ public:
+  explicit CKtQtDialogButtonBox(QWidget* parent = nullptr);
+};
+
+class CKtMessageBox {
+ public:
+  /// A modal warning; returns the button pressed.
+  static QMessageBox::StandardButton warning(QWidget* parent, const QString& title,
+                                             const QString& text,
+                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                             QMessageBox::StandardButton defaultButton =
+                                                 QMessageBox::NoButton);
+};

@@ -1,0 +1,11 @@
+// Reactor bases the host declares for modules: editor events and database object events.
+#pragma once
+
+#include "db/OdDbDatabaseReactor.h"
+#include "db/OdEdEditor.h"
+
+/// Command, expression and editor events (attach with odedEditor()->addReactor).
+class CKtEditorReactor : public OdEdEditorReactor {};
+
+/// Object events of one drawing (attach with OdDbDatabase::addReactor).
+class CKtDatabaseReactor : public OdDbDatabaseReactor {};

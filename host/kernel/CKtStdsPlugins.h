@@ -1,0 +1,53 @@
+// The check plug-in interface: one category of style records checked against standards files.
+#pragma once
+
+#include "db/OdArray.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdResBuf.h"
+#include "db/OdRxClass.h"
+#include "kernel/CKtString.h"
+
+#include <vector>
+
+class CKtStdsManager;
+class CKtStdsError;
+class CKtStdsFix;
+
+/// An RX class; plug-in objects are static (their reference counting does nothing).
+class CKtStdsPlugins : public OdRxObject {
+  KT_RX_DECLARE_MEMBERS(CKtStdsPlugins)
+
+ public:
+  virtual void Initialize(CKtStdsManager* manager) = 0;
+  virtual void SetContext(OdArray<OdDbObjectId> ids, bool all) = 0;
+  virtual void SetupForAudit(OdSmartPtr<OdDbDatabase> drawing, CKtString drawingFileName,
+                             std::vector<CKtString> standardsFileNames,
+                             std::vector<CKtString> standardsFullPaths) = 0;
+  virtual std::vector<CKtString> GetObjectFilter() = 0;
+  virtual CKtString Author() = 0;
+  virtual CKtString Description() = 0;
+  virtual CKtString HRef() = 0;
+  virtual CKtString Name() = 0;
+  virtual CKtString Version() = 0;
+  virtual CKtString classId() = 0;
+  virtual bool Enabled() = 0;
+  virtual void setEnabled(bool enabled) = 0;
+  virtual void Start(OdSmartPtr<CKtStdsError> from) = 0;
+  virtual void Next() = 0;
+  virtual bool Done() = 0;
+  virtual void Clear() = 0;
+  virtual bool CheckSysvar(CKtString name, bool flag) = 0;
+  virtual void FixError(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
+                        CKtString& message) = 0;
+  virtual void GetAllFixes(OdSmartPtr<CKtStdsError> error, OdArray<OdSmartPtr<CKtStdsFix>>& fixes,
+                           int& recommended) = 0;
+  virtual OdSmartPtr<CKtStdsError> GetError() = 0;
+  virtual void GetPropertyDiffs(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
+                                std::vector<CKtString>& names,
+                                OdArray<OdSmartPtr<OdResBuf>>& currentValues,
+                                OdArray<OdSmartPtr<OdResBuf>>& standardValues,
+                                std::vector<CKtString>& extra) = 0;
+  virtual OdSmartPtr<CKtStdsFix> GetRecommendedFix(OdSmartPtr<CKtStdsError> error) = 0;
+  virtual void UpdateStatus(OdSmartPtr<CKtStdsError> error) = 0;
+};
+using CKtStdsPluginsPtr = OdSmartPtr<CKtStdsPlugins>;

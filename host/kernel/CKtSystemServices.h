@@ -1,0 +1,90 @@
+// The host services modules call: main window, documents, files, commands, settings, log.
+#pragma once
+
+#include "db/OdDbDatabase.h"
+#include "db/OdResBuf.h"
+#include "kernel/CKtString.h"
+
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class CKtDocumentManager;
+class QWidget;
+
+/// The host's standards settings, kept with QSettings (the environment variable
+/// KTCAD_SETTINGS names an ini file to use instead, for tests).
+class CKtStandardsSettings {
+ public:
+  /// The preferred standards file; "None" when no file is preferred.
+  CKtString preferredStandardsFile() const;
+  void setPreferredStandardsFile(const CKtString& path);
+  bool automaticFix() const;
+  void setAutomaticFix(bool on);
+  bool showIgnoredProblems() const;
+  void setShowIgnoredProblems(bool on);
+  /// Whether a check category (a plug-in, by its class id) is enabled; true when unset.
+  bool categoryEnabled(const CKtString& classId) const;
+  void setCategoryEnabled(const CKtString& classId, bool on);
+  /// Folders the file search looks in after the drawing's own folder.
+  QStringList supportFolders() const;
+  void setSupportFolders(const QStringList& folders);
+};
+
+class CKtSystemServices {
+ public:
+  /// What command evaluation is given along with its request.
+  class CKtExpressionParserData {
+   public:
+    void setFlag(bool on) { m_flag = on; }
+    bool flag() const { return m_flag; }
+
+   private:
+    bool m_flag = false;
+  };
+
+  CKtSystemServices();
+  virtual ~CKtSystemServices();
+
+  /// The application's main window; null without a user interface (batch use).
+  virtual QWidget* mainWindow() const;
+  void setMainWindow(QWidget* w) { m_mainWindow = w; }
+  /// The application's display name ("KtCAD"), the title of the module's dialogs.
+  virtual CKtString applicationDisplayName() const;
+  virtual CKtDocumentManager* documentManager() const;
+
+  /// Reads a drawing (ASCII DXF whatever the extension; a DWG or binary file is refused with
+  /// a message in the log saying it must be saved as DXF); null when it cannot be read.
+  /// The other arguments are accepted for compatibility and do not change the result.
+  virtual OdDbDatabasePtr readFile(const CKtString& path, bool convertCodePage = false,
+                                   bool partialLoad = true, int shareMode = 0x40,
+                                   const CKtString& password = CKtString());
+  /// Looks a bare file name up: the drawing's folder, then the support folders of the
+  /// settings, then the application's data folders (which hold inch.lin and mm.lin).
+  /// Returns true and the path when found; false and the name itself when not.
+  virtual bool findFile(const CKtString& fileName, int flags, OdDbDatabase* db, int fileType,
+                        CKtString& path);
+
+  /// Runs the command a request list names ("5005 name, [arguments], 5000") and returns
+  /// when it has finished; the result is the command status as a 5003 item.
+  virtual OdResBufPtr evaluateCommand(CKtExpressionParserData* data, const OdResBuf* request);
+  /// Queues a request; it runs when no command is active, in order.
+  virtual void submitCommand(const OdResBuf* request);
+
+  virtual CKtStandardsSettings* standardsSettings();
+  /// Adds a line to the message log (and standard error without a user interface).
+  virtual void message(const CKtString& text);
+  /// Where log lines go; the application connects its message panel here.
+  void setMessageSink(std::function<void(const QString&)> sink) { m_sink = std::move(sink); }
+  /// Folders of the application's own data (linetype files), searched last.
+  QStringList dataFolders() const;
+
+ private:
+  QWidget* m_mainWindow = nullptr;
+  std::function<void(const QString&)> m_sink;
+  CKtStandardsSettings m_settings;
+};
+
+/// The services of the process; created on first use.
+CKtSystemServices* GetKtSystemServices();

@@ -1,0 +1,32 @@
+// Utilities the host offers modules: linetype loading, the login name, annotation state.
+#pragma once
+
+#include "db/OdDbDatabase.h"
+#include "kernel/CKtString.h"
+
+#include <vector>
+
+class CKtUtils {
+ public:
+  /// Loads the named linetypes from the host's linetype file (inch.lin when the drawing's
+  /// MEASUREMENT is 0, mm.lin otherwise, found through the file search). Names the file
+  /// lacks, or an unreadable file, are reported in the message log; returns true when every
+  /// name is in the drawing afterwards.
+  static bool LoadLineType(OdDbDatabase* db, const std::vector<CKtString>& names);
+};
+
+class CKtUtilsBase {
+ public:
+  /// The operating system's login name of the current user.
+  static CKtString getUserName();
+};
+
+/// Annotative state of text styles and dimension styles, stored as DXF stores it.
+class CKtObjectAnnotationContext {
+ public:
+  /// Whether the record is annotative; `matchOrientation` (when given) receives its
+  /// match-orientation flag. False for records that do not open.
+  static bool IsAnnotative(const OdDbObjectId& id, bool* matchOrientation = nullptr);
+  /// Sets both flags; the record is opened for write. False when it does not open.
+  static bool SetAnnotative(const OdDbObjectId& id, bool annotative, bool matchOrientation);
+};
