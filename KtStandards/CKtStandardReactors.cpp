@@ -1,0 +1,133 @@
+// Live-check reactors and the requests the module hands the host.
+#include "KtStandards/CKtStandardReactors.h"
+
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "db/OdDbDimStyleTableRecord.h"
+#include "db/OdDbPlainTableRecords.h"
+#include "kernel/CKtCommand.h"
+#include "kernel/CKtDocument.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QTimer>
+
+namespace {
+
+CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
+
+bool isCommand(OdEdCommand* command, const char* name) {
+  return command && command->globalName().equalsNoCase(name);
+}
+
+}  // namespace
+
+bool KtDimStyleRecordsEqual(const OdDbDimStyleTableRecordPtr& a, const OdDbDimStyleTableRecordPtr& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  std::size_t n = 0;
+  const kt::dimvars::Def* defs = kt::dimvars::table(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    kt::dimvars::Value x = a->value(defs[i]);
+    kt::dimvars::Value y = b->value(defs[i]);
+    if (x.num != y.num || x.text != y.text || x.color != y.color) return false;
+    auto nameOf = [](const OdDbObjectId& id) {
+      OdDbSymbolTableRecordPtr r = OdDbSymbolTableRecord::cast(id.openObject());
+      return r.isNull() ? OdString() : r->getName();
+    };
+    if (nameOf(x.id) != nameOf(y.id)) return false;
+  }
+  return a->getName() == b->getName();
+}
+
+OdResBufPtr KtCommandRequest(const char* globalName, int page) {
+  OdResBufPtr head = OdResBuf::newRb(OdResBuf::kRtString, OdString(globalName));
+  if (page >= 0) head->last()->setNext(OdResBuf::newRb(OdResBuf::kRtInt16, page));
+  head->last()->setNext(OdResBuf::newRb(OdResBuf::kRtNone));
+  return head;
+}
+
+void KtRunDwgStandards(int page) {
+  CKtSystemServices* services = GetKtSystemServices();
+  if (!services) return;
+  OdArray<OdResBufPtr> requests;
+  requests.append(KtCommandRequest("_DWGSTANDARDS", page));
+  for (const OdResBufPtr& request : requests) {
+    CKtSystemServices::CKtExpressionParserData data;
+    data.setFlag(true);
+    OdResBufPtr result = services->evaluateCommand(&data, request);
+    result.release();
+  }
+}
+
+void CKtStandardEditorReactor::clearSet() {
+  if (CKtStdsManagerImpl* m = manager()) m->clearSet();
+}
+
+void CKtStandardEditorReactor::executeStandards() {
+  CKtStdsManagerImpl* m = manager();
+  if (!m || m->getSet().empty()) return;
+  if (CKtSystemServices* services = GetKtSystemServices()) {
+    services->submitCommand(KtCommandRequest("_INTERSTATEVERIFY"));
+  }
+}
+
+void CKtStandardEditorReactor::commandWillStart(OdEdCommand* command, OdEdCommandContext*) {
+  // The check's own command and block insertion keep what was collected before them.
+  if (isCommand(command, "_INTERSTATEVERIFY") || isCommand(command, "_INSERTBLOCK") ||
+      isCommand(command, "_-INSERTBLOCK")) {
+    return;
+  }
+  clearSet();
+}
+
+void CKtStandardEditorReactor::commandCancelled(OdEdCommand*, OdEdCommandContext*) { clearSet(); }
+void CKtStandardEditorReactor::lispWillStart(OdEdCommandContext*, const OdString&) { clearSet(); }
+void CKtStandardEditorReactor::lispCancelled(OdEdCommandContext*) { clearSet(); }
+void CKtStandardEditorReactor::lispEnded(OdEdCommandContext*) { executeStandards(); }
+
+void CKtStandardEditorReactor::commandEnded(OdEdCommand* command, OdEdCommandContext* context) {
+  if (!context) return;
+  CKtCommandContext* ctx = GetKtCommandContext(context);
+  if (ctx && ctx->activeCommandCount() > 1) return;
+  if (ctx && ctx->isScriptRunning() && !isCommand(command, "_LOADSCRIPT")) return;
+  CKtDocument* doc = ACTIVE_DOCUMENT();
+  if (doc && doc->isBusy()) return;
+  CKtStdsManagerImpl* m = manager();
+  if (isCommand(command, "_REDO") || isCommand(command, "_REDON")) {
+    if (m) {
+      if (m->canCheckStandards()) m->addReactor(doc);
+      else m->liveTimer()->stop();
+    }
+    return;
+  }
+  for (const char* name : {"_SAVE", "_QSAVE", "_SAVEAS", "_VERIFYSTANDARDS", "_DRAWINGSTANDARDS"}) {
+    if (isCommand(command, name)) {
+      if (m) m->liveTimer()->stop();
+      return;
+    }
+  }
+  executeStandards();
+}
+
+void CKtStandardDatabaseReactor::objectOpenedForModify(const OdDbDatabase*,
+                                                       const OdDbObject* object) {
+  if (!object || object->isNewObject() || !object->isKindOf(OdDbDimStyleTableRecord::desc())) return;
+  OdDbDimStyleTableRecordPtr style =
+      OdDbDimStyleTableRecord::cast(object->objectId().openObject());
+  CKtStdsManagerImpl* m = manager();
+  if (m && !style.isNull()) {
+    m->setDimStyleSnapshot(OdDbDimStyleTableRecord::cast(style->clone()));
+  }
+}
+
+void CKtStandardDatabaseReactor::objectModified(const OdDbDatabase*, const OdDbObject* object) {
+  if (!object || object->isErased() || object->isNewObject()) return;
+  if (object->isKindOf(OdDbViewportTableRecord::desc())) return;
+  if (CKtStdsManagerImpl* m = manager()) {
+    m->addObject(object);
+    m->liveTimer()->stop();
+    m->liveTimer()->start();
+  }
+}
+
+void CKtStandardDatabaseReactor::objectAppended(const OdDbDatabase*, const OdDbObject* object) {
+  if (CKtStdsManagerImpl* m = manager()) m->addObject(object);
+}

@@ -1,0 +1,37 @@
+// The live check's reactors: command events, and object events of drawings with standards.
+#pragma once
+
+#include "db/OdDbDimStyleTableRecord.h"
+#include "kernel/CKtReactors.h"
+
+/// Empties the pending set when an operation starts, and asks for INTERSTATEVERIFY when
+/// one ends with something pending.
+class CKtStandardEditorReactor : public CKtEditorReactor {
+ public:
+  void commandEnded(OdEdCommand* command, OdEdCommandContext* context) override;
+  void commandCancelled(OdEdCommand* command, OdEdCommandContext* context) override;
+  void commandWillStart(OdEdCommand* command, OdEdCommandContext* context) override;
+  void lispEnded(OdEdCommandContext* context) override;
+  void lispCancelled(OdEdCommandContext* context) override;
+  void lispWillStart(OdEdCommandContext* context, const OdString& expression) override;
+
+  void executeStandards();
+  void clearSet();
+};
+
+/// Collects the ids of created and modified objects of a drawing with standards.
+class CKtStandardDatabaseReactor : public CKtDatabaseReactor {
+ public:
+  void objectOpenedForModify(const OdDbDatabase* db, const OdDbObject* object) override;
+  void objectModified(const OdDbDatabase* db, const OdDbObject* object) override;
+  void objectAppended(const OdDbDatabase* db, const OdDbObject* object) override;
+};
+
+/// The request list that asks the host to run a command: 5005 name, [5003 page], 5000.
+OdResBufPtr KtCommandRequest(const char* globalName, int page = -1);
+/// Runs `_DWGSTANDARDS` on a page through the host's command evaluation and returns when it
+/// has finished.
+void KtRunDwgStandards(int page);
+
+/// Whether two dimension styles are equal in every variable (references by name).
+bool KtDimStyleRecordsEqual(const OdDbDimStyleTableRecordPtr& a, const OdDbDimStyleTableRecordPtr& b);

@@ -1,0 +1,119 @@
+// The module's commands.
+#include "KtStandards/CKtStandardsCommands.h"
+
+#include "KtStandards/CKtStandardReactors.h"
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/dialogs/CKtStandardsPrompts.h"
+#include "db/OdDbDictionary.h"
+#include "kernel/CKtDocument.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+const OdString CKtCommandDrawingStandards::localName() const {
+  return CKtString(QCoreApplication::translate("CKtCommandDrawingStandards", "DRAWINGSTANDARDS",
+                                               "Command Name: Needs to be unique and all uppercase."))
+      .toOdString();
+}
+
+int CKtCommandDrawingStandards::Execute(CKtCommandContext*) {
+  KtRunDwgStandards(1);
+  return kKtCmdNormal;
+}
+
+CKtCommandVerifyStandards::CKtCommandVerifyStandards() { AddFlags(0x20000000); }
+
+const OdString CKtCommandVerifyStandards::localName() const {
+  return CKtString(QCoreApplication::translate("CKtCommandVerifyStandards", "VERIFYSTANDARDS",
+                                               "Command Name: Needs to be unique and all uppercase."))
+      .toOdString();
+}
+
+int CKtCommandVerifyStandards::Execute(CKtCommandContext* context) {
+  if (!context || !context->database()) return kKtCmdError;
+  CKtStdsManager* manager = GetKtStandardManager();
+  if (manager) {
+    std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+    manager->getPluginList(plugins);
+    bool anyEnabled = false;
+    for (const auto& p : plugins) {
+      if (p->Enabled()) {
+        anyEnabled = true;
+        break;
+      }
+    }
+    if (!anyEnabled) {
+      CKtNoDwgCategoriesSelectedDlg dlg(GetKtSystemServices()->mainWindow());
+      if (dlg.exec() == 1 && dlg.IsRunDwgCategoriesChecked()) KtRunDwgStandards(2);
+      return kKtCmdNormal;
+    }
+  }
+  bool missing = CheckStandardsFileMissing();
+  if (cancelled) return kKtCmdNormal;
+  if (!missing) {
+    if (!manager) return kKtCmdNormal;
+    manager->init(ACTIVE_DOCUMENT());
+    CKtDocument* doc = ACTIVE_DOCUMENT();
+    manager->checkForErrors(doc ? doc->database() : nullptr, OdArray<OdDbObjectId>(), true);
+    return kKtCmdNormal;
+  }
+  KtRunDwgStandards(1);
+  return kKtCmdNormal;
+}
+
+bool CKtCommandVerifyStandards::CheckStandardsFileMissing() {
+  cancelled = false;
+  CKtDocument* doc = ACTIVE_DOCUMENT();
+  CKtDatabase* db = doc ? doc->database() : nullptr;
+  if (!db) return false;
+  bool missing = false, found = false;
+  OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject();
+  OdDbDictionaryPtr assoc =
+      nod.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(nod->getAt("AcStStandard", OdDb::kForRead));
+  CKtSystemServices* services = GetKtSystemServices();
+  if (!assoc.isNull()) {
+    for (OdDbDictionaryIteratorPtr it = assoc->newIterator(); !it->done(); it->next()) {
+      OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
+      if (x.isNull()) continue;
+      OdResBufPtr rb = x->rbChain();
+      if (rb.isNull() || rb->restype() != 1) continue;
+      CKtString path(rb->getString());
+      if (QFileInfo::exists(path)) {
+        found = true;
+        continue;
+      }
+      // Stored paths may use either separator; the search wants the bare file name.
+      QString bare = path.toQString();
+      bare.replace(QLatin1Char('\\'), QLatin1Char('/'));
+      CKtString located;
+      if (services) services->findFile(CKtString(QFileInfo(bare).fileName()), 0, db, 0, located);
+      if (!located.isEmpty() && QFileInfo::exists(located)) found = true;
+      else missing = true;
+    }
+  }
+  QWidget* parent = services ? services->mainWindow() : nullptr;
+  if (missing) {
+    CKtMissingStandardsFileDlg dlg(parent);
+    int r = dlg.exec();
+    if (r == 0 || !dlg.IsRunStdsDlgChecked()) cancelled = true;
+  } else if (!found) {
+    CKtNoStandardsFileDlg dlg(parent);
+    int r = dlg.exec();
+    if (r == 0 || !dlg.IsRunStdsDlgChecked()) cancelled = true;
+  }
+  return missing || !found;
+}
+
+CKtCommandInterStateVerify::CKtCommandInterStateVerify() { AddFlags(0x35841002); }
+
+int CKtCommandInterStateVerify::Execute(CKtCommandContext*) {
+  auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
+  if (!manager) return kKtCmdNormal;
+  std::set<OdDbObjectId> pending = manager->getSet();
+  OdArray<OdDbObjectId> ids;
+  CKtStdsManagerImpl::ConvertSetIntoArray(pending, ids);
+  manager->processObjects(ids);
+  manager->clearSet();
+  return kKtCmdNormal;
+}

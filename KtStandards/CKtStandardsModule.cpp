@@ -1,0 +1,113 @@
+// The module object: start and stop of the module, document events, and the entry points.
+#include "KtStandards/CKtStandardsModule.h"
+
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
+#include "db/OdEdEditor.h"
+#include "kernel/CKtSystemServices.h"
+
+namespace {
+OdRxModule* g_module = nullptr;
+void clearModulePointer() { g_module = nullptr; }
+}  // namespace
+
+CKtStandardsModule::~CKtStandardsModule() {
+  plugin.release();
+  for (CKtStdsPlugins* p : createdPlugins) delete p;
+  createdPlugins.clear();
+}
+
+void CKtStandardsModule::initApp() {
+  if (OdEdCommandStack* stack = odedRegCmds()) {
+    stack->addCommand(&drawingStandards);
+    stack->addCommand(&verifyStandards);
+    stack->addCommand(&interStateVerify);
+  }
+  auto* manager = new CKtStdsManagerImpl;
+  SetKtStandardManager(manager);
+  CKtStdsPlugins::rxInit();
+  CKtLayerPluginImpl::rxInit();
+  CKtSystemServices* services = GetKtSystemServices();
+  CKtDocumentManager* docs = services ? services->documentManager() : nullptr;
+  if (docs) {
+    docs->addReactor(this);
+    if (CKtDocument* doc = ACTIVE_DOCUMENT()) manager->init(doc);
+  }
+  odedEditor()->addReactor(manager->editorReactorObject());
+  addPlugins();
+}
+
+void CKtStandardsModule::addPlugins() {
+  CKtStdsManager* manager = GetKtStandardManager();
+  if (!manager) return;
+  // Registry order is the order of every verification pass.
+  OdSmartPtr<CKtStdsPlugins> created[] = {
+      OdSmartPtr<CKtStdsPlugins>(CKtLayerPluginImpl::createObject()),
+  };
+  for (const OdSmartPtr<CKtStdsPlugins>& p : created) {
+    createdPlugins.push_back(p.get());
+    plugin = p;
+    plugin->Initialize(manager);
+    manager->addPlugin(plugin);
+  }
+}
+
+void CKtStandardsModule::uninitApp() {
+  if (OdEdCommandStack* stack = odedRegCmds()) {
+    stack->removeCmd(&drawingStandards);
+    stack->removeCmd(&verifyStandards);
+    stack->removeCmd(&interStateVerify);
+  }
+  CKtSystemServices* services = GetKtSystemServices();
+  if (CKtDocumentManager* docs = services ? services->documentManager() : nullptr) {
+    docs->removeReactor(this);
+  }
+  if (CKtStdsManager* manager = GetKtStandardManager()) {
+    auto* impl = dynamic_cast<CKtStdsManagerImpl*>(manager);
+    if (impl) {
+      odedEditor()->removeReactor(impl->editorReactorObject());
+      // Drawings that stay open must not keep a reactor into the deleted manager.
+      impl->removeAllReactors();
+    }
+    delete manager;
+  }
+  SetKtStandardManager(nullptr);
+  CKtLayerPluginImpl::rxUninit();
+  CKtStdsPlugins::rxUninit();
+}
+
+void CKtStandardsModule::DocumentBecameCurrent(CKtDocument* doc) {
+  if (!doc) return;
+  if (CKtStdsManager* manager = GetKtStandardManager()) manager->init(doc);
+}
+
+void CKtStandardsModule::DocumentToBeDestroyed(CKtDocument* doc) {
+  if (auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager())) {
+    manager->removeReactor(doc);
+  }
+}
+
+void CKtStandardsModule::DocumentDestroyed(CKtDocument*, const CKtString&) {}
+void CKtStandardsModule::DocumentToBeDeactivated(CKtDocument*) {}
+
+extern "C" {
+
+__attribute__((visibility("default"))) OdRxModule* odrxCreateModuleObject(
+    void* sysData, const OdString& moduleName) {
+  if (!g_module) {
+    g_module = new OdRxModuleWrapper<CKtStandardsModule>(sysData, moduleName, &clearModulePointer);
+  }
+  return g_module;
+}
+
+__attribute__((visibility("default"))) void odrxGetAPIVersion(int& major, int& minor,
+                                                              int& majorBuild, int& minorBuild) {
+  major = kOdApiMajor;
+  minor = kOdApiMinor;
+  majorBuild = kOdApiMajorBuild;
+  minorBuild = kOdApiMinorBuild;
+}
+
+__attribute__((visibility("default"))) void deleteModuleObject() { g_module = nullptr; }
+
+}  // extern "C"

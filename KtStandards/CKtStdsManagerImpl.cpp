@@ -1,0 +1,311 @@
+// The standards manager: registry, associations, the verification pass and ignore marks.
+#include "KtStandards/CKtStdsManagerImpl.h"
+
+#include "KtStandards/dialogs/CKtStandardViolationMessage.h"
+#include "KtStandards/dialogs/CKtVerifyStandards.h"
+#include "db/OdDbDictionary.h"
+#include "kernel/CKtCommand.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+CKtStdsManagerImpl::CKtStdsManagerImpl() : timer(new QTimer(this)) {
+  timer->setInterval(50);
+  connect(timer, &QTimer::timeout, this, &CKtStdsManagerImpl::timerTimeout);
+  CKtStdsFix::rxInit();
+  CKtStdsError::rxInit();
+}
+
+CKtStdsManagerImpl::~CKtStdsManagerImpl() {
+  // No drawing may keep a reactor into a manager that is gone.
+  removeAllReactors();
+  plugins.clear();
+  pendingIds.clear();
+  dwsPaths.clear();
+  dwsNames.clear();
+  delete timer;
+  timer = nullptr;
+  CKtStdsFix::rxUninit();
+  CKtStdsError::rxUninit();
+  dimStyleSnapshot.release();
+}
+
+void CKtStdsManagerImpl::getPluginDescription(OdSmartPtr<CKtStdsPlugins> plugin,
+                                              CKtString& name, CKtString& version,
+                                              CKtString& description, CKtString& author,
+                                              CKtString& href) {
+  if (plugin.isNull()) return;
+  name = plugin->Name();
+  version = plugin->Version();
+  description = plugin->Description();
+  author = plugin->Author();
+  href = plugin->HRef();
+}
+
+void CKtStdsManagerImpl::removePlugin(OdSmartPtr<CKtStdsPlugins> plugin) {
+  plugins.remove_if([&](const OdSmartPtr<CKtStdsPlugins>& p) { return p.get() == plugin.get(); });
+}
+
+bool CKtStdsManagerImpl::getPluginList(std::list<OdSmartPtr<CKtStdsPlugins>>& list) {
+  list = plugins;
+  return true;
+}
+
+OdSmartPtr<CKtStdsPlugins> CKtStdsManagerImpl::getPluginAt(CKtString classId) {
+  for (const auto& p : plugins) {
+    if (p->classId().compareNoCase(classId) == 0) return p;
+  }
+  return OdSmartPtr<CKtStdsPlugins>();
+}
+
+bool CKtStdsManagerImpl::PathAlreadyAdded(CKtString path) const {
+  for (const CKtString& p : dwsPaths) {
+    if (p == path) return true;
+  }
+  return false;
+}
+
+bool CKtStdsManagerImpl::init(CKtDocument* document) {
+  if (!document || !document->database()) return false;
+  dwsPaths.clear();
+  dwsNames.clear();
+  CKtSystemServices* services = GetKtSystemServices();
+  CKtString preferred = services ? services->standardsSettings()->preferredStandardsFile()
+                                 : CKtString();
+  CKtDatabase* db = document->database();
+  std::vector<CKtString> allPaths;
+  OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject();
+  OdDbDictionaryPtr assoc =
+      nod.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(nod->getAt("AcStStandard", OdDb::kForRead));
+  if (!assoc.isNull()) {
+    for (OdDbDictionaryIteratorPtr it = assoc->newIterator(); !it->done(); it->next()) {
+      OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
+      if (x.isNull()) continue;
+      OdResBufPtr rb = x->rbChain();
+      if (rb.isNull() || rb->restype() != 1) continue;
+      CKtString path(rb->getString());
+      path.replace(L'\\', L'/');
+      allPaths.push_back(path);
+      if (PathAlreadyAdded(path)) continue;
+      if (path.compareNoCase(preferred) == 0) continue;
+      if (QFileInfo::exists(path)) {
+        dwsPaths.push_back(path);
+        dwsNames.push_back(CKtString(QFileInfo(path).fileName()));
+        continue;
+      }
+      CKtString found;
+      if (services) {
+        services->findFile(CKtString(QFileInfo(path).fileName()), 0, db, 0, found);
+      }
+      if (!found.isEmpty() && QFileInfo::exists(found)) {
+        dwsPaths.push_back(found);
+        dwsNames.push_back(CKtString(QFileInfo(found).fileName()));
+      }
+    }
+  }
+  CKtString none(QCoreApplication::translate("CKtStdsManagerImpl", "None"));
+  bool listed = false;
+  for (const CKtString& p : allPaths) listed = listed || p.compareNoCase(preferred) == 0;
+  if (listed && preferred.compareNoCase(none) != 0 && QFileInfo::exists(preferred)) {
+    // Opened once, as the host expects of a preferred file, and released at once.
+    if (services) services->readFile(preferred, false, true, 0x40, CKtString());
+    dwsPaths.insert(dwsPaths.begin(), preferred);
+    dwsNames.insert(dwsNames.begin(), CKtString(QFileInfo(preferred).fileName()));
+  }
+  if (canCheckStandards()) {
+    addReactor(document);
+    return true;
+  }
+  removeReactor(document);
+  return false;
+}
+
+bool CKtStdsManagerImpl::pluginCanHandle(OdSmartPtr<CKtStdsPlugins> plugin,
+                                         OdArray<OdDbObjectId> ids) {
+  if (ids.isEmpty()) return true;
+  std::vector<CKtString> filter = plugin->GetObjectFilter();
+  for (const OdDbObjectId& id : ids) {
+    OdDbObjectPtr obj = id.openObject();
+    if (obj.isNull()) continue;
+    CKtString dxf(obj->isA()->dxfName());
+    for (const CKtString& f : filter) {
+      if (dxf == f) return true;
+    }
+  }
+  return false;
+}
+
+CKtPassResult CKtStdsManagerImpl::collectViolations(const OdDbDatabase* db,
+                                                    OdArray<OdDbObjectId> ids,
+                                                    OdArray<CKtVerifyStandardsInfo>& entries) {
+  if (!db || !canCheckStandards()) return CKtPassResult::NotRun;
+  CKtSystemServices* services = GetKtSystemServices();
+  CKtDocumentManager* docs = services ? services->documentManager() : nullptr;
+  CKtDocument* doc = docs ? docs->documentOf(db) : nullptr;
+  if (!doc) return CKtPassResult::NotRun;
+  OdSmartPtr<OdDbDatabase> drawing(doc->database());
+  bool ran = false;
+  for (const OdSmartPtr<CKtStdsPlugins>& plugin : std::list<OdSmartPtr<CKtStdsPlugins>>(plugins)) {
+    if (!plugin->Enabled()) continue;
+    if (!pluginCanHandle(plugin, ids)) continue;
+    plugin->Clear();
+    setCurrentPlugin(plugin->classId());
+    if (ids.isEmpty()) {
+      plugin->SetContext(ids, true);
+    } else {
+      // The first plug-in that gets here reads the switch: nothing is collected before.
+      OdResBufPtr sv = drawing->getSysVar("STANDARDSVIOLATION");
+      if (sv.isNull() || sv->getInt16() == 0) return CKtPassResult::Stopped;
+      plugin->SetContext(ids, false);
+    }
+    plugin->SetupForAudit(drawing, CKtString(drawing->getFilename()), dwsNames, dwsPaths);
+    plugin->Start(OdSmartPtr<CKtStdsError>());
+    while (!plugin->Done()) {
+      OdSmartPtr<CKtStdsError> error = plugin->GetError();
+      if (!error.isNull()) {
+        CKtVerifyStandardsInfo entry;
+        OdArray<OdSmartPtr<CKtStdsFix>> fixes;
+        int recommended = -1;
+        plugin->GetAllFixes(error, fixes, recommended);
+        UpdateErrorIgnoredFlag(error);
+        entry.setCurrentPlugin(plugin);
+        entry.setError(error);
+        entry.setFixArray(fixes);
+        entry.setRecommendedFixIdx(recommended);
+        bool ignored = false;
+        CKtString user;
+        error->getIgnored(ignored, user);
+        entry.setIsIgnored(ignored);
+        entry.setIgnoredByUserName(user);
+        entries.append(entry);
+      }
+      plugin->Next();
+    }
+    ran = true;
+  }
+  return ran ? CKtPassResult::Ran : CKtPassResult::NotRun;
+}
+
+bool CKtStdsManagerImpl::checkForErrors(const OdDbDatabase* db, OdArray<OdDbObjectId> ids,
+                                        bool show) {
+  OdArray<CKtVerifyStandardsInfo> list;
+  if (collectViolations(db, ids, list) != CKtPassResult::Ran) return false;
+  if (show) {
+    showDialog(list);
+    return true;
+  }
+  if (list.isEmpty()) return true;
+  if (showNotification()) showDialog(list);
+  return true;
+}
+
+void CKtStdsManagerImpl::UpdateErrorIgnoredFlag(OdSmartPtr<CKtStdsError> error) {
+  if (error.isNull()) return;
+  OdDbObjectPtr obj = error->badObjectId().openObject();
+  CKtString user;
+  if (obj.isNull() || obj->extensionDictionary().isNull()) {
+    error->setIgnored(false, CKtString());
+    return;
+  }
+  OdDbDictionaryPtr xdict = obj->extensionDictionary().openObject();
+  OdDbDictionaryPtr marks =
+      xdict.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(xdict->getAt("AcStStandard", OdDb::kForRead));
+  if (marks.isNull()) {
+    error->setIgnored(false, CKtString());
+    return;
+  }
+  int flag = -1;
+  for (OdDbDictionaryIteratorPtr it = marks->newIterator(); !it->done(); it->next()) {
+    OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
+    if (x.isNull()) continue;
+    for (OdResBufPtr rb = x->rbChain(); !rb.isNull(); rb = rb->next()) {
+      bool last = rb->next().isNull();
+      if (!last && rb->restype() == 300) user = CKtString(rb->getString());
+      else if (rb->restype() == 90) flag = rb->getInt32();
+    }
+    error->setIgnored(flag != 0, user);
+  }
+}
+
+void CKtStdsManagerImpl::showDialog(OdArray<CKtVerifyStandardsInfo> list) {
+  if (CKtDocument* doc = ACTIVE_DOCUMENT()) {
+    if (!doc->selectionSet().isEmpty()) doc->clearSelectionSet();
+  }
+  CKtSystemServices* services = GetKtSystemServices();
+  CKtVerifyStandards dialog(services ? services->mainWindow() : nullptr);
+  dialog.setErrorInfoList(list);
+  dialog.exec();
+}
+
+bool CKtStdsManagerImpl::showNotification() {
+  CKtStandardViolationMessage message(this);
+  bool accepted = message.exec() != 0;
+  bool run = message.runStandardDlg();
+  return accepted && run;
+}
+
+void CKtStdsManagerImpl::addReactor(CKtDocument* doc) {
+  if (!doc || attachedDocuments.count(doc)) return;
+  attachedDocuments[doc] = true;
+  if (doc->database()) doc->database()->addReactor(&databaseReactor);
+}
+
+void CKtStdsManagerImpl::removeReactor(CKtDocument* doc) {
+  auto it = attachedDocuments.find(doc);
+  if (it == attachedDocuments.end()) return;
+  attachedDocuments.erase(it);
+  if (doc->database()) doc->database()->removeReactor(&databaseReactor);
+}
+
+void CKtStdsManagerImpl::removeAllReactors() {
+  while (!attachedDocuments.empty()) removeReactor(attachedDocuments.begin()->first);
+}
+
+void CKtStdsManagerImpl::addObject(const OdDbObject* object) {
+  if (!GetKtStandardManager() || !object) return;
+  if (!object->isKindOf(OdDbObject::desc()) || object->isKindOf(OdDbXrecord::desc()) ||
+      object->isKindOf(OdDbDictionary::desc())) {
+    return;
+  }
+  if (!dimStyleSnapshot.isNull() && object->isKindOf(OdDbDimStyleTableRecord::desc())) {
+    OdDbDimStyleTableRecordPtr now = OdDbDimStyleTableRecord::cast(object->objectId().openObject());
+    if (!now.isNull() && KtDimStyleRecordsEqual(now, dimStyleSnapshot)) return;
+  }
+  pendingIds.insert(object->objectId());
+}
+
+void CKtStdsManagerImpl::ConvertSetIntoArray(std::set<OdDbObjectId>& set,
+                                             OdArray<OdDbObjectId>& array) {
+  array.clear();
+  array.reserve(static_cast<unsigned>(set.size()));
+  for (const OdDbObjectId& id : set) {
+    if (!array.contains(id)) array.append(id);
+  }
+}
+
+void CKtStdsManagerImpl::processObjects(OdArray<OdDbObjectId> ids) {
+  CKtStdsManager* m = GetKtStandardManager();
+  CKtDocument* doc = ACTIVE_DOCUMENT();
+  if (!m || !doc || !doc->database()) return;
+  m->startProcessing();
+  m->init(doc);
+  m->checkForErrors(doc->database(), ids, false);
+  m->endProcessing();
+}
+
+void CKtStdsManagerImpl::timerTimeout() {
+  CKtDocument* doc = ACTIVE_DOCUMENT();
+  if (!doc) return;
+  CKtCommandContext* ctx = doc->commandContext();
+  if (ctx && ctx->activeCommandCount() > 0) return;
+  if (QApplication::activeModalWidget()) return;
+  if (doc->isBusy()) return;
+  if (ctx && (ctx->isScriptRunning() || ctx->isBlocked())) return;
+  if (!GetKtStandardManager() || pendingIds.empty()) return;
+  if (CKtSystemServices* services = GetKtSystemServices()) {
+    services->submitCommand(KtCommandRequest("_INTERSTATEVERIFY"));
+  }
+}

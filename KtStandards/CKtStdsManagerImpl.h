@@ -1,0 +1,101 @@
+// The standards manager: plug-in registry, the drawing's standards files, the verification
+// pass and the live check's state.
+#pragma once
+
+#include "KtStandards/CKtStandardReactors.h"
+#include "KtStandards/CKtVerifyStandardsInfo.h"
+#include "db/OdDbDimStyleTableRecord.h"
+#include "kernel/CKtDocument.h"
+#include "kernel/CKtStdsManager.h"
+
+#include <QWidget>
+#include <list>
+#include <map>
+#include <set>
+#include <vector>
+
+class QTimer;
+
+/// How a verification pass ended.
+enum class CKtPassResult {
+  NotRun,   // no database, no standards file, no document, or no plug-in ran
+  Stopped,  // a live check with STANDARDSVIOLATION 0
+  Ran
+};
+
+class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
+  Q_OBJECT
+
+ public:
+  CKtStdsManagerImpl();
+  ~CKtStdsManagerImpl() override;
+
+  // CKtStdsManager
+  std::vector<CKtString> getDwsPathArray() override { return dwsPaths; }
+  void setDwsPathArray(std::vector<CKtString>) override {}
+  void getPluginDescription(OdSmartPtr<CKtStdsPlugins> plugin, CKtString& name,
+                            CKtString& version, CKtString& description, CKtString& author,
+                            CKtString& href) override;
+  void addPlugin(OdSmartPtr<CKtStdsPlugins> plugin) override { plugins.push_back(plugin); }
+  void removePlugin(OdSmartPtr<CKtStdsPlugins> plugin) override;
+  bool getPluginList(std::list<OdSmartPtr<CKtStdsPlugins>>& list) override;
+  CKtString getCurrentPlugin() override { return currentPluginId; }
+  void setCurrentPlugin(CKtString id) override { currentPluginId = id; }
+  OdSmartPtr<CKtStdsPlugins> getPluginAt(CKtString classId) override;
+  bool init(CKtDocument* document) override;
+  bool checkForErrors(const OdDbDatabase* db, OdArray<OdDbObjectId> ids, bool showDialog) override;
+  void createVerficationDialog() override {}
+  void showVerficationDialog(bool) override {}
+  void restoreVerificationDialog(CKtDocument*) override {}
+  void startProcessing() override { processing = true; }
+  void endProcessing() override { processing = false; }
+  bool insideProcessing() override { return processing; }
+
+  bool canCheckStandards() const { return !dwsPaths.empty(); }
+  bool pluginCanHandle(OdSmartPtr<CKtStdsPlugins> plugin, OdArray<OdDbObjectId> ids);
+  bool PathAlreadyAdded(CKtString path) const;
+  const std::vector<CKtString>& standardsFileNames() const { return dwsNames; }
+
+  /// The verification pass without any dialog: the entries of every violation, in
+  /// registry order. checkForErrors runs exactly this and then shows what it found; the
+  /// batch checker runs it headless.
+  CKtPassResult collectViolations(const OdDbDatabase* db, OdArray<OdDbObjectId> ids,
+                                  OdArray<CKtVerifyStandardsInfo>& entries);
+  /// Reads the ignored-violation mark of the error's object into the error.
+  void UpdateErrorIgnoredFlag(OdSmartPtr<CKtStdsError> error);
+
+  void showDialog(OdArray<CKtVerifyStandardsInfo> list);
+  bool showNotification();
+
+  // Live check (database reactor per drawing, pending ids, timer).
+  void addReactor(CKtDocument* doc);
+  void removeReactor(CKtDocument* doc);
+  /// Detaches the database reactor from every drawing that carries it.
+  void removeAllReactors();
+  void addObject(const OdDbObject* object);
+  std::set<OdDbObjectId> getSet() const { return pendingIds; }
+  void clearSet() { pendingIds.clear(); }
+  static void ConvertSetIntoArray(std::set<OdDbObjectId>& set, OdArray<OdDbObjectId>& array);
+  void processObjects(OdArray<OdDbObjectId> ids);
+  CKtStandardEditorReactor* editorReactorObject() { return &editorReactor; }
+  CKtStandardDatabaseReactor* databaseReactorObject() { return &databaseReactor; }
+  QTimer* liveTimer() const { return timer; }
+  void setDimStyleSnapshot(OdSmartPtr<OdDbDimStyleTableRecord> s) { dimStyleSnapshot = s; }
+  bool isAttached(CKtDocument* doc) const { return attachedDocuments.count(doc) != 0; }
+
+ public slots:
+  void timerTimeout();
+
+ private:
+  OdStaticRxObject<CKtStandardEditorReactor> editorReactor;
+  OdStaticRxObject<CKtStandardDatabaseReactor> databaseReactor;
+  QTimer* timer;
+  std::map<CKtDocument*, bool> attachedDocuments;
+  std::set<OdDbObjectId> pendingIds;
+  std::vector<CKtString> dwsPaths;
+  std::vector<CKtString> dwsNames;
+  std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+  CKtString currentPluginId;
+  bool processing = false;
+  OdSmartPtr<OdDbDimStyleTableRecord> dimStyleSnapshot;
+};

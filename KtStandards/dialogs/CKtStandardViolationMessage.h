@@ -1,0 +1,31 @@
+// The live check's notification: the last operation made a non-standard object.
+#pragma once
+
+#include "kernel/CKtDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class CKtStandardViolationMessage;
+}
+
+class CKtStandardViolationMessage : public CKtDialog {
+  Q_OBJECT
+
+ public:
+  explicit CKtStandardViolationMessage(QWidget* parent);
+  ~CKtStandardViolationMessage() override;
+  /// True when "Run standards verification" is selected.
+  bool runStandardDlg() const { return runVerification; }
+  void updateControls();
+  int GetHelpId() const override { return 3072; }
+
+ public slots:
+  void clickedRunStandard(bool checked);
+  void clickedObjUnchanged(bool checked);
+
+ private:
+  std::unique_ptr<Ui::CKtStandardViolationMessage> ui;
+  bool runVerification = false;
+  bool keepUnchanged = true;
+};
