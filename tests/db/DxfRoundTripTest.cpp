@@ -138,6 +138,15 @@ TEST(DxfRoundTripTest, LineEndingsAndCodeLayoutSurvive) {
       {"LAY-dos-eof-mark", [](const std::string& s) { return s + "\x1A"; }},
       {"LAY-no-final-newline",
        [](const std::string& s) { return s.substr(0, s.find_last_not_of("\r\n") + 1); }},
+      {"LAY-unknown-section-with-records",
+       [](const std::string& s) {
+         std::string section =
+             "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n2\n  0\nACDSSCHEMA\n 90\n0\n"
+             "  1\nAcDb3DSolid_ASM_Data\n  2\nAcDbDs::ID\n280\n10\n 91\n8\n"
+             "  0\nACDSRECORD\n 90\n0\n  2\nASM_Data\n280\n15\n 94\n0\n  0\nENDSEC\n";
+         std::size_t eof = s.rfind("  0\nEOF");
+         return s.substr(0, eof) + section + s.substr(eof);
+       }},
       {"LAY-comments",
        [](const std::string& s) { return "999\nwritten by hand\n" + s; }},
   };

@@ -188,6 +188,11 @@ void Reader::startSection(const RawTag& t) {
 
 void Reader::onZero(const RawTag& t) {
   std::string_view v = trim(t.value);
+  if (m_expectSectionName) {
+    fail(t.line, "section name (group 2) expected after SECTION, found group 0");
+  }
+  // A section this reader does not know is kept whole, whatever groups it holds.
+  if (m_where == Where::Raw && v != "ENDSEC" && v != "SECTION" && v != "EOF") return;
   if (m_where == Where::Header && m_var) {
     m_var->rawLength = static_cast<uint32_t>(t.start - m_src.data() - m_var->rawOffset);
     m_var = nullptr;
@@ -443,7 +448,8 @@ void Reader::run() {
       fail(m_tz.line(), "the file ends inside section " + m_section->name +
                             ": ENDSEC and EOF expected");
     }
-    fail(m_tz.line(), sawAny ? "the file ends without 0 / EOF" : "the file is empty");
+    fail(m_tz.line(), sawAny ? "the file ends without 0 / EOF (SECTION or EOF expected)"
+                             : "the file is empty");
   }
   finish();
 }
@@ -600,7 +606,8 @@ void readDxf(OdDbDatabaseImpl& db) {
 void checkAsciiDxf(const std::string& bytes, const std::string& fileName) {
   std::string where = fileName.empty() ? std::string() : fileName + ": ";
   if (bytes.empty()) {
-    throw OdError(eDxfSyntaxError, OdString(where + "the file is empty"));
+    throw OdError_FileFormat(eDxfSyntaxError, OdString(fileName), 1,
+                             "the file is empty (0 / SECTION expected)");
   }
   static const char kBinary[] = "AutoCAD Binary DXF";
   if (bytes.compare(0, sizeof kBinary - 1, kBinary) == 0 ||

@@ -43,6 +43,10 @@ class Tokenizer {
     t.code = parseCode(t.codeText);
     m_p = nl + 1;
     ++m_line;
+    // A last value line may lack its line end, but it must be there.
+    if (m_p >= m_end) {
+      fail(t.line, "a value line expected after the group code, found the end of the file");
+    }
     nl = static_cast<const char*>(std::memchr(m_p, '\n', m_end - m_p));
     const char* valueEnd = nl ? nl : m_end;
     t.value = std::string_view(m_p, static_cast<std::size_t>(valueEnd - m_p));
