@@ -1,30 +1,503 @@
-// The Verify Standards dialog.
+// The Verify Standards dialog: showing a violation, stepping, fixing, ignoring, options.
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QVBoxLayout>
+#include "KtStandards/CKtStandardReactors.h"
+#include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdError.h"
+#include "kernel/CKtDocument.h"
+#include "kernel/CKtStdsManager.h"
+#include "kernel/CKtSystemServices.h"
+#include "kernel/CKtUtils.h"
+#include "ui_CKtVerifyStandards.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace {
+
+CKtStandardsSettings* settings() {
+  CKtSystemServices* s = GetKtSystemServices();
+  return s ? s->standardsSettings() : nullptr;
+}
+
+void setHeader(QTableWidget* table, int column, const QString& text) {
+  QTableWidgetItem* item = table->horizontalHeaderItem(column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    table->setHorizontalHeaderItem(column, item);
+  }
+  item->setText(text);
+  item->setToolTip(text);
+}
+
+}  // namespace
 
 CKtVerifyStandards::CKtVerifyStandards(QWidget* parent)
     : CKtDialog(parent, true,
                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_view(new QListWidget(this)) {
-  setObjectName("CKtVerifyStandards");
-  setWindowTitle(tr("Verify Standards"));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_view);
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  layout->addWidget(box);
-  connect(box, &QDialogButtonBox::rejected, this, [this] { done(1); });
+      ui(new Ui::CKtVerifyStandards) {
+  errorInfoList.clear();
+  currentIndex = 0;
+  ui->setupUi(this);
+  errorInfoList.clear();
+  resetControls();
+  update();
+
+  connect(ui->NextIssueButton, &QPushButton::clicked, this, &CKtVerifyStandards::clickedNext);
+  connect(ui->FixIssueButton, &QPushButton::clicked, this, &CKtVerifyStandards::clickedFix);
+  connect(ui->OptionsButton, &QPushButton::clicked, this, &CKtVerifyStandards::clickedOptionsBtn);
+  connect(ui->ReplaceWithTableWidget, &QTableWidget::itemSelectionChanged, this,
+          &CKtVerifyStandards::FixSelectionChanged);
+  connect(ui->IgnoreViolationCheckBox, &QCheckBox::clicked, this,
+          &CKtVerifyStandards::ViolationIgnoredClicked);
+  if (QAbstractButton* close = ui->buttonBox->button(QDialogButtonBox::Close)) {
+    connect(close, &QAbstractButton::clicked, this, &CKtVerifyStandards::clickedClose);
+  }
+  if (QAbstractButton* help = ui->buttonBox->button(QDialogButtonBox::Help)) {
+    connect(help, &QAbstractButton::clicked, this, &CKtDialog::Help);
+  }
+
+  QTableWidget* replace = ui->ReplaceWithTableWidget;
+  replace->setColumnCount(3);
+  setHeader(replace, 0, QString());
+  setHeader(replace, 1, tr("Object Name"));
+  setHeader(replace, 2, tr("Standards File"));
+  QHeaderView* rh = replace->horizontalHeader();
+  rh->setDefaultSectionSize(100);
+  rh->setMinimumSectionSize(25);
+  rh->setSectionResizeMode(0, QHeaderView::Fixed);
+  rh->resizeSection(0, rh->minimumSectionSize());
+  rh->setSectionResizeMode(1, QHeaderView::Interactive);
+  rh->setSectionResizeMode(2, QHeaderView::Interactive);
+  rh->setHighlightSections(false);
+  rh->setTextElideMode(Qt::ElideRight);
+  replace->setSelectionMode(QAbstractItemView::SingleSelection);
+  replace->setSelectionBehavior(QAbstractItemView::SelectRows);
+  replace->verticalHeader()->hide();
+  replace->verticalHeader()->setDefaultSectionSize(16);
+
+  QTableWidget* preview = ui->PreviewChangesTableWidget;
+  preview->setColumnCount(3);
+  setHeader(preview, 0, tr("Property"));
+  setHeader(preview, 1, tr("Current Value"));
+  setHeader(preview, 2, tr("Standard Value"));
+  preview->horizontalHeader()->setHighlightSections(false);
+  preview->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+  preview->setSelectionMode(QAbstractItemView::NoSelection);
+  preview->verticalHeader()->hide();
+  preview->verticalHeader()->setDefaultSectionSize(16);
+  preview->verticalHeader()->setMinimumSectionSize(14);
+  // The preview is a read-only view: it keeps the greyed background of disabled widgets.
+  QPalette pal = preview->palette();
+  QColor greyed = pal.color(QPalette::Disabled, QPalette::Base);
+  pal.setColor(QPalette::Active, QPalette::Base, greyed);
+  pal.setColor(QPalette::Inactive, QPalette::Base, greyed);
+  preview->setPalette(pal);
 }
 
+CKtVerifyStandards::~CKtVerifyStandards() = default;
+
 void CKtVerifyStandards::setErrorInfoList(OdArray<CKtVerifyStandardsInfo> list) {
-  m_list = list;
-  m_view->clear();
-  for (const CKtVerifyStandardsInfo& e : m_list) {
-    OdSmartPtr<CKtStdsError> err = e.getError();
-    if (err.isNull()) continue;
-    m_view->addItem(err->objectType().toQString() + ": " + err->objectName().toQString() +
-                    " - " + err->errorMessage().toQString());
+  errorInfoList.clear();
+  currentIndex = -1;
+  for (const CKtVerifyStandardsInfo& e : list) errorInfoList.append(e);
+}
+
+bool CKtVerifyStandards::isValid() const {
+  return currentIndex >= 0 && currentIndex < static_cast<int>(errorInfoList.size());
+}
+
+void CKtVerifyStandards::resetControls() {
+  ui->ObjectTypeLabel->clear();
+  ui->ObjectNameLabel->clear();
+  ui->ProblemDescLabel->clear();
+  ui->ReplaceWithTableWidget->clearContents();
+  ui->PreviewChangesTableWidget->clearContents();
+  ui->IgnoreViolationCheckBox->setChecked(false);
+  ui->IgnoredByLoginNameLabel->clear();
+}
+
+void CKtVerifyStandards::fillControls() {
+  resetControls();
+  FillReplaceWithTable();
+  if (isValid()) {
+    FillPropertyDiffTable(errorInfoList[static_cast<unsigned>(currentIndex)].getRecommendedFixIdx());
   }
+  update();
+}
+
+void CKtVerifyStandards::update() {
+  if (errorInfoList.isEmpty()) return;
+  if (!isValid()) {
+    resetControls();
+    ui->FixIssueButton->setEnabled(false);
+    ui->ObjectNameLabel->setEnabled(false);
+    ui->ProblemDescLabel->setEnabled(false);
+    ui->ReplaceWithTableWidget->setEnabled(false);
+    ui->PreviewChangesTableWidget->setEnabled(false);
+    ui->IgnoreViolationCheckBox->setEnabled(false);
+    ui->IgnoredByLoginNameLabel->clear();
+    ui->label_5->clear();
+    return;
+  }
+  const CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
+  OdSmartPtr<CKtStdsError> error = entry.getError();
+  if (!error.isNull()) {
+    ui->ObjectTypeLabel->setText(QString("  %1:").arg(error->objectType().toQString()));
+    ui->ObjectNameLabel->setText(error->objectName().toQString());
+    ui->ProblemDescLabel->setText(QStringLiteral("  ") + error->errorMessage().toQString());
+    QTableWidget* t = ui->ReplaceWithTableWidget;
+    QTableWidgetItem* item = t->item(t->currentRow(), t->currentColumn());
+    bool selected = item && item->isSelected();
+    if (!ui->IgnoreViolationCheckBox->isChecked()) {
+      ui->IgnoredByLoginNameLabel->clear();
+      ui->label_5->clear();
+      ui->FixIssueButton->setEnabled(selected);
+    } else {
+      CKtString user = entry.getIgnoredByUserName();
+      if (user.isEmpty()) user = CKtUtilsBase::getUserName();
+      ui->IgnoredByLoginNameLabel->setText(user.toQString());
+      ui->label_5->setText(tr("Ignored by:"));
+      ui->FixIssueButton->setEnabled(selected);
+    }
+  }
+  for (QWidget* w : {static_cast<QWidget*>(ui->ObjectTypeLabel), static_cast<QWidget*>(ui->ObjectNameLabel),
+                     static_cast<QWidget*>(ui->ProblemDescLabel),
+                     static_cast<QWidget*>(ui->ReplaceWithTableWidget),
+                     static_cast<QWidget*>(ui->PreviewChangesTableWidget),
+                     static_cast<QWidget*>(ui->IgnoreViolationCheckBox), static_cast<QWidget*>(ui->label_3),
+                     static_cast<QWidget*>(ui->label_2), static_cast<QWidget*>(ui->label)}) {
+    w->setEnabled(true);
+  }
+}
+
+void CKtVerifyStandards::enableControls(bool on) {
+  if (on) {
+    for (QWidget* w : {static_cast<QWidget*>(ui->FixIssueButton), static_cast<QWidget*>(ui->NextIssueButton),
+                       static_cast<QWidget*>(ui->ObjectNameLabel), static_cast<QWidget*>(ui->ProblemDescLabel),
+                       static_cast<QWidget*>(ui->ReplaceWithTableWidget),
+                       static_cast<QWidget*>(ui->PreviewChangesTableWidget),
+                       static_cast<QWidget*>(ui->IgnoreViolationCheckBox)}) {
+      w->setEnabled(true);
+    }
+    if (!ui->IgnoreViolationCheckBox->isChecked()) {
+      ui->label_5->clear();
+      ui->IgnoredByLoginNameLabel->clear();
+    }
+    ui->label_3->setEnabled(true);
+    ui->label_2->setEnabled(true);
+    ui->label->setEnabled(true);
+    enableHeaders(true);
+    return;
+  }
+  resetControls();
+  for (QWidget* w : {static_cast<QWidget*>(ui->FixIssueButton), static_cast<QWidget*>(ui->NextIssueButton),
+                     static_cast<QWidget*>(ui->ObjectNameLabel),
+                     static_cast<QWidget*>(ui->ReplaceWithTableWidget),
+                     static_cast<QWidget*>(ui->PreviewChangesTableWidget),
+                     static_cast<QWidget*>(ui->IgnoreViolationCheckBox), static_cast<QWidget*>(ui->label_3),
+                     static_cast<QWidget*>(ui->label_2), static_cast<QWidget*>(ui->label)}) {
+    w->setEnabled(false);
+  }
+  ui->label_5->clear();
+  ui->IgnoredByLoginNameLabel->clear();
+  enableHeaders(false);
+}
+
+void CKtVerifyStandards::enableHeaders(bool on) {
+  setHeader(ui->ReplaceWithTableWidget, 1, on ? tr("Object Name") : QString());
+  setHeader(ui->ReplaceWithTableWidget, 2, on ? tr("Standards File") : QString());
+  setHeader(ui->PreviewChangesTableWidget, 0, on ? tr("Property") : QString());
+  setHeader(ui->PreviewChangesTableWidget, 1, on ? tr("Current Value") : QString());
+  setHeader(ui->PreviewChangesTableWidget, 2, on ? tr("Standard Value") : QString());
+}
+
+bool CKtVerifyStandards::canStep(int index) const {
+  if (currentIndex >= static_cast<int>(errorInfoList.size())) return false;
+  if (index < 0) return false;
+  const CKtVerifyStandardsInfo& e = errorInfoList[static_cast<unsigned>(index)];
+  CKtStandardsSettings* s = settings();
+  bool showIgnored = s && s->showIgnoredProblems();
+  return e.getIsFixed() || e.getIsManualFixed() || (e.getIsIgnored() && !showIgnored);
+}
+
+void CKtVerifyStandards::clickedNext() {
+  do {
+    ++currentIndex;
+  } while (canStep(currentIndex));
+  enableControls(true);
+  if (isValid()) {
+    fillControls();
+    return;
+  }
+  currentIndex = -1;
+  resetControls();
+  update();
+  enableControls(false);
+  int fixed = 0, ignored = 0, manual = 0;
+  int violations = static_cast<int>(errorInfoList.size());
+  for (const CKtVerifyStandardsInfo& e : errorInfoList) {
+    if (e.getIsFixed()) ++fixed;
+    if (e.getIsIgnored()) ++ignored;
+    if (e.getIsManualFixed()) ++manual;
+  }
+  if (!statusReportDisabled) {
+    CKtVerfiyCompleteMessage summary(this);
+    summary.setFixed(fixed);
+    summary.setIgnored(ignored);
+    summary.setViolation(violations);
+    summary.setManualFixed(manual);
+    for (int i = violations - 1; i >= 0; --i) {
+      const CKtVerifyStandardsInfo& e = errorInfoList[static_cast<unsigned>(i)];
+      if (e.getIsFixed() || e.getIsManualFixed()) errorInfoList.removeAt(static_cast<unsigned>(i));
+    }
+    summary.exec();
+  }
+  if (noStandardsAttached) {
+    ui->ProblemDescLabel->setText(tr("There are no standards files associated with the current drawing."));
+  }
+  ui->NextIssueButton->setEnabled(true);
+}
+
+void CKtVerifyStandards::FillReplaceWithTable() {
+  if (!isValid()) return;
+  QTableWidget* t = ui->ReplaceWithTableWidget;
+  t->clearContents();
+  const CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
+  OdSmartPtr<CKtStdsError> error = entry.getError();
+  if (error.isNull()) return;
+  OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
+  t->setRowCount(static_cast<int>(fixes.size()));
+  setHeader(t, 1, error->objectType().toQString());
+  int recommended = entry.getRecommendedFixIdx();
+  for (int i = 0; i < static_cast<int>(fixes.size()); ++i) {
+    const OdSmartPtr<CKtStdsFix>& fix = fixes[static_cast<unsigned>(i)];
+    auto* mark = new QTableWidgetItem(QString());
+    if (i == recommended) mark->setIcon(QIcon(QStringLiteral(":/images/style/checkmark.png")));
+    t->setItem(i, 0, mark);
+    t->setItem(i, 1, new QTableWidgetItem(fix->fixObjectName().toQString()));
+    t->setItem(i, 2, new QTableWidgetItem(QFileInfo(fix->standardsFile().toQString()).fileName()));
+  }
+  if (recommended >= 0) t->selectRow(recommended);
+  ui->IgnoreViolationCheckBox->setEnabled(true);
+  ui->IgnoreViolationCheckBox->setChecked(entry.getIsIgnored());
+}
+
+void CKtVerifyStandards::FixSelectionChanged() {
+  ui->PreviewChangesTableWidget->clearContents();
+  QTableWidget* t = ui->ReplaceWithTableWidget;
+  int row = t->currentRow();
+  QList<QTableWidgetItem*> sel = t->selectedItems();
+  if (!sel.isEmpty()) row = sel.first()->row();
+  FillPropertyDiffTable(row);
+  update();
+}
+
+void CKtVerifyStandards::FillPropertyDiffTable(int candidate) {
+  if (!isValid()) return;
+  QTableWidget* p = ui->PreviewChangesTableWidget;
+  if (candidate == -1) {
+    p->clearContents();
+    return;
+  }
+  const CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
+  OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
+  OdSmartPtr<CKtStdsError> error = entry.getError();
+  if (candidate < 0 || candidate >= static_cast<int>(fixes.size()) || error.isNull()) return;
+  std::vector<CKtString> names, extra;
+  OdArray<OdSmartPtr<OdResBuf>> current, standard;
+  entry.getCurrentPlugin()->GetPropertyDiffs(error, fixes[static_cast<unsigned>(candidate)], names,
+                                             current, standard, extra);
+  p->setRowCount(static_cast<int>(names.size()));
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    unsigned u = static_cast<unsigned>(i);
+    if (u >= current.size() || u >= standard.size()) continue;
+    const OdSmartPtr<OdResBuf>& a = current[u];
+    const OdSmartPtr<OdResBuf>& b = standard[u];
+    if (a.isNull() || b.isNull() || a->restype() != b->restype()) continue;
+    p->setItem(i, 0, new QTableWidgetItem(names[u].toQString()));
+    p->setItem(i, 1, new QTableWidgetItem(GetString(a).toQString()));
+    p->setItem(i, 2, new QTableWidgetItem(GetString(b).toQString()));
+  }
+}
+
+CKtString CKtVerifyStandards::GetString(OdSmartPtr<OdResBuf> value) const {
+  if (value.isNull()) return CKtString();
+  switch (value->restype()) {
+    case OdResBuf::kRtDouble: return CKtString(QString::asprintf("%.4f", value->getDouble()));
+    case OdResBuf::kRtInt16: return CKtString(QString::asprintf("%i", value->getInt16()));
+    case OdResBuf::kRtString: return CKtString(value->getString());
+    case OdResBuf::kRtInt32: return CKtString(QString::asprintf("%i", value->getInt32()));
+    case OdResBuf::kRtColor: return CKtString(value->getColor().colorNameForDisplay());
+    case 280: return CKtString(QString::asprintf("%i", static_cast<int>(value->getInt8())));
+    case 290: return CKtString(QString::asprintf("%i", value->getBool() ? 1 : 0));
+    default: return CKtString();
+  }
+}
+
+int CKtVerifyStandards::chosenCandidate() const {
+  const CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
+  QTableWidget* t = ui->ReplaceWithTableWidget;
+  QList<QTableWidgetItem*> sel = t->selectedItems();
+  if (!sel.isEmpty()) return sel.first()->row();
+  if (t->currentRow() >= 0) return t->currentRow();
+  if (entry.getRecommendedFixIdx() != -1) return entry.getRecommendedFixIdx();
+  return 0;
+}
+
+void CKtVerifyStandards::clickedFix() {
+  if (!isValid()) return;
+  CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
+  OdSmartPtr<CKtStdsError> error = entry.getError();
+  if (error.isNull()) return;
+  int candidate = chosenCandidate();
+  OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
+  OdSmartPtr<CKtStdsFix> fix;
+  if (candidate >= 0 && candidate < static_cast<int>(fixes.size())) fix = fixes[static_cast<unsigned>(candidate)];
+  CKtString message;
+  entry.getCurrentPlugin()->FixError(error, fix, message);
+  errorInfoList[static_cast<unsigned>(currentIndex)].setIsManualFixed(true);
+  clickedNext();
+}
+
+void CKtVerifyStandards::AutoFixAllErrors() {
+  int n = static_cast<int>(errorInfoList.size());
+  for (int step = 0; step < n && currentIndex != -1; ++step) {
+    if (!isValid()) break;
+    CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
+    OdSmartPtr<CKtStdsError> error = entry.getError();
+    OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
+    // A violation without any candidate is left as it is: there is nothing to apply.
+    if (!error.isNull() && !fixes.isEmpty()) {
+      int candidate = chosenCandidate();
+      if (candidate < 0 || candidate >= static_cast<int>(fixes.size())) candidate = 0;
+      CKtString message;
+      entry.getCurrentPlugin()->FixError(error, fixes[static_cast<unsigned>(candidate)], message);
+      errorInfoList[static_cast<unsigned>(currentIndex)].setIsFixed(true);
+    }
+    clickedNext();
+  }
+}
+
+void CKtVerifyStandards::ViolationIgnoredClicked(bool checked) {
+  if (!isValid()) return;
+  CKtVerifyStandardsInfo entry = errorInfoList[static_cast<unsigned>(currentIndex)];
+  entry.setIsIgnored(checked);
+  OdSmartPtr<CKtStdsError> error = entry.getError();
+  OdDbObjectPtr obj = error.isNull() ? OdDbObjectPtr() : error->badObjectId().openObject(OdDb::kForWrite);
+  auto refuse = [&](const QString& why) {
+    ui->IgnoreViolationCheckBox->setChecked(!checked);
+    if (CKtSystemServices* s = GetKtSystemServices()) {
+      s->message(CKtString(tr("The ignore mark could not be written: %1").arg(why)));
+    }
+    update();
+  };
+  if (obj.isNull()) {
+    refuse(tr("the object no longer exists in the drawing"));
+    return;
+  }
+  try {
+    obj->createExtensionDictionary();
+    OdDbDictionaryPtr xdict = obj->extensionDictionary().openObject(OdDb::kForWrite);
+    OdDbDictionaryPtr marks = OdDbDictionary::createObject();
+    xdict->setAt("AcStStandard", marks);
+    OdResBufPtr first = OdResBuf::createObject();
+    first->insert(OdResBuf::newRb(90, checked ? 1 : 0));
+    first->insert(OdResBuf::newRb(300, checked ? CKtUtilsBase::getUserName().toOdString() : OdString()));
+    OdDbXrecordPtr x = OdDbXrecord::createObject();
+    x->setFromRbChain(first);
+    marks->setAt("AcStFlags", x);
+  } catch (const OdError& e) {
+    refuse(QString::fromUtf8(e.what()));
+    return;
+  }
+  errorInfoList[static_cast<unsigned>(currentIndex)] = entry;
+  ui->IgnoreViolationCheckBox->setChecked(checked);
+  update();
+}
+
+void CKtVerifyStandards::getDwsArray(std::vector<CKtString>& out) const {
+  CKtDocument* doc = ACTIVE_DOCUMENT();
+  if (!doc || !doc->database()) return;
+  OdDbDictionaryPtr nod = doc->database()->getNamedObjectsDictionaryId().openObject();
+  OdDbDictionaryPtr assoc =
+      nod.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(nod->getAt("AcStStandard", OdDb::kForRead));
+  if (assoc.isNull()) return;
+  for (OdDbDictionaryIteratorPtr it = assoc->newIterator(); !it->done(); it->next()) {
+    OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
+    if (x.isNull()) continue;
+    OdResBufPtr rb = x->rbChain();
+    if (!rb.isNull() && rb->restype() == 1) out.push_back(CKtString(rb->getString()));
+  }
+}
+
+bool CKtVerifyStandards::isEqualDwsArray(std::vector<CKtString> a, std::vector<CKtString> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].compareNoCase(b[i]) != 0) return false;
+  }
+  return true;
+}
+
+bool CKtVerifyStandards::isEqualPluginList(std::map<CKtStdsPlugins*, bool> a,
+                                           std::map<CKtStdsPlugins*, bool> b) {
+  if (a.size() != b.size()) return false;
+  for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+    if (x->second != y->second) return false;
+  }
+  return true;
+}
+
+std::map<CKtStdsPlugins*, bool> CKtVerifyStandards::categoriesSnapshot() const {
+  std::map<CKtStdsPlugins*, bool> out;
+  CKtStdsManager* m = GetKtStandardManager();
+  if (!m) return out;
+  std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+  m->getPluginList(plugins);
+  for (const auto& p : plugins) out[p.get()] = p->Enabled();
+  return out;
+}
+
+void CKtVerifyStandards::clickedOptionsBtn() {
+  std::vector<CKtString> filesBefore, filesAfter;
+  getDwsArray(filesBefore);
+  std::map<CKtStdsPlugins*, bool> catsBefore = categoriesSnapshot();
+  KtRunDwgStandards(3);
+  getDwsArray(filesAfter);
+  std::map<CKtStdsPlugins*, bool> catsAfter = categoriesSnapshot();
+  if (isEqualDwsArray(filesBefore, filesAfter) && isEqualPluginList(catsBefore, catsAfter)) return;
+  CKtSystemServices* s = GetKtSystemServices();
+  CKtMessageBox::warning(
+      s ? s->mainWindow() : nullptr, s ? s->applicationDisplayName().toQString() : QString(),
+      tr("VerifyStandards command cannot continue due to changes done under standards files list "
+         "or drawing categories to be verified. Restart command to verify drawing using new "
+         "standards settings."),
+      QMessageBox::Close, QMessageBox::NoButton);
+  done(1);
+}
+
+void CKtVerifyStandards::clickedClose() { done(1); }
+
+void CKtVerifyStandards::closeEvent(QCloseEvent* event) {
+  done(1);
+  event->accept();
+}
+
+void CKtVerifyStandards::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event); }
+
+void CKtVerifyStandards::showEvent(QShowEvent* event) {
+  CKtDialog::showEvent(event);
+  // The first step waits for the dialog to be on screen.
+  if (!event->spontaneous()) QTimer::singleShot(0, this, &CKtVerifyStandards::OnTimer);
+}
+
+void CKtVerifyStandards::OnTimer() {
+  clickedNext();
+  CKtStandardsSettings* s = settings();
+  if (!errorInfoList.isEmpty() && s && s->automaticFix()) AutoFixAllErrors();
 }

@@ -1,21 +1,76 @@
-// The Verify Standards dialog: walks the violations of a verification pass.
+// The Verify Standards dialog: walks the violations, fixes, ignores, options and summary.
 #pragma once
 
 #include "KtStandards/CKtVerifyStandardsInfo.h"
 #include "kernel/CKtDialog.h"
 
-class QListWidget;
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class CKtVerifyStandards;
+}
 
 class CKtVerifyStandards : public CKtDialog {
   Q_OBJECT
 
  public:
   explicit CKtVerifyStandards(QWidget* parent);
+  ~CKtVerifyStandards() override;
+
+  /// Takes a copy of the list; nothing is shown until the dialog is on screen.
   void setErrorInfoList(OdArray<CKtVerifyStandardsInfo> list);
-  const OdArray<CKtVerifyStandardsInfo>& errorInfoList() const { return m_list; }
+  const OdArray<CKtVerifyStandardsInfo>& getErrorInfoList() const { return errorInfoList; }
+  int getCurrentIndex() const { return currentIndex; }
+
+  void update();
+  void fillControls();
+  void resetControls();
+  void enableControls(bool on);
+  void enableHeaders(bool on);
+  bool isValid() const;
+  void disableStatusReport(bool on) { statusReportDisabled = on; }
+  void setNoStandardsAttached(bool on) { noStandardsAttached = on; }
+
+  /// True when Next must skip the entry at the index.
+  bool canStep(int index) const;
+  void FillReplaceWithTable();
+  void FillPropertyDiffTable(int candidate);
+  /// The display text of one property value.
+  CKtString GetString(OdSmartPtr<OdResBuf> value) const;
+  void AutoFixAllErrors();
+  void startAutoFix() { AutoFixAllErrors(); }
+
+  // Options: snapshots of the configuration taken around the host's options page.
+  void getDwsArray(std::vector<CKtString>& out) const;
+  static bool isEqualDwsArray(std::vector<CKtString> a, std::vector<CKtString> b);
+  static bool isEqualPluginList(std::map<CKtStdsPlugins*, bool> a, std::map<CKtStdsPlugins*, bool> b);
+
   int GetHelpId() const override { return 3072; }
+  Ui::CKtVerifyStandards* form() const { return ui.get(); }
+
+ public slots:
+  void clickedNext();
+  void clickedFix();
+  void clickedClose();
+  void clickedOptionsBtn();
+  void FixSelectionChanged();
+  void ViolationIgnoredClicked(bool checked);
+  void OnTimer();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
-  OdArray<CKtVerifyStandardsInfo> m_list;
-  QListWidget* m_view;
+  int chosenCandidate() const;
+  std::map<CKtStdsPlugins*, bool> categoriesSnapshot() const;
+
+  std::unique_ptr<Ui::CKtVerifyStandards> ui;
+  int currentIndex = 0;
+  OdArray<CKtVerifyStandardsInfo> errorInfoList;
+  bool statusReportDisabled = false;
+  bool noStandardsAttached = false;
 };

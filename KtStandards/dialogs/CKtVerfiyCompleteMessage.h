@@ -1,0 +1,36 @@
+// The summary at the end of a walk through the violations.
+#pragma once
+
+#include "kernel/CKtDialog.h"
+#include "kernel/CKtString.h"
+
+#include <memory>
+
+namespace Ui {
+class CKtVerfiyCompleteMessage;
+}
+
+class CKtVerfiyCompleteMessage : public CKtDialog {
+  Q_OBJECT
+
+ public:
+  explicit CKtVerfiyCompleteMessage(QWidget* parent);
+  ~CKtVerfiyCompleteMessage() override;
+
+  void setViolation(int n);
+  void setFixed(int n);
+  void setManualFixed(int n);
+  void setIgnored(int n);
+  int GetHelpId() const override { return 3072; }
+  Ui::CKtVerfiyCompleteMessage* form() const { return ui.get(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::CKtVerfiyCompleteMessage> ui;
+  CKtString violations;
+  CKtString fixedAutomatically;
+  CKtString fixedManually;
+  CKtString ignored;
+};
