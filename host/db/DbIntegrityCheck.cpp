@@ -8,6 +8,8 @@
 #include "db/dxf/internal/Tokenizer.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 
+#include <algorithm>
+
 namespace {
 
 using kt::dxf::Tag;
@@ -39,6 +41,11 @@ std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
     bool entity = s->has(kStubEntity);
     bool dimLike = type == "DIMENSION" || type == "LEADER" || type == "TOLERANCE" ||
                    type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
+    if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
+      if (!btr->blockBegin && !btr->isLayout()) {
+        faults.push_back(describe(db, s) + ": the BLOCKS section has no BLOCK for it");
+      }
+    }
     bool inXdata = false, sawOwner = false;
     int depth = 0;
     for (const Tag& t : obj->tags()) {
@@ -116,6 +123,8 @@ std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
     uint64_t seed = 0;
     if (const OdDbHeaderVar* v = db.findVar("$HANDSEED")) {
       for (const Tag& t : v->tags) seed = kt::dxf::parseHandle(t.value).value_or(0);
+      // Objects added since the file was read: the next save writes the seed that follows.
+      if (db.appendedSinceLoad) seed = std::max(seed, db.nextHandle);
       if (seed <= maxHandle) {
         faults.push_back(OdString::format("$HANDSEED %s is not above the largest handle %s",
                                           kt::dxf::formatHandle(seed).c_str(),

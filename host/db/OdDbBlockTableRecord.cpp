@@ -29,6 +29,24 @@ void OdDbBlockTableRecord::initNewTags() {
   m_tags.emplace_back(340, "0");
 }
 
+void OdDbBlockTableRecord::onAddedToDatabase(OdDbDatabase* db) {
+  if (!db || !m_stub || blockBegin) return;
+  OdDbDatabaseImpl* impl = db->impl();
+  // Objects outside a database hold UTF-8: appending converts the name to the file's text.
+  std::string name = getName().utf8();
+  OdDbObjectPtr begin(new OdDbBlockBegin);
+  begin->initNewTags();
+  for (kt::dxf::Tag& t : begin->tags()) {
+    if (t.code == 2 || t.code == 3) t.value = name;
+  }
+  blockBegin = impl->appendNew(begin, m_stub).stub();
+  OdDbObjectPtr end(new OdDbBlockEnd);
+  end->initNewTags();
+  blockEnd = impl->appendNew(end, m_stub).stub();
+  impl->ensureBlocksSection();
+  impl->sections[static_cast<std::size_t>(impl->blocksSection)].items.push_back(m_stub);
+}
+
 OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased) const {
   std::vector<OdDbStub*> items = blockEntities;
   items.insert(items.end(), sectionEntities.begin(), sectionEntities.end());

@@ -34,6 +34,9 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   OdDbObjectId getBlockEndId() const;
 
   void initNewTags() override;
+  /// A block added to a drawing gets its BLOCK and ENDBLK and a place in the BLOCKS
+  /// section, so that its entities are written with it.
+  void onAddedToDatabase(OdDbDatabase* db) override;
 
   // Layout in the file, kept by the database.
   std::vector<OdDbStub*> blockEntities;    // between BLOCK and ENDBLK

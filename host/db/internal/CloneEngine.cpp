@@ -9,6 +9,7 @@
 #include "db/OdDbRegApp.h"
 #include "db/OdError.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/References.h"
 
 #include <algorithm>
 
@@ -200,36 +201,33 @@ OdDbStub* Cloner::cloneEntity(OdDbStub* srcEnt, OdDbStub* dstOwner) {
 void Cloner::cloneBlockContents(OdDbStub* srcRec, OdDbStub* dstRec) {
   auto* sb = static_cast<OdDbBlockTableRecord*>(m_src.materialize(srcRec));
   auto* db = static_cast<OdDbBlockTableRecord*>(m_dst.materialize(dstRec));
-  OdString name = db->getName();
-  auto cloneMarker = [&](OdDbStub* s) -> OdDbStub* {
-    if (!s) return nullptr;
-    OdDbStub* n = cloneEntity(s, dstRec);
-    OdDbObject* o = n->object;
-    for (Tag& t : o->tags()) {
-      if (t.code == 2 || t.code == 3) t.value = m_dst.encode(name);
+  std::string name = m_dst.encode(db->getName());
+  // The record got its BLOCK and ENDBLK when it was added; they take the source's data
+  // (base point, description, XDATA) and keep their own handles.
+  auto adoptMarker = [&](OdDbStub* from, OdDbStub* to) {
+    if (!to) return;
+    OdDbObject* target = m_dst.materialize(to);
+    if (m_dst.refIndex) m_dst.refIndex->objectWillChange(to);
+    if (from) {
+      OdDbObjectPtr copy = copyOf(from);
+      fromUtf8(*copy, &m_dst);
+      takePlaceOf(*copy, *target, false, false);
+      target->tags() = copy->tags();
+      if (!m_dst.layout.hasSubclasses) toR12Form(*target);
+      remember(from, to, true);
+      translate(*target, from, dstRec);
     }
-    return n;
+    for (Tag& t : target->tags()) {
+      if (t.code == 2 || t.code == 3) t.value = name;
+    }
+    to->set(kStubDirty);
+    if (m_dst.refIndex) m_dst.refIndex->objectChanged(to);
   };
-  db->blockBegin = cloneMarker(sb->blockBegin);
+  adoptMarker(sb->blockBegin, db->blockBegin);
   for (OdDbStub* e : sb->blockEntities) {
     if (!e->has(kStubErased)) db->blockEntities.push_back(cloneEntity(e, dstRec));
   }
-  db->blockEnd = cloneMarker(sb->blockEnd);
-  if (!db->blockBegin) {
-    OdDbObjectPtr b(new OdDbBlockBegin);
-    b->initNewTags();
-    db->blockBegin = m_dst.appendNew(b, dstRec).stub();
-    for (Tag& t : b->tags()) {
-      if (t.code == 2 || t.code == 3) t.value = m_dst.encode(name);
-    }
-  }
-  if (!db->blockEnd) {
-    OdDbObjectPtr e(new OdDbBlockEnd);
-    e->initNewTags();
-    db->blockEnd = m_dst.appendNew(e, dstRec).stub();
-  }
-  m_dst.ensureBlocksSection();
-  m_dst.sections[static_cast<std::size_t>(m_dst.blocksSection)].items.push_back(dstRec);
+  adoptMarker(sb->blockEnd, db->blockEnd);
 }
 
 void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner) {

@@ -300,7 +300,7 @@ OdDbObjectId OdDbDatabaseImpl::appendNew(OdDbObject* obj, OdDbStub* owner) {
     sections[static_cast<std::size_t>(sec)].items.push_back(s);
   }
   obj->onAddedToDatabase(self);
-  if (refIndex) refIndex->objectAdded(s);
+  // The new object is open for write: the reference index counts it when it is closed.
   return OdDbObjectId(s);
 }
 
@@ -468,6 +468,15 @@ void OdDbDatabaseImpl::handOver(OdDbObject* from, OdDbObject* to, bool keepXData
   if (oldRec) oldName = oldRec->getName();
   if (refIndex) refIndex->objectWillChange(s);
   attachObject(s, to);
+  if (auto* fromBlock = dynamic_cast<OdDbBlockTableRecord*>(from)) {
+    // The block's place in the file and its entities stay with the id.
+    if (auto* toBlock = dynamic_cast<OdDbBlockTableRecord*>(to)) {
+      toBlock->blockBegin = fromBlock->blockBegin;
+      toBlock->blockEnd = fromBlock->blockEnd;
+      toBlock->blockEntities = std::move(fromBlock->blockEntities);
+      toBlock->sectionEntities = std::move(fromBlock->sectionEntities);
+    }
+  }
   to->m_openMode = OdDb::kForWrite;
   to->m_changed = true;
   to->m_notifiedModify = true;

@@ -180,12 +180,6 @@ OdDbReferenceIndex::OdDbReferenceIndex(OdDbDatabaseImpl& d) : db(d) {
   });
 }
 
-void OdDbReferenceIndex::objectAdded(OdDbStub* s) {
-  if (counted[s]) return;
-  counted[s] = true;
-  kt::refs::forEachReference(db, s, [&](OdDbStub* t) { ++counts[t]; });
-}
-
 void OdDbReferenceIndex::objectWillChange(OdDbStub* s) {
   auto it = counted.find(s);
   if (it == counted.end() || !it->second) return;

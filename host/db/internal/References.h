@@ -15,7 +15,6 @@ struct OdDbStub;
 struct OdDbReferenceIndex {
   explicit OdDbReferenceIndex(OdDbDatabaseImpl& db);
 
-  void objectAdded(OdDbStub* s);
   /// Before a change: the object's references are taken out.
   void objectWillChange(OdDbStub* s);
   /// After a change: the object's references are counted again (none when erased).
