@@ -323,6 +323,7 @@ bool OdDbObject::createExtensionDictionary() {
   OdDbDictionaryPtr dict = OdDbDictionary::createObject();
   dict->setTreatElementsAsHard(true);
   OdDbObjectId dictId = impl->appendNew(dict, m_stub);
+  impl->fireAppended(dict);
   // An old, erased dictionary leaves a group behind: reuse its place.
   for (std::size_t i = 1; i + 1 < m_tags.size(); ++i) {
     if (m_tags[i].code == 102 && m_tags[i].value == "{ACAD_XDICTIONARY") {
