@@ -9,8 +9,9 @@
 
 class CKtDocument;
 
-/// Command results.
-enum CKtCommandStatus { kKtCmdNormal = 5100, kKtCmdError = -5001 };
+/// Command results. kKtCmdCancelled: the command ended without doing its work because an
+/// answer it needed was not given (the host reports it as cancelled, not failed).
+enum CKtCommandStatus { kKtCmdNormal = 5100, kKtCmdError = -5001, kKtCmdCancelled = -5002 };
 
 /// The context a host command runs in: its document and, for commands that take answers
 /// (typed, scripted or passed in a request list), where the answers come from.
@@ -43,6 +44,12 @@ class CKtCommandContext : public OdEdCommandContext {
   void queueAnswer(const CKtString& answer) { m_answers.push_back(answer); }
   void clearAnswers() { m_answers.clear(); }
   bool hasQueuedAnswers() const { return !m_answers.empty(); }
+  /// True when the last answer getString gave was typed by the user (through the prompt
+  /// handler), so that a command may ask again after a wrong answer instead of failing.
+  bool lastAnswerTyped() const { return m_typed; }
+  /// Swaps the queued answers with `answers` (the processor keeps a nested command from
+  /// taking the answers queued for the command around it).
+  void swapAnswers(std::deque<CKtString>& answers) { m_answers.swap(answers); }
 
   /// Interactive prompting, installed by the application; null means "no answer".
   using PromptHandler = bool (*)(const CKtString& prompt, CKtString& answer, void* user);
@@ -55,6 +62,7 @@ class CKtCommandContext : public OdEdCommandContext {
   bool m_blocked = false;
   OdResBufPtr m_args;
   std::deque<CKtString> m_answers;
+  bool m_typed = false;
 };
 
 /// The host context behind an editor context (they are the same object); null for null.

@@ -79,12 +79,16 @@ class CKtDocumentManager {
   CKtDocument* openDocument(const CKtString& path);
   /// Closes a document; the next one (if any) becomes current.
   void closeDocument(CKtDocument* doc);
+  /// Closes every document, the current one last, with the events of closeDocument.
+  void closeAllDocuments();
   void setCurrent(CKtDocument* doc);
 
   CKtDocument* current() const { return m_current; }
   const std::vector<CKtDocument*>& documents() const { return m_order; }
   /// The document whose database this is, null when none.
   CKtDocument* documentOf(const OdDbDatabase* db) const;
+  /// The open document read from or saved to that file (same absolute path), null when none.
+  CKtDocument* documentOfFile(const CKtString& path) const;
 
  private:
   std::vector<std::unique_ptr<CKtDocument>> m_docs;

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CKtDocumentManager;
+class QSettings;
 class QWidget;
 
 /// The host's standards settings, kept with QSettings (the environment variable
@@ -30,6 +31,11 @@ class CKtStandardsSettings {
   /// Folders the file search looks in after the drawing's own folder.
   QStringList supportFolders() const;
   void setSupportFolders(const QStringList& folders);
+
+  /// The settings store of the application: the ini file KTCAD_SETTINGS names, else the
+  /// user's ktcad settings. Each call opens it afresh (values written are on disk once the
+  /// object is gone).
+  static std::unique_ptr<QSettings> openSettings();
 };
 
 class CKtSystemServices {

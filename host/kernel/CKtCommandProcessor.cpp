@@ -1,0 +1,230 @@
+// The host's command processor: editor events, nesting, failures and the submission queue.
+#include "kernel/CKtCommandProcessor.h"
+
+#include "db/OdEdEditor.h"
+#include "db/OdError.h"
+#include "kernel/CKtScript.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <exception>
+
+OdResBufPtr ktCopyResBufChain(const OdResBuf* chain) {
+  OdResBufPtr head, tail;
+  for (const OdResBuf* p = chain; p; p = p->next().get()) {
+    OdResBufPtr copy(new OdResBuf(*p));
+    copy->setNext(OdResBufPtr());
+    if (head.isNull()) head = copy;
+    else tail->setNext(copy);
+    tail = copy;
+  }
+  return head;
+}
+
+CKtCommandProcessor* CKtCommandProcessor::instance() {
+  // Never destroyed: documents and modules may still refer to it while the process ends.
+  static CKtCommandProcessor* processor = new CKtCommandProcessor;
+  return processor;
+}
+
+CKtCommandProcessor::CKtCommandProcessor() : m_ownContext(new CKtCommandContext(nullptr)) {
+  if (CKtDocumentManager* manager = GetKtSystemServices()->documentManager()) {
+    manager->addReactor(this);
+  }
+}
+
+void CKtCommandProcessor::DocumentCreated(CKtDocument* doc) {
+  if (!doc || !doc->commandContext()) return;
+  CKtCommandContext* c = doc->commandContext();
+  c->setActiveCommandCount(m_active);
+  c->setScriptRunning(isScriptRunning());
+  c->setBlocked(isBlocked());
+}
+
+void CKtCommandProcessor::syncContexts() {
+  auto apply = [this](CKtCommandContext* c) {
+    if (!c) return;
+    c->setActiveCommandCount(m_active);
+    c->setScriptRunning(isScriptRunning());
+    c->setBlocked(isBlocked());
+  };
+  apply(m_ownContext.get());
+  if (CKtDocumentManager* manager = GetKtSystemServices()->documentManager()) {
+    for (CKtDocument* d : manager->documents()) apply(d->commandContext());
+  }
+}
+
+void CKtCommandProcessor::setBlocked(bool on) {
+  m_blocked = std::max(0, m_blocked + (on ? 1 : -1));
+  syncContexts();
+}
+
+CKtCommandContext* CKtCommandProcessor::currentContext() {
+  CKtDocument* doc = ACTIVE_DOCUMENT();
+  return doc && doc->commandContext() ? doc->commandContext() : m_ownContext.get();
+}
+
+void CKtCommandProcessor::pushScript(CKtScript* script) {
+  m_scripts.push_back(script);
+  syncContexts();
+}
+
+void CKtCommandProcessor::popScript() {
+  if (!m_scripts.empty()) m_scripts.pop_back();
+  syncContexts();
+}
+
+bool CKtCommandProcessor::nextScriptAnswer(CKtString& answer) {
+  CKtScript* script = currentScript();
+  CKtScript::Token token;
+  if (!script || !script->next(token)) return false;
+  answer = CKtString(token.text);
+  return true;
+}
+
+int CKtCommandProcessor::run(const CKtString& name, const QStringList& answers) {
+  OdEdCommandPtr command = odedRegCmds()->lookupCmd(name.toOdString());
+  if (command.isNull()) {
+    m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "Unknown command \"%1\".")
+                        .arg(name.toQString());
+    GetKtSystemServices()->message(m_lastFailure);
+    return kKtCmdError;
+  }
+  return run(command.get(), answers);
+}
+
+int CKtCommandProcessor::run(OdEdCommand* command, const QStringList& answers,
+                             const OdResBufPtr& arguments) {
+  if (!command) return kKtCmdError;
+  CKtCommandContext* context = currentContext();
+  // A nested command gets its own answers and arguments; those of the command around it
+  // are put back afterwards.
+  std::deque<CKtString> queued;
+  for (const QString& a : answers) queued.push_back(CKtString(a));
+  context->swapAnswers(queued);
+  OdResBufPtr outerArguments(context->requestArguments());
+  context->setRequestArguments(arguments);
+
+  ++m_active;
+  syncContexts();
+  QString global = CKtString(command->globalName()).toQString();
+  emit commandStarted(global);
+  odedEditor()->fireCommandWillStart(command, context);
+  int status = execute(command, context);
+  if (status == kKtCmdNormal) odedEditor()->fireCommandEnded(command, context);
+  else if (status == kKtCmdCancelled) odedEditor()->fireCommandCancelled(command, context);
+  else odedEditor()->fireCommandFailed(command, context);
+  --m_active;
+  syncContexts();
+
+  context->swapAnswers(queued);
+  context->setRequestArguments(outerArguments);
+  emit commandFinished(global, status);
+  if (m_active == 0) {
+    emit becameIdle();
+    if (!m_pending.empty()) schedulePending();
+  }
+  return status;
+}
+
+int CKtCommandProcessor::execute(OdEdCommand* command, CKtCommandContext* context) {
+  CKtSystemServices* services = GetKtSystemServices();
+  QString name = CKtString(command->localName()).toQString();
+  m_lastFailure.clear();
+  try {
+    command->execute(context);
+    auto* host = dynamic_cast<CKtCommand*>(command);
+    int status = host ? host->lastStatus() : kKtCmdNormal;
+    if (status != kKtCmdNormal && status != kKtCmdCancelled) status = kKtCmdError;
+    if (status == kKtCmdError) {
+      m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "%1 failed.").arg(name);
+    }
+    return status;
+  } catch (const OdError& e) {
+    m_lastFailure = CKtString(e.description()).toQString();
+  } catch (const std::exception& e) {
+    m_lastFailure = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "an unknown error");
+  }
+  services->message(QCoreApplication::translate("CKtCommandProcessor", "%1 failed: %2")
+                        .arg(name, m_lastFailure));
+  return kKtCmdError;
+}
+
+int CKtCommandProcessor::runRequest(const OdResBuf* request) {
+  if (!request || request->restype() != OdResBuf::kRtString) {
+    GetKtSystemServices()->message(QCoreApplication::translate(
+        "CKtCommandProcessor", "A command request must start with the command name."));
+    return kKtCmdError;
+  }
+  CKtString name(request->getString());
+  OdResBufPtr arguments;
+  QStringList answers;
+  OdResBufPtr tail;
+  for (OdResBufPtr p = request->next(); !p.isNull() && p->restype() != OdResBuf::kRtNone;
+       p = p->next()) {
+    OdResBufPtr copy(new OdResBuf(*p));
+    copy->setNext(OdResBufPtr());
+    if (arguments.isNull()) arguments = copy;
+    else tail->setNext(copy);
+    tail = copy;
+    if (p->restype() == OdResBuf::kRtString) answers << CKtString(p->getString()).toQString();
+  }
+  OdEdCommandPtr command = odedRegCmds()->lookupCmd(name.toOdString());
+  if (command.isNull()) {
+    m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "Unknown command \"%1\".")
+                        .arg(name.toQString());
+    GetKtSystemServices()->message(m_lastFailure);
+    return kKtCmdError;
+  }
+  return run(command.get(), answers, arguments);
+}
+
+void CKtCommandProcessor::submit(const OdResBuf* request) {
+  OdResBufPtr copy = ktCopyResBufChain(request);
+  if (copy.isNull()) return;
+  m_pending.push_back(copy);
+  schedulePending();
+}
+
+void CKtCommandProcessor::submit(const CKtString& name, const QStringList& answers) {
+  OdResBufPtr head = OdResBuf::newRb(OdResBuf::kRtString, name.toOdString());
+  OdResBufPtr tail = head;
+  for (const QString& a : answers) {
+    tail = tail->setNext(OdResBuf::newRb(OdResBuf::kRtString, CKtString(a).toOdString()));
+  }
+  tail->setNext(OdResBuf::newRb(OdResBuf::kRtNone));
+  submit(head.get());
+}
+
+void CKtCommandProcessor::schedulePending() {
+  if (m_scheduled) return;
+  m_scheduled = true;
+  QMetaObject::invokeMethod(this, "runPending", Qt::QueuedConnection);
+}
+
+void CKtCommandProcessor::runPending() {
+  m_scheduled = false;
+  if (m_draining || m_active > 0) return;
+  m_draining = true;
+  while (!m_pending.empty() && m_active == 0) {
+    OdResBufPtr request = m_pending.front();
+    m_pending.pop_front();
+    runRequest(request.get());
+  }
+  m_draining = false;
+}
+
+QStringList CKtCommandProcessor::commandNames() {
+  QStringList names;
+  for (const OdEdCommandPtr& c : odedRegCmds()->commands()) {
+    names << CKtString(c->localName()).toQString();
+  }
+  names.sort(Qt::CaseInsensitive);
+  names.removeDuplicates();
+  return names;
+}

@@ -1,0 +1,28 @@
+// Dialog bases of the host: help by id, the button box that asks its dialog for help.
+#include "kernel/CKtDialog.h"
+
+#include "kernel/CKtSystemServices.h"
+
+#include <QCoreApplication>
+
+CKtDialog::CKtDialog(QWidget* parent, bool, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+void CKtDialog::Help() {
+  QString text = QCoreApplication::translate("CKtDialog", "No help is installed for topic %1.")
+                     .arg(GetHelpId());
+  QMessageBox::information(this, GetKtSystemServices()->applicationDisplayName(), text);
+}
+
+CKtQtDialogButtonBox::CKtQtDialogButtonBox(QWidget* parent) : QDialogButtonBox(parent) {
+  // Forms create the box with its dialog as parent; Help then reaches the dialog's help.
+  if (auto* dialog = qobject_cast<CKtDialog*>(parent)) {
+    connect(this, &QDialogButtonBox::helpRequested, dialog, &CKtDialog::Help);
+  }
+}
+
+QMessageBox::StandardButton CKtMessageBox::warning(QWidget* parent, const QString& title,
+                                                   const QString& text,
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton) {
+  return QMessageBox::warning(parent, title, text, buttons, defaultButton);
+}

@@ -1,0 +1,215 @@
+// The host services: drawing reader, file search, command evaluation, settings and log.
+#include "kernel/CKtSystemServices.h"
+
+#include "db/OdError.h"
+#include "kernel/CKtCommandProcessor.h"
+#include "kernel/CKtDocument.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+#include <dlfcn.h>
+
+#include <iostream>
+
+namespace {
+
+QString categoryKey(const CKtString& classId) {
+  // Class ids are free text ("{...}", slashes): keep them from splitting the key.
+  return QStringLiteral("Categories/") +
+         QString::fromLatin1(QUrl::toPercentEncoding(classId.toQString(), "{}-_."));
+}
+
+// The folder of this library: the build tree keeps the data folder beside it, an
+// installed tree under ../share.
+QString kernelLibraryFolder() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&GetKtSystemServices), &info) && info.dli_fname) {
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+  }
+  return QString();
+}
+
+// What the first bytes of a file say it is not: DWG-family files start with their
+// version ("AC1032") and are binary; binary DXF has a marker of its own.
+bool isBinaryDrawing(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray head = file.read(512);
+  if (head.startsWith("AutoCAD Binary DXF")) return true;
+  if (head.size() >= 6 && head.startsWith("AC") && head.mid(2, 4).toInt() >= 1000) {
+    return true;
+  }
+  return head.contains('\0');
+}
+
+}  // namespace
+
+std::unique_ptr<QSettings> CKtStandardsSettings::openSettings() {
+  QByteArray file = qgetenv("KTCAD_SETTINGS");
+  if (!file.isEmpty()) {
+    return std::make_unique<QSettings>(QString::fromLocal8Bit(file), QSettings::IniFormat);
+  }
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                     QStringLiteral("KtStandards"), QStringLiteral("ktcad"));
+}
+
+CKtString CKtStandardsSettings::preferredStandardsFile() const {
+  QString v = openSettings()->value(QStringLiteral("Standards/PreferredFile")).toString();
+  return CKtString(v.isEmpty() ? QStringLiteral("None") : v);
+}
+
+void CKtStandardsSettings::setPreferredStandardsFile(const CKtString& path) {
+  QString v = path.toQString();
+  openSettings()->setValue(QStringLiteral("Standards/PreferredFile"),
+                           v.isEmpty() ? QStringLiteral("None") : v);
+}
+
+bool CKtStandardsSettings::automaticFix() const {
+  return openSettings()->value(QStringLiteral("Standards/AutomaticFix"), false).toBool();
+}
+
+void CKtStandardsSettings::setAutomaticFix(bool on) {
+  openSettings()->setValue(QStringLiteral("Standards/AutomaticFix"), on);
+}
+
+bool CKtStandardsSettings::showIgnoredProblems() const {
+  return openSettings()->value(QStringLiteral("Standards/ShowIgnoredProblems"), false).toBool();
+}
+
+void CKtStandardsSettings::setShowIgnoredProblems(bool on) {
+  openSettings()->setValue(QStringLiteral("Standards/ShowIgnoredProblems"), on);
+}
+
+bool CKtStandardsSettings::categoryEnabled(const CKtString& classId) const {
+  return openSettings()->value(categoryKey(classId), true).toBool();
+}
+
+void CKtStandardsSettings::setCategoryEnabled(const CKtString& classId, bool on) {
+  openSettings()->setValue(categoryKey(classId), on);
+}
+
+QStringList CKtStandardsSettings::supportFolders() const {
+  return openSettings()->value(QStringLiteral("Files/SupportFolders")).toStringList();
+}
+
+void CKtStandardsSettings::setSupportFolders(const QStringList& folders) {
+  openSettings()->setValue(QStringLiteral("Files/SupportFolders"), folders);
+}
+
+CKtSystemServices::CKtSystemServices() = default;
+CKtSystemServices::~CKtSystemServices() = default;
+
+CKtSystemServices* GetKtSystemServices() {
+  // Never destroyed: modules and documents may use the services while the process ends.
+  static CKtSystemServices* services = new CKtSystemServices;
+  return services;
+}
+
+QWidget* CKtSystemServices::mainWindow() const { return m_mainWindow; }
+
+CKtString CKtSystemServices::applicationDisplayName() const { return CKtString("KtCAD"); }
+
+CKtDocumentManager* CKtSystemServices::documentManager() const {
+  static CKtDocumentManager* manager = new CKtDocumentManager;
+  return manager;
+}
+
+OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, int,
+                                            const CKtString&) {
+  QString file = path.toQString();
+  QFileInfo info(file);
+  if (!info.exists() || info.isDir()) {
+    message(QCoreApplication::translate("CKtSystemServices", "Cannot open %1: there is no such file.")
+                .arg(file));
+    return OdDbDatabasePtr();
+  }
+  if (isBinaryDrawing(file)) {
+    message(QCoreApplication::translate(
+                "CKtSystemServices",
+                "Cannot open %1: it is a binary drawing (DWG, DWS or binary DXF). This program "
+                "reads ASCII DXF only; the file must be saved as DXF first.")
+                .arg(file));
+    return OdDbDatabasePtr();
+  }
+  try {
+    return OdDbDatabase::readDxfFile(path.toOdString());
+  } catch (const OdError& e) {
+    QString text = CKtString(e.description()).toQString();
+    if (e.code() == eUnsupportedFileFormat) {
+      text += QLatin1Char(' ') + QCoreApplication::translate(
+                                     "CKtSystemServices", "The file must be saved as DXF first.");
+    }
+    message(QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2").arg(file, text));
+  } catch (const std::exception& e) {
+    message(QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2")
+                .arg(file, QString::fromLocal8Bit(e.what())));
+  }
+  return OdDbDatabasePtr();
+}
+
+bool CKtSystemServices::findFile(const CKtString& fileName, int, OdDbDatabase* db, int,
+                                 CKtString& path) {
+  QString name = fileName.toQString();
+  path = fileName;
+  if (name.isEmpty()) return false;
+  QString bare = QFileInfo(name).fileName();
+  if (bare != name && QFileInfo(name).isFile()) {
+    // A name with folders that is right as it stands.
+    path = CKtString(QFileInfo(name).absoluteFilePath());
+    return true;
+  }
+  QStringList folders;
+  if (db && !db->getFilename().isEmpty()) {
+    folders << QFileInfo(CKtString(db->getFilename()).toQString()).absolutePath();
+  }
+  folders << m_settings.supportFolders();
+  folders << dataFolders();
+  for (const QString& folder : folders) {
+    if (folder.isEmpty()) continue;
+    QFileInfo candidate(QDir(folder), bare);
+    if (candidate.isFile()) {
+      path = CKtString(candidate.absoluteFilePath());
+      return true;
+    }
+  }
+  return false;
+}
+
+OdResBufPtr CKtSystemServices::evaluateCommand(CKtExpressionParserData*, const OdResBuf* request) {
+  int status = CKtCommandProcessor::instance()->runRequest(request);
+  return OdResBuf::newRb(OdResBuf::kRtInt16, status);
+}
+
+void CKtSystemServices::submitCommand(const OdResBuf* request) {
+  CKtCommandProcessor::instance()->submit(request);
+}
+
+CKtStandardsSettings* CKtSystemServices::standardsSettings() { return &m_settings; }
+
+void CKtSystemServices::message(const CKtString& text) {
+  if (m_sink) {
+    m_sink(text.toQString());
+  } else {
+    std::cerr << text.toUtf8() << std::endl;
+  }
+}
+
+QStringList CKtSystemServices::dataFolders() const {
+  QStringList bases;
+  bases << kernelLibraryFolder();
+  if (QCoreApplication::instance()) bases << QCoreApplication::applicationDirPath();
+  QStringList out;
+  for (const QString& base : bases) {
+    if (base.isEmpty()) continue;
+    for (const QString& rel : {QStringLiteral("data"), QStringLiteral("../share/ktstandards/data")}) {
+      QString folder = QDir::cleanPath(base + QLatin1Char('/') + rel);
+      if (QFileInfo(folder).isDir() && !out.contains(folder)) out << folder;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,87 @@
+// Utilities for modules: linetypes from the host's files, the login name, annotative flags.
+#include "kernel/CKtUtils.h"
+
+#include "db/OdDbAnnotative.h"
+#include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbSymbolTable.h"
+#include "db/OdError.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QCoreApplication>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool hasLinetype(OdDbDatabase* db, const CKtString& name) {
+  OdSmartPtr<OdDbSymbolTable> table = db->getLinetypeTableId().openObject();
+  return !table.isNull() && table->has(name.toOdString());
+}
+
+}  // namespace
+
+bool CKtUtils::LoadLineType(OdDbDatabase* db, const std::vector<CKtString>& names) {
+  if (!db) return false;
+  CKtSystemServices* services = GetKtSystemServices();
+  CKtString fileName(db->getMEASUREMENT() == OdDb::kEnglish ? "inch.lin" : "mm.lin");
+  CKtString path;
+  bool all = true;
+  bool needFile = false;
+  for (const CKtString& n : names) needFile = needFile || !hasLinetype(db, n);
+  if (!needFile) return true;
+  if (!services->findFile(fileName, 0, db, 0, path)) {
+    services->message(QCoreApplication::translate("CKtUtils", "Cannot find the linetype file %1.")
+                          .arg(fileName.toQString()));
+    return false;
+  }
+  for (const CKtString& name : names) {
+    if (hasLinetype(db, name)) continue;
+    try {
+      db->loadLineTypeFile(name.toOdString(), path.toOdString());
+    } catch (const OdError& e) {
+      if (e.code() == eUndefinedLineType) {
+        services->message(QCoreApplication::translate("CKtUtils", "Linetype %1 is not defined in %2.")
+                              .arg(name.toQString(), path.toQString()));
+      } else {
+        // The file itself is at fault: every other name would fail the same way.
+        services->message(CKtString(e.description()));
+        return false;
+      }
+    }
+    all = all && hasLinetype(db, name);
+  }
+  return all;
+}
+
+CKtString CKtUtilsBase::getUserName() {
+  if (const passwd* pw = getpwuid(getuid())) {
+    if (pw->pw_name && *pw->pw_name) return CKtString(pw->pw_name);
+  }
+  if (const char* login = getlogin()) {
+    if (*login) return CKtString(login);
+  }
+  for (const char* var : {"LOGNAME", "USER"}) {
+    if (const char* v = std::getenv(var)) {
+      if (*v) return CKtString(v);
+    }
+  }
+  return CKtString();
+}
+
+bool CKtObjectAnnotationContext::IsAnnotative(const OdDbObjectId& id, bool* matchOrientation) {
+  if (matchOrientation) *matchOrientation = false;
+  OdDbObjectPtr obj = id.openObject(OdDb::kForRead);
+  if (obj.isNull()) return false;
+  return odDbIsAnnotative(*obj, matchOrientation);
+}
+
+bool CKtObjectAnnotationContext::SetAnnotative(const OdDbObjectId& id, bool annotative,
+                                               bool matchOrientation) {
+  OdDbObjectPtr obj = id.openObject(OdDb::kForWrite);
+  if (obj.isNull()) return false;
+  odDbSetAnnotative(*obj, annotative, matchOrientation);
+  return true;
+}
