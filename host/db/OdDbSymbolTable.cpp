@@ -3,7 +3,9 @@
 
 #include "db/OdDbDatabase.h"
 #include "db/OdError.h"
+#include "db/OdDbBlockTableRecord.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/References.h"
 
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbSymbolTableRecord, OdDbObject, nullptr, "")
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbSymbolTable, OdDbObject, nullptr, "TABLE")
@@ -22,6 +24,19 @@ void OdDbSymbolTableRecord::setName(const OdString& name) {
     }
     assertWriteEnabled();
     table->renameRecord(m_stub, old, name);
+    setTagString(2, recordSubclass(), name);
+    // DXF names layers, linetypes, styles and blocks where they are used: those follow.
+    if (!old.isEmpty()) kt::refs::renameReferences(*m_stub->db->impl(), m_stub, old, name);
+    if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(this)) {
+      if (OdDbStub* begin = btr->blockBegin) {
+        OdDbObject* b = m_stub->db->impl()->materialize(begin);
+        for (kt::dxf::Tag& t : b->tags()) {
+          if (t.code == 2 || t.code == 3) t.value = encode(name);
+        }
+        begin->set(kStubDirty);
+      }
+    }
+    return;
   }
   setTagString(2, recordSubclass(), name);
 }

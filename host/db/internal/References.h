@@ -35,6 +35,10 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
 /// The objects whose lifetime is tied to the stub's (extension dictionary and what it
 /// holds, dictionary entries it owns, a block's entities, sub-entities).
 void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* s, const std::function<void(OdDbStub*)>& f);
+/// A record was renamed from `oldName`: every reference by name (entities, layers,
+/// XDATA layer names, the header's current records) takes the new name.
+void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& oldName,
+                      const OdString& newName);
 /// Records the header variables name (current layer, linetype, styles).
 std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db);
 
