@@ -146,8 +146,15 @@ bool OdDbDictionary::remove(const OdString& key) {
   auto it = m_entries.find(odNameKey(key.view()));
   if (it == m_entries.end()) return false;
   assertWriteEnabled();
+  OdDbObjectId id = it->second.id;
   m_entries.erase(it);
   rewriteEntries();
+  // The object no longer names this dictionary as its owner: nothing may claim an owner
+  // that does not list it.
+  if (!id.isNull() && !id.isErased() && id.stub() != m_stub) {
+    OdDbObjectPtr obj = id.openObject(OdDb::kForWrite);
+    if (obj->ownerId() == objectId()) obj->setOwnerId(OdDbObjectId());
+  }
   return true;
 }
 
