@@ -1,0 +1,143 @@
+// VERIFYSTANDARDS: its start-up prompts, answered by clicks, and the way into the pass.
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/dialogs/CKtVerifyStandards.h"
+#include "kernel/CKtSystemServices.h"
+#include "support/ModuleHarness.h"
+#include "support/StandardsFixtures.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+using namespace kt::test;
+
+namespace {
+
+CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
+
+// What the test saw of a prompt, and how it answered.
+struct Seen {
+  std::string dialog, label, box, boxText, title;
+  int width = 0, height = 0;
+  bool boxChecked = false;
+  bool verifyDialog = false;
+};
+
+enum class Answer { OkChecked, OkCleared, Cancel, CloseVerify };
+
+void answerNext(Seen& seen, Answer answer) {
+  onNextModal([&seen, answer](QWidget* w) {
+    seen.dialog = w->objectName().toStdString();
+    seen.title = w->windowTitle().toStdString();
+    seen.width = w->width();
+    seen.height = w->height();
+    if (QLabel* l = w->findChild<QLabel*>("label")) seen.label = l->text().toStdString();
+    if (QCheckBox* c = w->findChild<QCheckBox*>()) {
+      seen.box = c->objectName().toStdString();
+      seen.boxText = c->text().toStdString();
+      seen.boxChecked = c->isChecked();
+      if (answer == Answer::OkCleared) QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, c->height() / 2));
+    }
+    if (qobject_cast<CKtVerifyStandards*>(w)) {
+      seen.verifyDialog = true;
+      // Let the first step run before closing.
+      QTest::qWait(50);
+      clickButton(w, QDialogButtonBox::Close);
+      return;
+    }
+    clickButton(w, answer == Answer::Cancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+  });
+}
+
+struct VerifyCase {
+  const char* id;
+  bool categoriesEnabled;
+  std::vector<std::string> associations;  // "{ok}" an existing file, "{gone}" a missing one
+  Answer answer;
+  const char* dialog;        // the prompt expected (or "CKtVerifyStandards")
+  std::vector<int> pages;    // pages of _DWGSTANDARDS opened
+};
+
+}  // namespace
+
+TEST(VerifyStandardsCommand, PromptsAndTheirAnswers) {
+  ensureApplication();
+  std::string dir = scratchDir("verify-command");
+  useFreshSettings(dir);
+  std::string ok = saveStandards(dir, "office.dxf", {{"A", 1}});
+  std::string gone = dir + "/gone/missing.dxf";
+  LoadedModule module;
+  const VerifyCase cases[] = {
+      {"VER-no-categories-ok", false, {"{ok}"}, Answer::OkChecked, "CKtNoDwgCategoriesSelectedDlg", {2}},
+      {"VER-no-categories-cleared", false, {"{ok}"}, Answer::OkCleared, "CKtNoDwgCategoriesSelectedDlg", {}},
+      {"VER-no-categories-cancel", false, {}, Answer::Cancel, "CKtNoDwgCategoriesSelectedDlg", {}},
+      {"VER-no-association-ok", true, {}, Answer::OkChecked, "CKtNoStandardsFileDlg", {1}},
+      {"VER-no-association-cleared", true, {}, Answer::OkCleared, "CKtNoStandardsFileDlg", {}},
+      {"VER-one-missing-ok", true, {"{ok}", "{gone}"}, Answer::OkChecked, "CKtMissingStandardsFileDlg", {1}},
+      {"VER-one-missing-cancel", true, {"{ok}", "{gone}"}, Answer::Cancel, "CKtMissingStandardsFileDlg", {}},
+      {"VER-all-found", true, {"{ok}"}, Answer::CloseVerify, "CKtVerifyStandards", {}},
+  };
+  struct Expected {
+    const char* dialog;
+    const char* label;
+    const char* box;
+    const char* boxText;
+    int width;
+  };
+  const Expected prompts[] = {
+      {"CKtMissingStandardsFileDlg",
+       "One or more standards files associated with the current drawing could not be located.",
+       "RunStdFileAssocChkBox", "Run standards files association", 473},
+      {"CKtNoStandardsFileDlg", "The current drawing has no associated standards file.",
+       "RunStdFileAssocChkBox", "Run standards files association", 362},
+      {"CKtNoDwgCategoriesSelectedDlg", "Currently no drawing category is checked.",
+       "RunDwgCategoryChkBox", "Run drawing categories", 362},
+  };
+  for (const VerifyCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    DwgStandardsStandIn standIn;
+    std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+    manager()->getPluginList(plugins);
+    for (const auto& p : plugins) p->setEnabled(c.categoriesEnabled);
+    OdDbDatabasePtr db = makeDrawing({{"WALLS", 3}});
+    std::vector<std::string> paths;
+    for (const std::string& a : c.associations) paths.push_back(a == "{ok}" ? ok : gone);
+    if (!paths.empty()) associate(db, paths);
+    CKtDocument* doc = openDocument(db);
+    Seen seen;
+    answerNext(seen, c.answer);
+    OdEdCommandPtr cmd = odedRegCmds()->lookupCmd("VERIFYSTANDARDS");
+    ASSERT_FALSE(cmd.isNull());
+    auto* verify = static_cast<CKtCommand*>(cmd.get());
+    EXPECT_EQ(kKtCmdNormal, verify->Execute(doc->commandContext()));
+    EXPECT_EQ(c.dialog, seen.dialog);
+    EXPECT_EQ(c.pages, standIn.command().pages);
+    for (const Expected& e : prompts) {
+      if (seen.dialog != e.dialog) continue;
+      EXPECT_EQ(e.label, seen.label);
+      EXPECT_EQ(e.box, seen.box);
+      EXPECT_EQ(e.boxText, seen.boxText);
+      EXPECT_TRUE(seen.boxChecked);
+      EXPECT_EQ(e.width, seen.width);
+      EXPECT_EQ(GetKtSystemServices()->applicationDisplayName().toUtf8(), seen.title);
+    }
+    GetKtSystemServices()->documentManager()->closeDocument(doc);
+  }
+  std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+  manager()->getPluginList(plugins);
+  for (const auto& p : plugins) p->setEnabled(true);
+}
+
+TEST(VerifyStandardsCommand, NoDrawingIsAnError) {
+  ensureApplication();
+  useFreshSettings(scratchDir("verify-no-drawing"));
+  LoadedModule module;
+  closeAllDocuments();
+  OdEdCommandPtr cmd = odedRegCmds()->lookupCmd("VERIFYSTANDARDS");
+  CKtCommandContext empty;
+  EXPECT_EQ(kKtCmdError, static_cast<CKtCommand*>(cmd.get())->Execute(&empty));
+}

@@ -1,0 +1,110 @@
+// The module loaded through its entry points, a stand-in configuration command, and clicks.
+#include "ModuleHarness.h"
+
+#include "kernel/CKtSystemServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+extern "C" {
+OdRxModule* odrxCreateModuleObject(void* sysData, const OdString& moduleName);
+void odrxGetAPIVersion(int& major, int& minor, int& majorBuild, int& minorBuild);
+void deleteModuleObject();
+}
+
+namespace kt::test {
+
+void ensureApplication() {
+  if (QApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "KtStandardsTests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+void useFreshSettings(const std::string& dir) {
+  qputenv("KTCAD_SETTINGS", QByteArray::fromStdString(dir + "/settings.ini"));
+}
+
+LoadedModule::LoadedModule() : m_module(odrxCreateModuleObject(nullptr, "KtStandards")) {
+  m_module->initApp();
+}
+
+LoadedModule::~LoadedModule() {
+  m_module->uninitApp();
+  m_module->deleteModule();
+  deleteModuleObject();
+}
+
+int RecordingDwgStandards::Execute(CKtCommandContext* context) {
+  int page = 1;
+  for (const OdResBuf* rb = context ? context->requestArguments() : nullptr; rb;
+       rb = rb->next().get()) {
+    if (rb->restype() == OdResBuf::kRtInt16) page = rb->getInt16();
+  }
+  pages.push_back(page);
+  return kKtCmdNormal;
+}
+
+DwgStandardsStandIn::DwgStandardsStandIn() : m_command(new RecordingDwgStandards) {
+  OdEdCommandStack* stack = odedRegCmds();
+  for (OdEdCommandPtr c = stack->lookupCmd("_DWGSTANDARDS"); !c.isNull();
+       c = stack->lookupCmd("_DWGSTANDARDS")) {
+    m_removed.push_back(c);
+    stack->removeCmd(c.get());
+  }
+  stack->addCommand(m_command.get());
+}
+
+DwgStandardsStandIn::~DwgStandardsStandIn() {
+  odedRegCmds()->removeCmd(m_command.get());
+  for (const OdEdCommandPtr& c : m_removed) odedRegCmds()->addCommand(c.get());
+}
+
+void onNextModal(std::function<void(QWidget*)> handle, int timeoutMs) {
+  auto timer = std::make_shared<QElapsedTimer>();
+  timer->start();
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [=]() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w && w->isVisible()) {
+      handle(w);
+      return;
+    }
+    if (timer->elapsed() > timeoutMs) {
+      ADD_FAILURE_AT(__FILE__, __LINE__);
+      return;
+    }
+    QTimer::singleShot(10, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+void clickButton(QWidget* dialog, int standardButton) {
+  for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+    if (QAbstractButton* b = box->button(static_cast<QDialogButtonBox::StandardButton>(standardButton))) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+  }
+}
+
+CKtDocument* openDocument(OdDbDatabasePtr db) {
+  return GetKtSystemServices()->documentManager()->addDocument(db);
+}
+
+void closeAllDocuments() {
+  CKtDocumentManager* docs = GetKtSystemServices()->documentManager();
+  while (!docs->documents().empty()) docs->closeDocument(docs->documents().back());
+}
+
+}  // namespace kt::test
