@@ -53,7 +53,13 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
   bool inXdata = false;
   int depth = 0;
   bool reactors = false;
+  // Texts and dimensions without a style group use the Standard style.
+  bool usesTextStyle = entity && (type == "TEXT" || type == "MTEXT" || type == "ATTRIB" ||
+                                  type == "ATTDEF");
+  bool sawTextStyle = false, sawDimStyle = false;
   forEachGroup(db, s, [&](const Group& g) {
+    if (!inXdata && entity && g.code == 7) sawTextStyle = true;
+    if (!inXdata && entity && g.code == 3 && dimLike) sawDimStyle = true;
     if (g.code == 1001) inXdata = true;
     if (!inXdata && g.code == 102) {
       if (!g.value.empty() && g.value[0] == '{') {
@@ -70,6 +76,9 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
       return;
     }
     if (reactors && g.code == 330) return;
+    // The DIMSTYLE table lists its records by handle: that list holds them, it does not
+    // use them.
+    if (g.code == 340 && type == "TABLE") return;
     if (kt::dxf::isHandleReferenceCode(g.code)) {
       auto h = kt::dxf::parseHandle(g.value);
       if (h && *h) {
@@ -103,6 +112,12 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
       if (OdDbStub* t = byName(db, kind, g.value)) f(t);
     }
   });
+  if (usesTextStyle && !sawTextStyle) {
+    if (OdDbStub* t = byName(db, kStyleTable, "Standard")) f(t);
+  }
+  if (dimLike && !sawDimStyle) {
+    if (OdDbStub* t = byName(db, kDimstyleTable, "Standard")) f(t);
+  }
 }
 
 void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* s, const std::function<void(OdDbStub*)>& f) {
@@ -147,6 +162,13 @@ std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db) {
       {"$DIMTXSTY", kStyleTable},     {"$DIMLTYPE", kLtypeTable},
       {"$DIMLTEX1", kLtypeTable},     {"$DIMLTEX2", kLtypeTable}};
   std::vector<OdDbStub*> out;
+  // A drawing without the variable has its default current.
+  for (const auto& d : {std::make_pair(kLayerTable, "$CLAYER"), {kStyleTable, "$TEXTSTYLE"},
+                        {kDimstyleTable, "$DIMSTYLE"}}) {
+    if (db.findVar(d.second)) continue;
+    const char* name = d.first == kLayerTable ? "0" : "Standard";
+    if (OdDbStub* s = byName(db, d.first, name)) out.push_back(s);
+  }
   for (const auto& v : vars) {
     const OdDbHeaderVar* hv = db.findVar(v.first);
     if (!hv) continue;
