@@ -230,7 +230,9 @@ TEST(LineweightNames, TableRoundTripsAndKeywordRules) {
       {"LW-block", "Block", true, -2},
       {"LW-fault", "fault", true, -3},
       {"LW-layer-lower", "bylayer", true, -1},
-      {"LW-single-l", "L", true, -1},
+      // "l" is in all three keywords ignoring case, so a single L names none of them.
+      {"LW-single-l", "L", false, 77},
+      {"LW-layer", "Layer", true, -1},
       {"LW-default", "Default", true, -3},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // VERIFYSTANDARDS: its start-up prompts, answered by clicks, and the way into the pass.
 #include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/dialogs/CKtStandardsPrompts.h"
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "kernel/CKtSystemServices.h"
 #include "support/ModuleHarness.h"
@@ -86,16 +87,15 @@ TEST(VerifyStandardsCommand, PromptsAndTheirAnswers) {
     const char* label;
     const char* box;
     const char* boxText;
-    int width;
   };
   const Expected prompts[] = {
       {"CKtMissingStandardsFileDlg",
        "One or more standards files associated with the current drawing could not be located.",
-       "RunStdFileAssocChkBox", "Run standards files association", 473},
+       "RunStdFileAssocChkBox", "Run standards files association"},
       {"CKtNoStandardsFileDlg", "The current drawing has no associated standards file.",
-       "RunStdFileAssocChkBox", "Run standards files association", 362},
+       "RunStdFileAssocChkBox", "Run standards files association"},
       {"CKtNoDwgCategoriesSelectedDlg", "Currently no drawing category is checked.",
-       "RunDwgCategoryChkBox", "Run drawing categories", 362},
+       "RunDwgCategoryChkBox", "Run drawing categories"},
   };
   for (const VerifyCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -122,7 +122,6 @@ TEST(VerifyStandardsCommand, PromptsAndTheirAnswers) {
       EXPECT_EQ(e.box, seen.box);
       EXPECT_EQ(e.boxText, seen.boxText);
       EXPECT_TRUE(seen.boxChecked);
-      EXPECT_EQ(e.width, seen.width);
       EXPECT_EQ(GetKtSystemServices()->applicationDisplayName().toUtf8(), seen.title);
     }
     GetKtSystemServices()->documentManager()->closeDocument(doc);
@@ -140,4 +139,40 @@ TEST(VerifyStandardsCommand, NoDrawingIsAnError) {
   OdEdCommandPtr cmd = odedRegCmds()->lookupCmd("VERIFYSTANDARDS");
   CKtCommandContext empty;
   EXPECT_EQ(kKtCmdError, static_cast<CKtCommand*>(cmd.get())->Execute(&empty));
+}
+
+TEST(VerifyStandardsCommand, PromptFormsAsDesigned) {
+  ensureApplication();
+  struct Form {
+    const char* name;
+    int width;
+    const char* box;
+  };
+  const Form forms[] = {{"CKtMissingStandardsFileDlg", 473, "RunStdFileAssocChkBox"},
+                        {"CKtNoStandardsFileDlg", 362, "RunStdFileAssocChkBox"},
+                        {"CKtNoDwgCategoriesSelectedDlg", 362, "RunDwgCategoryChkBox"}};
+  CKtMissingStandardsFileDlg missing(nullptr);
+  CKtNoStandardsFileDlg none(nullptr);
+  CKtNoDwgCategoriesSelectedDlg categories(nullptr);
+  QWidget* dialogs[] = {&missing, &none, &categories};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(forms[i].name);
+    QWidget* d = dialogs[i];
+    EXPECT_EQ(forms[i].name, d->objectName().toStdString());
+    // The size of the form; the layout may widen the dialog once it is shown.
+    EXPECT_EQ(QSize(forms[i].width, 97), d->size());
+    QLabel* icon = d->findChild<QLabel*>("label_4");
+    ASSERT_NE(nullptr, icon);
+    // The style's icon at up to 50 x 50 (styles without that size give their largest).
+    QPixmap pm = icon->pixmap(Qt::ReturnByValue);
+    EXPECT_FALSE(pm.isNull());
+    EXPECT_LE(pm.width(), 50);
+    EXPECT_EQ(QSizePolicy::Fixed, icon->sizePolicy().horizontalPolicy());
+    EXPECT_TRUE(icon->autoFillBackground());
+    QCheckBox* box = d->findChild<QCheckBox*>(forms[i].box);
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(GetKtSystemServices()->applicationDisplayName().toQString(), d->windowTitle());
+    EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
+  }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
