@@ -2,6 +2,7 @@
 #include "KtStandards/CKtStandardsModule.h"
 
 #include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/KtBatchEntry.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "db/OdEdEditor.h"
 #include "kernel/CKtSystemServices.h"
@@ -109,5 +110,24 @@ __attribute__((visibility("default"))) void odrxGetAPIVersion(int& major, int& m
 }
 
 __attribute__((visibility("default"))) void deleteModuleObject() { g_module = nullptr; }
+
+__attribute__((visibility("default"))) int KtStandardsRunPass(
+    CKtDocument* document, const char* const* paths, int count,
+    OdArray<CKtVerifyStandardsInfo>* entries) {
+  auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
+  if (!manager || !document || !entries) return kKtPassNotRun;
+  if (count > 0 && paths) {
+    std::vector<CKtString> files;
+    for (int i = 0; i < count; ++i) files.push_back(CKtString(paths[i]));
+    manager->useStandardsFiles(document, files);
+  } else {
+    manager->init(document);
+  }
+  switch (manager->collectViolations(document->database(), OdArray<OdDbObjectId>(), *entries)) {
+    case CKtPassResult::Ran: return kKtPassRan;
+    case CKtPassResult::Stopped: return kKtPassStopped;
+    default: return kKtPassNotRun;
+  }
+}
 
 }  // extern "C"

@@ -123,6 +123,26 @@ bool CKtStdsManagerImpl::init(CKtDocument* document) {
   return false;
 }
 
+bool CKtStdsManagerImpl::useStandardsFiles(CKtDocument* document,
+                                           const std::vector<CKtString>& paths) {
+  if (!document || !document->database()) return false;
+  dwsPaths.clear();
+  dwsNames.clear();
+  for (const CKtString& p : paths) {
+    CKtString path = p;
+    path.replace(L'\\', L'/');
+    if (PathAlreadyAdded(path) || !QFileInfo::exists(path)) continue;
+    dwsPaths.push_back(path);
+    dwsNames.push_back(CKtString(QFileInfo(path).fileName()));
+  }
+  if (canCheckStandards()) {
+    addReactor(document);
+    return true;
+  }
+  removeReactor(document);
+  return false;
+}
+
 bool CKtStdsManagerImpl::pluginCanHandle(OdSmartPtr<CKtStdsPlugins> plugin,
                                          OdArray<OdDbObjectId> ids) {
   if (ids.isEmpty()) return true;

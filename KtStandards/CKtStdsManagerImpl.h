@@ -52,6 +52,9 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   bool insideProcessing() override { return processing; }
 
   bool canCheckStandards() const { return !dwsPaths.empty(); }
+  /// Resolves these files instead of the document's associations (batch use): existing
+  /// files are kept in order, duplicates once; the reactor follows as after init.
+  bool useStandardsFiles(CKtDocument* document, const std::vector<CKtString>& paths);
   bool pluginCanHandle(OdSmartPtr<CKtStdsPlugins> plugin, OdArray<OdDbObjectId> ids);
   bool PathAlreadyAdded(CKtString path) const;
   const std::vector<CKtString>& standardsFileNames() const { return dwsNames; }
