@@ -1,14 +1,18 @@
 // Header variables: the named ones the checks use, every dimension variable, and the values
-// DXF has no header group for (kept in a dictionary entry of our own).
+// DXF has no header group for (kept in a dictionary entry of our own, or in R12 drawings as
+// XDATA of our own application record).
 #include "db/OdDbDatabase.h"
 
 #include "db/OdDbDictionary.h"
 #include "db/OdDbDimStyleTableRecord.h"
+#include "db/OdDbRegApp.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/OdError.h"
 
-#include <cmath>
+#include "db/internal/KtAppData.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+
+#include <cmath>
 
 using kt::dimvars::Def;
 using kt::dimvars::Kind;
@@ -94,8 +98,50 @@ void setHeader(OdDbDatabaseImpl& db, const std::string& var, int code, const std
   v.tags = {Tag(code, raw)};
 }
 
+// R12 files cannot hold dictionaries: there our variables are XDATA of our own APPID.
+bool ownVarsInXdata(const OdDbDatabaseImpl& db) { return !db.layout.hasSubclasses; }
+
+OdDbObjectId ownAppRecord(OdDbDatabaseImpl& db) {
+  return db.table(kAppidTable)->getAt(kt::appdata::kAppName);
+}
+
+OdResBufPtr ownXdataValue(OdDbDatabaseImpl& db, const OwnVar& var) {
+  OdDbObjectPtr app = ownAppRecord(db).openObject();
+  if (app.isNull()) return OdResBufPtr();
+  switch (var.type) {
+    case VarType::Text:
+      return OdResBuf::newRb(300, kt::appdata::getString(*app, var.name, OdString()));
+    case VarType::Real:
+      return OdResBuf::newRb(40, kt::appdata::getDouble(*app, var.name, var.dflt));
+    default:
+      return OdResBuf::newRb(70, static_cast<int>(kt::appdata::getInt(
+                                     *app, var.name, static_cast<long long>(var.dflt))));
+  }
+}
+
+void setOwnXdataValue(OdDbDatabaseImpl& db, const OwnVar& var, const OdResBufPtr& value,
+                      bool isDefault) {
+  OdDbObjectId id = ownAppRecord(db);
+  if (id.isNull()) {
+    if (isDefault) return;
+    id = odDbRegisterApp(db.self, kt::appdata::kAppName);
+  }
+  OdDbObjectPtr app = id.openObject(OdDb::kForWrite);
+  switch (var.type) {
+    case VarType::Text: kt::appdata::setString(*app, var.name, value->getString(), OdString()); break;
+    case VarType::Real: kt::appdata::setDouble(*app, var.name, value->getDouble(), var.dflt); break;
+    default:
+      kt::appdata::setInt(*app, var.name, value->getInt64(), static_cast<long long>(var.dflt));
+      break;
+  }
+}
+
 // The xrecord of our own variables: read as (name, value) pairs.
 OdResBufPtr ownValue(OdDbDatabaseImpl& db, const char* name) {
+  if (ownVarsInXdata(db)) {
+    const OwnVar* var = findOwn(name);
+    return var ? ownXdataValue(db, *var) : OdResBufPtr();
+  }
   if (!db.nod) return OdResBufPtr();
   OdDbDictionaryPtr nod = OdDbObjectId(db.nod).openObject();
   OdDbXrecordPtr x = OdDbXrecord::cast(nod->getAt(kOwnEntry, OdDb::kForRead));
@@ -110,6 +156,10 @@ void setOwnValue(OdDbDatabaseImpl& db, const OwnVar& var, const OdResBufPtr& val
   bool isDefault = var.type == VarType::Text ? value->getString().isEmpty()
                    : var.type == VarType::Real ? value->getDouble() == var.dflt
                                                : value->getInt64() == static_cast<long long>(var.dflt);
+  if (ownVarsInXdata(db)) {
+    setOwnXdataValue(db, var, value, isDefault);
+    return;
+  }
   if (isDefault && !db.nod) return;
   OdDbDictionaryPtr nod = OdDbObjectId(db.ensureNod()).openObject(OdDb::kForWrite);
   OdDbXrecordPtr x = OdDbXrecord::cast(nod->getAt(kOwnEntry, OdDb::kForWrite));
