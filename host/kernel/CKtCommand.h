@@ -20,6 +20,9 @@ class CKtCommandContext : public OdEdCommandContext {
   explicit CKtCommandContext(CKtDocument* doc = nullptr) : m_doc(doc) {}
   OdDbDatabase* database() const override;
   CKtDocument* document() const { return m_doc; }
+  /// Called when the document goes away while a command still runs in this context (a
+  /// command that closes its own drawing): the context then has no document.
+  void detachDocument() { m_doc = nullptr; }
 
   /// Commands running now; more than one while a command runs inside another.
   int activeCommandCount() const { return m_active; }

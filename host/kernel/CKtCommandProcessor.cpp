@@ -44,6 +44,13 @@ void CKtCommandProcessor::DocumentCreated(CKtDocument* doc) {
   c->setBlocked(isBlocked());
 }
 
+bool CKtCommandProcessor::adoptContextInUse(CKtCommandContext* context) {
+  if (!context || m_inUse.find(context) == m_inUse.end()) return false;
+  context->detachDocument();
+  m_orphans.emplace_back(context);
+  return true;
+}
+
 void CKtCommandProcessor::syncContexts() {
   auto apply = [this](CKtCommandContext* c) {
     if (!c) return;
@@ -52,6 +59,7 @@ void CKtCommandProcessor::syncContexts() {
     c->setBlocked(isBlocked());
   };
   apply(m_ownContext.get());
+  for (const auto& orphan : m_orphans) apply(orphan.get());
   if (CKtDocumentManager* manager = GetKtSystemServices()->documentManager()) {
     for (CKtDocument* d : manager->documents()) apply(d->commandContext());
   }
@@ -100,6 +108,7 @@ int CKtCommandProcessor::run(OdEdCommand* command, const QStringList& answers,
                              const OdResBufPtr& arguments) {
   if (!command) return kKtCmdError;
   CKtCommandContext* context = currentContext();
+  ++m_inUse[context];
   // A nested command gets its own answers and arguments; those of the command around it
   // are put back afterwards.
   std::deque<CKtString> queued;
@@ -122,6 +131,14 @@ int CKtCommandProcessor::run(OdEdCommand* command, const QStringList& answers,
 
   context->swapAnswers(queued);
   context->setRequestArguments(outerArguments);
+  if (--m_inUse[context] == 0) {
+    m_inUse.erase(context);
+    m_orphans.erase(std::remove_if(m_orphans.begin(), m_orphans.end(),
+                                   [&](const std::unique_ptr<CKtCommandContext>& c) {
+                                     return c.get() == context;
+                                   }),
+                    m_orphans.end());
+  }
   emit commandFinished(global, status);
   if (m_active == 0) {
     emit becameIdle();

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,10 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
   /// command that did not fail.
   QString lastFailure() const { return m_lastFailure; }
 
+  /// Takes over the context of a document being destroyed while commands still run in it;
+  /// true when it did (the document must then release it without deleting it).
+  bool adoptContextInUse(CKtCommandContext* context);
+
   // Document events keep the contexts of new documents in step with the processor.
   void DocumentCreated(CKtDocument* doc) override;
 
@@ -101,6 +106,8 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
   bool m_scheduled = false;
   QString m_lastFailure;
   std::unique_ptr<CKtCommandContext> m_ownContext;
+  std::map<CKtCommandContext*, int> m_inUse;
+  std::vector<std::unique_ptr<CKtCommandContext>> m_orphans;
 };
 
 /// Blocks live reactions while it lives.

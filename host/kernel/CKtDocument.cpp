@@ -3,6 +3,7 @@
 
 #include "db/OdDbDatabaseReactor.h"
 #include "kernel/CKtCommand.h"
+#include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
 
 #include <QFileInfo>
@@ -60,6 +61,8 @@ CKtDocument::CKtDocument(OdDbDatabasePtr database)
 }
 
 CKtDocument::~CKtDocument() {
+  // A command that closed its own drawing is still running in this context.
+  if (CKtCommandProcessor::instance()->adoptContextInUse(m_context.get())) m_context.release();
   if (m_database) {
     m_database->removeReactor(modificationTracker());
     documentsByDatabase().erase(m_database.get());
@@ -147,7 +150,9 @@ CKtDocument* CKtDocumentManager::openDocument(const CKtString& path) {
     setCurrent(open);
     return open;
   }
-  OdDbDatabasePtr db = GetKtSystemServices()->readFile(path);
+  // The drawing's folder is searched for its standards files: keep the path whole.
+  QString absolute = path.isEmpty() ? QString() : QFileInfo(path.toQString()).absoluteFilePath();
+  OdDbDatabasePtr db = GetKtSystemServices()->readFile(CKtString(absolute));
   if (db.isNull()) return nullptr;
   CKtDocument* doc = addDocument(db);
   if (doc) doc->setModified(false);

@@ -70,6 +70,30 @@ int CKtPrompts::askYesNo(CKtCommandContext* ctx, const QString& prompt, bool dfl
   return kKtCmdNormal;
 }
 
+int CKtPrompts::askNumber(CKtCommandContext* ctx, const QString& prompt, double current,
+                          double min, double max, double& value) {
+  for (;;) {
+    QString text;
+    int status = askString(ctx, prompt, text, true);
+    if (status != kKtCmdNormal) return status;
+    text = text.trimmed();
+    if (text.isEmpty()) {
+      value = current;
+      return kKtCmdNormal;
+    }
+    bool ok = false;
+    double v = text.toDouble(&ok);
+    if (ok && v >= min && v <= max) {
+      value = v;
+      return kKtCmdNormal;
+    }
+    if (!reject(ctx, QCoreApplication::translate("CKtPrompts", "\"%1\" is not a number from %2 to %3.")
+                         .arg(text).arg(min).arg(max))) {
+      return kKtCmdError;
+    }
+  }
+}
+
 QStringList CKtPrompts::splitNames(const QString& answer) {
   QStringList out;
   for (const QString& part : answer.split(QLatin1Char(','))) {

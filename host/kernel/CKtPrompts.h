@@ -26,6 +26,10 @@ class CKtPrompts {
   /// Yes or No; an empty answer gives `dflt`.
   static int askYesNo(CKtCommandContext* ctx, const QString& prompt, bool dflt, bool& yes);
 
+  /// A number from `min` to `max`; an empty answer gives `current`.
+  static int askNumber(CKtCommandContext* ctx, const QString& prompt, double current,
+                       double min, double max, double& value);
+
   /// Reports a wrong answer; true when the command should ask again (the user typed it).
   static bool reject(CKtCommandContext* ctx, const QString& message);
   /// Comma-separated names, trimmed, empty ones left out.

@@ -1,0 +1,128 @@
+// The command line: running typed commands and answering prompts.
+#include "app/CKtCommandLine.h"
+
+#include "kernel/CKtCommand.h"
+#include "kernel/CKtCommandProcessor.h"
+#include "kernel/CKtScript.h"
+#include "kernel/CKtString.h"
+
+#include <QCompleter>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringListModel>
+
+CKtCommandLine::CKtCommandLine(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  m_prompt = new QLabel(tr("Command:"));
+  m_edit = new QLineEdit;
+  m_edit->setObjectName(QStringLiteral("commandEdit"));
+  layout->addWidget(m_prompt);
+  layout->addWidget(m_edit, 1);
+  m_names = new QStringListModel(this);
+  m_completer = new QCompleter(m_names, this);
+  m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+  m_completer->setCompletionMode(QCompleter::InlineCompletion);
+  m_edit->setCompleter(m_completer);
+  m_edit->installEventFilter(this);
+  connect(m_edit, &QLineEdit::returnPressed, this, &CKtCommandLine::entered);
+  CKtCommandContext::setPromptHandler(&CKtCommandLine::promptHandler, this);
+  refreshCompletion();
+}
+
+CKtCommandLine::~CKtCommandLine() {
+  CKtCommandContext::setPromptHandler(nullptr, nullptr);
+  cancelPrompt();
+}
+
+void CKtCommandLine::refreshCompletion() {
+  QStringList names = CKtCommandProcessor::commandNames();
+  if (names != m_names->stringList()) m_names->setStringList(names);
+}
+
+bool CKtCommandLine::promptHandler(const CKtString& prompt, CKtString& answer, void* self) {
+  QString text;
+  if (!static_cast<CKtCommandLine*>(self)->prompt(prompt.toQString(), text)) return false;
+  answer = CKtString(text);
+  return true;
+}
+
+bool CKtCommandLine::prompt(const QString& text, QString& answer) {
+  if (m_loop) return false;  // one prompt at a time
+  m_prompt->setText(text);
+  // Completion offers command names, which are not answers.
+  m_edit->setCompleter(nullptr);
+  m_edit->setFocus();
+  QEventLoop loop;
+  m_loop = &loop;
+  m_answered = false;
+  loop.exec();
+  m_loop = nullptr;
+  m_edit->setCompleter(m_completer);
+  m_prompt->setText(tr("Command:"));
+  if (!m_answered) return false;
+  answer = m_answer;
+  emit echo(text + QLatin1Char(' ') + answer);
+  return true;
+}
+
+void CKtCommandLine::cancelPrompt() {
+  if (!m_loop) return;
+  m_answered = false;
+  m_loop->quit();
+}
+
+void CKtCommandLine::entered() {
+  QString line = m_edit->text();
+  m_edit->clear();
+  if (!line.trimmed().isEmpty() && (m_history.isEmpty() || m_history.last() != line)) {
+    m_history << line;
+  }
+  m_historyPos = m_history.size();
+  QStringList words = CKtScript::splitLine(line);
+  CKtCommandProcessor* processor = CKtCommandProcessor::instance();
+  if (m_loop) {
+    m_answer = words.isEmpty() ? QString() : words.takeFirst();
+    // The rest of the line answers the prompts that follow.
+    CKtCommandContext* context = processor->currentContext();
+    for (const QString& w : words) context->queueAnswer(CKtString(w));
+    m_answered = true;
+    m_loop->quit();
+    return;
+  }
+  if (words.isEmpty() || words.first().trimmed().isEmpty()) return;
+  QString name = words.takeFirst().trimmed();
+  emit echo(tr("Command: %1").arg(line.trimmed()));
+  processor->run(CKtString(name), words);
+  refreshCompletion();
+}
+
+void CKtCommandLine::showHistory(int step) {
+  if (m_history.isEmpty()) return;
+  m_historyPos = qBound(0, m_historyPos + step, m_history.size());
+  m_edit->setText(m_historyPos < m_history.size() ? m_history[m_historyPos] : QString());
+}
+
+bool CKtCommandLine::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_edit && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+      case Qt::Key_Up: showHistory(-1); return true;
+      case Qt::Key_Down: showHistory(1); return true;
+      case Qt::Key_Escape:
+        m_edit->clear();
+        cancelPrompt();
+        return true;
+      case Qt::Key_Tab:
+        if (!m_loop && !m_completer->currentCompletion().isEmpty()) {
+          m_edit->setText(m_completer->currentCompletion());
+        }
+        return true;
+      default: break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,216 @@
+// Editing commands on whole records.
+#include "app/CKtEditCommands.h"
+
+#include "app/CKtRecordTools.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdDbDimension.h"
+#include "db/OdDbEntity.h"
+#include "db/OdDbIdMapping.h"
+#include "db/OdError.h"
+#include "kernel/CKtDocument.h"
+#include "kernel/CKtPrompts.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace kt::app;
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("CKtEditCommands", text); }
+
+OdSmartPtr<OdDbSymbolTable> table(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+  return OdDbSymbolTable::cast(id.openObject(mode));
+}
+
+// Why a record keeps its name; empty when it may be renamed.
+QString renameProblem(OdDbDatabase* db, const OdDbObjectId& id) {
+  OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject());
+  QString name = CKtString(rec->getName()).toQString();
+  if (rec->isDependent()) return tr("Records of external references cannot be renamed.");
+  if (id == db->getLayerZeroId() || id == db->getLinetypeByLayerId() ||
+      id == db->getLinetypeByBlockId() || id == db->getLinetypeContinuousId() ||
+      name.startsWith(QLatin1Char('*'))) {
+    return tr("\"%1\" cannot be renamed.").arg(name);
+  }
+  return QString();
+}
+
+}  // namespace
+
+int CKtCommandRename::Execute(CKtCommandContext* context) {
+  CKtDocument* doc = requireDocument(context);
+  if (!doc) return kKtCmdError;
+  OdDbDatabase* db = doc->database();
+  QString kind;
+  int status = CKtPrompts::askKeyword(
+      context, tr("Enter object type to rename [Block/Dimstyle/LAyer/LType/Style]:"),
+      {QStringLiteral("Block"), QStringLiteral("Dimstyle"), QStringLiteral("LAyer"),
+       QStringLiteral("LType"), QStringLiteral("Style")},
+      kind, false);
+  if (status != kKtCmdNormal) return status;
+  OdDbObjectId tableId = kind == QLatin1String("Block")      ? db->getBlockTableId()
+                         : kind == QLatin1String("Dimstyle") ? db->getDimStyleTableId()
+                         : kind == QLatin1String("LAyer")    ? db->getLayerTableId()
+                         : kind == QLatin1String("LType")    ? db->getLinetypeTableId()
+                                                             : db->getTextStyleTableId();
+  OdDbObjectId id;
+  for (;;) {
+    QString name;
+    status = CKtPrompts::askString(context, tr("Old name:"), name, false);
+    if (status != kKtCmdNormal) return status;
+    id = table(tableId)->getAt(CKtString(name.trimmed()).toOdString());
+    QString problem = id.isNull() ? tr("Cannot find \"%1\".").arg(name.trimmed())
+                                  : renameProblem(db, id);
+    if (problem.isEmpty()) break;
+    if (!CKtPrompts::reject(context, problem)) return kKtCmdError;
+  }
+  for (;;) {
+    QString name;
+    status = CKtPrompts::askString(context, tr("New name:"), name, false);
+    if (status != kKtCmdNormal) return status;
+    name = name.trimmed();
+    OdDbObjectId other = table(tableId)->getAt(CKtString(name).toOdString());
+    QString problem = !isValidRecordName(name) ? tr("Invalid name \"%1\".").arg(name)
+                      : (!other.isNull() && other != id) ? tr("\"%1\" already exists.").arg(name)
+                                                         : QString();
+    if (problem.isEmpty()) {
+      OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject(OdDb::kForWrite));
+      rec->setName(CKtString(name).toOdString());
+      return kKtCmdNormal;
+    }
+    if (!CKtPrompts::reject(context, problem)) return kKtCmdError;
+  }
+}
+
+int CKtCommandPurge::Execute(CKtCommandContext* context) {
+  CKtDocument* doc = requireDocument(context);
+  if (!doc) return kKtCmdError;
+  OdDbDatabase* db = doc->database();
+  QString kind;
+  int status = CKtPrompts::askKeyword(
+      context, tr("Enter type of unused objects to purge [Blocks/Dimstyles/LAyers/LTypes/STyles/All]:"),
+      {QStringLiteral("Blocks"), QStringLiteral("Dimstyles"), QStringLiteral("LAyers"),
+       QStringLiteral("LTypes"), QStringLiteral("STyles"), QStringLiteral("All")},
+      kind, false);
+  if (status != kKtCmdNormal) return status;
+  QString answer;
+  status = CKtPrompts::askString(context, tr("Names to purge <*>:"), answer, true);
+  if (status != kKtCmdNormal) return status;
+  QStringList patterns = CKtPrompts::splitNames(answer);
+  if (patterns.isEmpty()) patterns << QStringLiteral("*");
+
+  QList<OdDbObjectId> tables;
+  bool all = kind == QLatin1String("All");
+  if (all || kind == QLatin1String("Blocks")) tables << db->getBlockTableId();
+  if (all || kind == QLatin1String("Dimstyles")) tables << db->getDimStyleTableId();
+  if (all || kind == QLatin1String("LAyers")) tables << db->getLayerTableId();
+  if (all || kind == QLatin1String("LTypes")) tables << db->getLinetypeTableId();
+  if (all || kind == QLatin1String("STyles")) tables << db->getTextStyleTableId();
+
+  int purged = 0;
+  for (bool more = true; more;) {
+    more = false;
+    for (const OdDbObjectId& t : tables) {
+      QStringList missing;
+      QList<OdDbObjectId> matched = matchRecords(table(t).get(), patterns, missing);
+      OdDbObjectIdArray ids;
+      for (const OdDbObjectId& id : matched) {
+        OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject());
+        if (!rec.isNull() && !rec->isDependent()) ids.append(id);
+      }
+      db->purge(ids);
+      for (const OdDbObjectId& id : ids) {
+        OdDbObjectPtr obj = id.openObject(OdDb::kForWrite);
+        if (obj.isNull()) continue;
+        try {
+          obj->erase();
+          ++purged;
+          more = true;
+        } catch (const OdError&) {
+          // Records the drawing cannot do without stay; purge() usually keeps them out.
+        }
+      }
+    }
+  }
+  message(QCoreApplication::translate("CKtEditCommands", "%n record(s) purged.", nullptr, purged));
+  return kKtCmdNormal;
+}
+
+int CKtCommandInsert::Execute(CKtCommandContext* context) {
+  CKtDocument* doc = requireDocument(context);
+  if (!doc) return kKtCmdError;
+  OdDbDatabase* db = doc->database();
+  CKtSystemServices* services = GetKtSystemServices();
+  QString file;
+  int status = CKtPrompts::askString(context, tr("Drawing file to insert:"), file, false);
+  if (status != kKtCmdNormal) return status;
+  file = file.trimmed();
+  CKtString path(file);
+  if (!QFileInfo(file).isFile()) services->findFile(CKtString(file), 0, db, 0, path);
+  OdDbDatabasePtr source = services->readFile(path);
+  if (source.isNull()) return kKtCmdError;
+
+  QString base = QFileInfo(path.toQString()).completeBaseName();
+  QString name;
+  for (;;) {
+    status = CKtPrompts::askString(context, tr("Block name <%1>:").arg(base), name, true);
+    if (status != kKtCmdNormal) return status;
+    name = name.trimmed().isEmpty() ? base : name.trimmed();
+    if (isValidRecordName(name) && !name.startsWith(QLatin1Char('*'))) break;
+    if (!CKtPrompts::reject(context, tr("Invalid block name \"%1\".").arg(name))) return kKtCmdError;
+  }
+
+  OdDbObjectId block = table(db->getBlockTableId())->getAt(CKtString(name).toOdString());
+  if (!block.isNull()) {
+    message(tr("Block \"%1\" is already defined; its definition is used.").arg(name));
+  } else {
+    // Cloning copies block definitions, not model space: give the source drawing a block
+    // holding copies of its model-space entities first (the source is never saved).
+    OdDbBlockTableRecordPtr def = OdDbBlockTableRecord::createObject();
+    def->setName(CKtString(name).toOdString());
+    OdDbObjectId srcBlock = table(source->getBlockTableId(), OdDb::kForWrite)->add(def.get());
+    OdDbBlockTableRecordPtr model =
+        OdDbBlockTableRecord::cast(source->getModelSpaceId().openObject());
+    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
+      OdDbEntityPtr entity = it->entity();
+      if (entity.isNull()) continue;
+      OdDbEntityPtr copy = OdDbEntity::cast(entity->clone());
+      if (!copy.isNull()) def->appendOdDbEntity(copy.get());
+    }
+    def.release();
+    model.release();
+    OdDbIdMapping map(db);
+    const struct {
+      OdDbObjectId source, dest;
+    } tables[] = {{source->getLinetypeTableId(), db->getLinetypeTableId()},
+                  {source->getLayerTableId(), db->getLayerTableId()},
+                  {source->getTextStyleTableId(), db->getTextStyleTableId()},
+                  {source->getDimStyleTableId(), db->getDimStyleTableId()}};
+    for (const auto& t : tables) {
+      OdDbObjectIdArray ids;
+      for (OdDbSymbolTableIteratorPtr it = table(t.source)->newIterator(); !it->done(); it->step()) {
+        OdDbSymbolTableRecordPtr rec = it->getRecord();
+        if (!rec->isDependent()) ids.append(it->getRecordId());
+      }
+      if (!ids.isEmpty()) source->wblockCloneObjects(ids, t.dest, map, OdDb::kDrcIgnore);
+    }
+    OdDbObjectIdArray blocks;
+    blocks.append(srcBlock);
+    source->wblockCloneObjects(blocks, db->getBlockTableId(), map, OdDb::kDrcIgnore);
+    block = map.lookup(srcBlock);
+    if (block.isNull()) {
+      message(tr("Cannot copy the drawing %1 as a block.").arg(path.toQString()));
+      return kKtCmdError;
+    }
+  }
+  OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+  ref->setBlockTableRecord(block);
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  space->appendOdDbEntity(ref.get());
+  ref->setLayer(db->getCLAYER());
+  message(tr("Inserted %1 as block \"%2\".").arg(path.toQString(), name));
+  return kKtCmdNormal;
+}

@@ -1,0 +1,29 @@
+// -LAYER: creates layers and changes their current state, colour, linetype, lineweight, name.
+#pragma once
+
+#include "app/CKtHostCommand.h"
+
+#include <QStringList>
+
+class OdDbDatabase;
+
+/// Asks "Enter an option [New/Make/Set/Color/Ltype/LWeight/Rename]:" until an empty
+/// answer. New: "New layer name(s):" (comma-separated); Make and Set: "Layer name:";
+/// Color: "Color (1-255 or name):" then "Layer name(s):"; Ltype: "Linetype name:" then
+/// "Layer name(s):"; LWeight: "Lineweight in mm:" then "Layer name(s):"; Rename:
+/// "Old layer name:" then "New layer name:". Layer name lists take * and ? patterns.
+class CKtCommandLayer : public CKtHostCommand {
+ public:
+  CKtCommandLayer() : CKtHostCommand("_-LAYER", "-LAYER") {}
+  int Execute(CKtCommandContext* context) override;
+
+ private:
+  int newLayers(CKtCommandContext* context, OdDbDatabase* db);
+  int makeOrSet(CKtCommandContext* context, OdDbDatabase* db, bool create);
+  int color(CKtCommandContext* context, OdDbDatabase* db);
+  int linetype(CKtCommandContext* context, OdDbDatabase* db);
+  int lineWeight(CKtCommandContext* context, OdDbDatabase* db);
+  int rename(CKtCommandContext* context, OdDbDatabase* db);
+  /// "Layer name(s):" until every name is found; the layers' ids in `ids`.
+  int askLayers(CKtCommandContext* context, OdDbDatabase* db, QList<OdDbObjectId>& ids);
+};

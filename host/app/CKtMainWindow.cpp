@@ -1,0 +1,245 @@
+// The main window of ktcad.
+#include "app/CKtMainWindow.h"
+
+#include "app/CKtCommandLine.h"
+#include "app/CKtDrawingView.h"
+#include "kernel/CKtCommandProcessor.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+CKtMainWindow::CKtMainWindow() {
+  setObjectName(QStringLiteral("CKtMainWindow"));
+  m_tabs = new QTabWidget;
+  m_tabs->setDocumentMode(true);
+  m_tabs->setTabsClosable(true);
+  m_tabs->setMovable(false);
+  setCentralWidget(m_tabs);
+
+  auto* bottom = new QWidget;
+  auto* layout = new QVBoxLayout(bottom);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_log = new QPlainTextEdit;
+  m_log->setReadOnly(true);
+  m_log->setMaximumBlockCount(5000);
+  m_log->setObjectName(QStringLiteral("messageLog"));
+  m_commandLine = new CKtCommandLine;
+  layout->addWidget(m_log);
+  layout->addWidget(m_commandLine);
+  auto* dock = new QDockWidget(tr("Command Line"));
+  dock->setObjectName(QStringLiteral("commandDock"));
+  dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  dock->setWidget(bottom);
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+
+  buildMenus();
+  connect(m_tabs, &QTabWidget::currentChanged, this, &CKtMainWindow::tabChanged);
+  connect(m_tabs, &QTabWidget::tabCloseRequested, this, &CKtMainWindow::tabCloseRequested);
+  connect(m_commandLine, &CKtCommandLine::echo, this, &CKtMainWindow::appendLog);
+  CKtCommandProcessor* processor = CKtCommandProcessor::instance();
+  connect(processor, &CKtCommandProcessor::commandFinished, this, [this] { refreshCurrent(); });
+  connect(processor, &CKtCommandProcessor::becameIdle, m_commandLine,
+          &CKtCommandLine::refreshCompletion);
+
+  CKtSystemServices* services = GetKtSystemServices();
+  services->setMainWindow(this);
+  services->setMessageSink([this](const QString& text) { appendLog(text); });
+  CKtDocumentManager* manager = services->documentManager();
+  manager->addReactor(this);
+  for (CKtDocument* d : manager->documents()) DocumentCreated(d);
+  if (manager->current()) DocumentBecameCurrent(manager->current());
+  resize(1000, 700);
+  updateTitles();
+}
+
+CKtMainWindow::~CKtMainWindow() {
+  CKtSystemServices* services = GetKtSystemServices();
+  services->documentManager()->removeReactor(this);
+  services->setMessageSink(nullptr);
+  if (services->mainWindow() == this) services->setMainWindow(nullptr);
+}
+
+void CKtMainWindow::buildMenus() {
+  CKtCommandProcessor* p = CKtCommandProcessor::instance();
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&New"), this, [p] { p->submit(CKtString("_NEW")); }, QKeySequence::New);
+  file->addAction(tr("&Open..."), this, &CKtMainWindow::open, QKeySequence::Open);
+  file->addAction(tr("&Save"), this, &CKtMainWindow::save, QKeySequence::Save);
+  file->addAction(tr("Save &As..."), this, &CKtMainWindow::saveAs, QKeySequence::SaveAs);
+  file->addAction(tr("&Close"), this, &CKtMainWindow::closeDrawing, QKeySequence::Close);
+  file->addSeparator();
+  file->addAction(tr("E&xit"), this, &QWidget::close, QKeySequence::Quit);
+  QMenu* standards = menuBar()->addMenu(tr("&Standards"));
+  standards->addAction(tr("&Configure..."), this,
+                       [p] { p->submit(CKtString("_DWGSTANDARDS")); });
+  standards->addAction(tr("&Verify"), this, &CKtMainWindow::verify);
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("&About"), this, &CKtMainWindow::about);
+}
+
+void CKtMainWindow::appendLog(const QString& text) {
+  m_log->appendPlainText(text);
+  if (m_echo) std::cerr << text.toStdString() << std::endl;
+}
+
+CKtDrawingView* CKtMainWindow::viewOf(CKtDocument* doc) const {
+  for (int i = 0; i < m_tabs->count(); ++i) {
+    auto* view = qobject_cast<CKtDrawingView*>(m_tabs->widget(i));
+    if (view && view->document() == doc) return view;
+  }
+  return nullptr;
+}
+
+void CKtMainWindow::refreshCurrent() {
+  if (auto* view = qobject_cast<CKtDrawingView*>(m_tabs->currentWidget())) view->refresh();
+  updateTitles();
+}
+
+void CKtMainWindow::updateTitles() {
+  for (int i = 0; i < m_tabs->count(); ++i) {
+    auto* view = qobject_cast<CKtDrawingView*>(m_tabs->widget(i));
+    if (!view) continue;
+    QString title = view->document()->title().toQString();
+    if (view->document()->isModified()) title += QLatin1Char('*');
+    m_tabs->setTabText(i, title);
+    m_tabs->setTabToolTip(i, view->document()->fileName().toQString());
+  }
+  CKtDocument* doc = GetKtSystemServices()->documentManager()->current();
+  QString name = GetKtSystemServices()->applicationDisplayName().toQString();
+  setWindowTitle(doc ? QStringLiteral("%1 - %2").arg(name, doc->title().toQString()) : name);
+}
+
+void CKtMainWindow::DocumentCreated(CKtDocument* doc) {
+  if (viewOf(doc)) return;
+  m_switching = true;
+  m_tabs->addTab(new CKtDrawingView(doc), doc->title().toQString());
+  m_switching = false;
+  updateTitles();
+}
+
+void CKtMainWindow::DocumentToBeDestroyed(CKtDocument* doc) {
+  CKtDrawingView* view = viewOf(doc);
+  if (!view) return;
+  m_switching = true;
+  m_tabs->removeTab(m_tabs->indexOf(view));
+  m_switching = false;
+  view->deleteLater();
+  updateTitles();
+}
+
+void CKtMainWindow::DocumentBecameCurrent(CKtDocument* doc) {
+  if (CKtDrawingView* view = viewOf(doc)) {
+    m_switching = true;
+    m_tabs->setCurrentWidget(view);
+    m_switching = false;
+    view->refresh();
+  }
+  updateTitles();
+}
+
+void CKtMainWindow::tabChanged(int index) {
+  if (m_switching) return;
+  auto* view = qobject_cast<CKtDrawingView*>(m_tabs->widget(index));
+  if (view) GetKtSystemServices()->documentManager()->setCurrent(view->document());
+}
+
+void CKtMainWindow::tabCloseRequested(int index) {
+  auto* view = qobject_cast<CKtDrawingView*>(m_tabs->widget(index));
+  if (!view) return;
+  GetKtSystemServices()->documentManager()->setCurrent(view->document());
+  closeDrawing();
+}
+
+void CKtMainWindow::open() {
+  QString path = QFileDialog::getOpenFileName(this, tr("Open Drawing"), QString(),
+                                              tr("Drawings (*.dxf *.dws);;All files (*)"));
+  if (!path.isEmpty()) CKtCommandProcessor::instance()->submit(CKtString("_OPEN"), {path});
+}
+
+bool CKtMainWindow::askSaveAsPath(QString& path) {
+  path = QFileDialog::getSaveFileName(this, tr("Save Drawing As"), QString(),
+                                      tr("DXF drawings (*.dxf);;Standards files (*.dws)"));
+  return !path.isEmpty();
+}
+
+void CKtMainWindow::save() {
+  CKtDocument* doc = GetKtSystemServices()->documentManager()->current();
+  if (!doc) return;
+  if (!doc->fileName().isEmpty()) {
+    CKtCommandProcessor::instance()->submit(CKtString("_QSAVE"));
+    return;
+  }
+  saveAs();
+}
+
+void CKtMainWindow::saveAs() {
+  QString path;
+  if (GetKtSystemServices()->documentManager()->current() && askSaveAsPath(path)) {
+    CKtCommandProcessor::instance()->submit(CKtString("_SAVEAS"), {path});
+  }
+}
+
+void CKtMainWindow::closeDrawing() {
+  CKtDocument* doc = GetKtSystemServices()->documentManager()->current();
+  if (!doc) return;
+  QStringList answers;
+  if (doc->isModified()) {
+    auto choice = QMessageBox::question(
+        this, windowTitle(), tr("Save changes to %1?").arg(doc->title().toQString()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (choice == QMessageBox::Cancel) return;
+    answers << (choice == QMessageBox::Yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+    QString path;
+    if (choice == QMessageBox::Yes && doc->fileName().isEmpty()) {
+      if (!askSaveAsPath(path)) return;
+      answers << path;
+    }
+  }
+  CKtCommandProcessor::instance()->submit(CKtString("_CLOSE"), answers);
+}
+
+void CKtMainWindow::verify() {
+  if (odedRegCmds()->lookupCmd("_VERIFYSTANDARDS").isNull()) {
+    appendLog(tr("Verification needs the standards module, which is not loaded."));
+    return;
+  }
+  CKtCommandProcessor::instance()->submit(CKtString("_VERIFYSTANDARDS"));
+}
+
+void CKtMainWindow::about() {
+  QMessageBox::about(this, tr("About %1").arg(GetKtSystemServices()->applicationDisplayName().toQString()),
+                     tr("<p><b>KtCAD</b> %1</p><p>A small CAD host for the KtStandards checker: "
+                        "it opens DXF drawings, edits their style records, and loads the "
+                        "standards module that checks them against standards files.</p>")
+                         .arg(QCoreApplication::applicationVersion()));
+}
+
+void CKtMainWindow::closeEvent(QCloseEvent* event) {
+  m_commandLine->cancelPrompt();
+  int changed = 0;
+  for (CKtDocument* d : GetKtSystemServices()->documentManager()->documents()) {
+    if (d->isModified()) ++changed;
+  }
+  if (m_ask && changed > 0 &&
+      QMessageBox::question(this, windowTitle(),
+                            tr("%n drawing(s) have unsaved changes. Exit and discard them?",
+                               nullptr, changed),
+                            QMessageBox::Discard | QMessageBox::Cancel,
+                            QMessageBox::Cancel) != QMessageBox::Discard) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}

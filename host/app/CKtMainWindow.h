@@ -1,0 +1,63 @@
+// The main window of ktcad: drawing tabs, message log, command line and menus.
+#pragma once
+
+#include "kernel/CKtDocument.h"
+
+#include <QMainWindow>
+
+class CKtCommandLine;
+class CKtDrawingView;
+class QPlainTextEdit;
+class QTabWidget;
+
+/// One tab per open drawing (its record browser), the message log and the command line
+/// below them. Menu entries submit commands, so they run after the command in progress.
+/// Every command's end refreshes the current drawing's page.
+class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
+  Q_OBJECT
+
+ public:
+  CKtMainWindow();
+  ~CKtMainWindow() override;
+
+  void appendLog(const QString& text);
+  /// Log lines also go to standard error (script runs).
+  void setEchoToStandardError(bool on) { m_echo = on; }
+  /// Closing the window asks nothing about unsaved drawings (script runs).
+  void setAskBeforeClosing(bool on) { m_ask = on; }
+
+  CKtCommandLine* commandLine() const { return m_commandLine; }
+  QTabWidget* tabs() const { return m_tabs; }
+  QPlainTextEdit* log() const { return m_log; }
+  CKtDrawingView* viewOf(CKtDocument* doc) const;
+  void refreshCurrent();
+
+  void DocumentCreated(CKtDocument* doc) override;
+  void DocumentToBeDestroyed(CKtDocument* doc) override;
+  void DocumentBecameCurrent(CKtDocument* doc) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private slots:
+  void tabChanged(int index);
+  void tabCloseRequested(int index);
+  void open();
+  void save();
+  void saveAs();
+  void closeDrawing();
+  void verify();
+  void about();
+
+ private:
+  void buildMenus();
+  void updateTitles();
+  bool askSaveAsPath(QString& path);
+
+  QTabWidget* m_tabs;
+  QPlainTextEdit* m_log;
+  CKtCommandLine* m_commandLine;
+  bool m_echo = false;
+  bool m_ask = true;
+  bool m_switching = false;
+};

@@ -1,0 +1,105 @@
+// ktcad: a small CAD host that opens DXF drawings, runs scripts and loads the standards module.
+#include "app/CKtHostCommand.h"
+#include "app/CKtMainWindow.h"
+#include "app/CKtModuleLoader.h"
+#include "app/CKtScreenshots.h"
+#include "kernel/CKtCommandProcessor.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A script run needs no display: without one, Qt's own offscreen platform is used.
+void chooseHeadlessPlatform(int argc, char** argv) {
+  bool batch = false;
+  for (int i = 1; i < argc; ++i) {
+    batch = batch || !std::strcmp(argv[i], "--script") || !std::strncmp(argv[i], "--script=", 9);
+  }
+  if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  chooseHeadlessPlatform(argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ktcad"));
+  QApplication::setOrganizationName(QStringLiteral("KtStandards"));
+  QApplication::setApplicationDisplayName(QStringLiteral("KtCAD"));
+  QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QCoreApplication::translate(
+      "main", "Opens DXF drawings, runs a command script and loads the standards module."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  QCommandLineOption scriptOption(QStringLiteral("script"),
+                                  QCoreApplication::translate("main", "Runs the script, then exits."),
+                                  QStringLiteral("file"));
+  QCommandLineOption moduleOption(QStringLiteral("module"),
+                                  QCoreApplication::translate("main", "Loads this module library."),
+                                  QStringLiteral("library"));
+  QCommandLineOption noModuleOption(QStringLiteral("no-module"),
+                                    QCoreApplication::translate("main", "Loads no module."));
+  QCommandLineOption shotsOption(
+      QStringLiteral("screenshots"),
+      QCoreApplication::translate("main", "Saves pictures of the window into the folder, then exits."),
+      QStringLiteral("folder"));
+  parser.addOptions({scriptOption, moduleOption, noModuleOption, shotsOption});
+  parser.addPositionalArgument(QStringLiteral("drawing"),
+                               QCoreApplication::translate("main", "Drawings to open."),
+                               QStringLiteral("[drawing...]"));
+  parser.process(app);
+  bool batch = parser.isSet(scriptOption) || parser.isSet(shotsOption);
+
+  ktRegisterAppCommands();
+  auto window = std::make_unique<CKtMainWindow>();
+  window->setEchoToStandardError(batch);
+  window->setAskBeforeClosing(!batch);
+
+  CKtModuleLoader loader;
+  if (!parser.isSet(noModuleOption)) {
+    loader.load(parser.isSet(moduleOption) ? parser.value(moduleOption)
+                                           : CKtModuleLoader::defaultPath());
+  }
+  CKtCommandProcessor* processor = CKtCommandProcessor::instance();
+  bool opened = true;
+  for (const QString& drawing : parser.positionalArguments()) {
+    opened = processor->run(CKtString("_OPEN"), {drawing}) == kKtCmdNormal && opened;
+  }
+  if (!batch) window->show();
+
+  int status = 0;
+  if (batch) {
+    QTimer::singleShot(0, [&] {
+      bool ok = opened;
+      if (ok && parser.isSet(scriptOption)) {
+        ok = processor->run(CKtString("_LOADSCRIPT"), {parser.value(scriptOption)}) == kKtCmdNormal;
+      }
+      if (ok && parser.isSet(shotsOption)) ok = ktTakeScreenshots(window.get(), parser.value(shotsOption));
+      // What the script's commands queued would run after the script; a batch run ends here.
+      processor->clearPending();
+      status = ok ? 0 : 1;
+      QApplication::quit();
+    });
+    app.exec();
+  } else {
+    status = app.exec();
+  }
+
+  processor->clearPending();
+  GetKtSystemServices()->documentManager()->closeAllDocuments();
+  loader.unload();
+  window.reset();
+  ktUnregisterAppCommands();
+  return status;
+}
