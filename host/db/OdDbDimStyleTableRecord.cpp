@@ -119,6 +119,59 @@ int r12NameCode(const Def& d) {
   return 0;
 }
 
+// DIMTFILL and DIMTFILLCLR share one XDATA group in DXF 2000 and 2004:
+// 1070 376, 1070 mode [, 1070 377, 1004 colour]. The colour is a 24-byte block whose third
+// 32-bit word (little-endian) is the packed colour (method byte and index or RGB).
+const char* const kFillApp = "ACAD_DSTYLE_DIMTEXT_FILL";
+
+bool isFillVar(const Def& d) {
+  return std::string_view(d.name) == "DIMTFILL" || std::string_view(d.name) == "DIMTFILLCLR";
+}
+
+bool fillColorFromXdata(const OdDbObject& r, OdCmColor& color) {
+  bool next = false;
+  for (OdResBufPtr p = r.xData(kFillApp); !p.isNull(); p = p->next()) {
+    if (next) {
+      const std::string& hex = p->getBinaryChunk();
+      if (p->restype() != OdResBuf::kDxfXdBinaryChunk || hex.size() < 24) return false;
+      uint32_t word = 0;
+      for (int b = 3; b >= 0; --b) {
+        auto byte = kt::dxf::parseHandle(hex.substr(16 + 2 * static_cast<std::size_t>(b), 2));
+        if (!byte) return false;
+        word = (word << 8) | static_cast<uint32_t>(*byte);
+      }
+      color.setColor(word);
+      return true;
+    }
+    next = p->restype() == OdResBuf::kDxfXdInteger16 && p->getInt16() == 377;
+  }
+  return false;
+}
+
+OdResBufPtr fillXdata(int mode, const OdCmColor& color) {
+  OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(kFillApp));
+  bool plainColor = color.isByBlock();
+  if (mode == 0 && plainColor) return head;  // nothing to say: the group goes
+  OdResBufPtr t = head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, 376));
+  t = t->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, mode));
+  if (!plainColor) {
+    t = t->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, 377));
+    uint32_t word = color.color();
+    std::string hex = "1800000001000000";
+    for (int b = 0; b < 4; ++b) {
+      static const char digits[] = "0123456789ABCDEF";
+      unsigned byte = (word >> (8 * b)) & 0xFF;
+      hex += digits[byte >> 4];
+      hex += digits[byte & 15];
+    }
+    hex += std::string(24, '0');
+    OdResBufPtr blob = OdResBuf::newRb(OdResBuf::kDxfXdBinaryChunk);
+    blob->setBinaryChunk(hex);
+    t->setNext(blob);
+  }
+  return head;
+}
+
 bool modernForm(const OdDbObject& r) {
   OdDbDatabase* db = r.database();
   if (!db) return true;
@@ -180,7 +233,8 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
       long long aci = at >= 0 ? kt::dxf::parseInt(m_tags[at].value).value_or(0)
                               : static_cast<long long>(d.dflt);
       v.color = OdCmColor::fromIndex(static_cast<int16_t>(aci));
-      v.num = static_cast<double>(aci);
+      if (at < 0 && isFillVar(d)) fillColorFromXdata(*this, v.color);
+      v.num = static_cast<double>(v.color.colorIndex());
       return v;
     }
     default:
@@ -227,6 +281,20 @@ void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
                          present ? std::nullopt : std::optional<long long>(std::llround(d.dflt)));
     else setTagDouble(d.code, kSub, num, present ? std::nullopt : std::optional<double>(d.dflt));
   };
+  if (!modernForm(*this) && isFillVar(d)) {
+    // Mode and colour are written together; the one not being set keeps its value.
+    const Def* fill = kt::dimvars::find("DIMTFILL");
+    const Def* clr = kt::dimvars::find("DIMTFILLCLR");
+    bool settingMode = &d == fill;
+    int mode = settingMode ? static_cast<int>(std::llround(v.num))
+                           : static_cast<int>(std::llround(value(*fill).num));
+    OdCmColor color = settingMode ? value(*clr).color : v.color;
+    removeTag(fill->code, kSub);
+    int second = findTag(70, kSub, 1);
+    if (second >= 0) m_tags.erase(m_tags.begin() + second);
+    setXData(fillXdata(mode, color));
+    return;
+  }
   switch (d.kind) {
     case Kind::Ours:
       if (std::string_view(d.name).back() == 'S') kt::appdata::setString(*this, d.name, v.text, "");
@@ -298,14 +366,33 @@ void OdDbDimStyleTableRecord::onAddedToDatabase(OdDbDatabase* db) {
     const Def* d = kt::dimvars::find(x.var);
     if (!d || !hasTag(d->code, kSub)) continue;
     Value v;
-    {
-      // Read the group form before it is moved.
-      int at = findTag(d->code, kSub);
-      if (d->kind == Kind::Linetype) v.id = tagId(d->code, kSub);
-      else v.num = kt::dxf::parseDouble(m_tags[at].value).value_or(d->dflt);
+    int at = findTag(d->code, kSub);
+    if (d->kind == Kind::Linetype) {
+      // The handle moves as it is: a record being cloned still names the source's
+      // linetype, which cloning maps afterwards.
+      uint64_t h = kt::dxf::parseHandle(m_tags[at].value).value_or(0);
       m_tags.erase(m_tags.begin() + at);
+      OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(x.app));
+      if (h) {
+        OdResBufPtr ref = OdResBuf::newRb(OdResBuf::kDxfXdHandle);
+        ref->setHandle(OdDbHandle(h));
+        head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, x.pseudoCode))->setNext(ref);
+      }
+      setXData(head);
+      continue;
     }
+    v.num = kt::dxf::parseDouble(m_tags[at].value).value_or(d->dflt);
+    m_tags.erase(m_tags.begin() + at);
     setValue(*d, v);
+  }
+  // The fill colour is the second 70 of the 2007 form.
+  int second = findTag(70, kSub, 1);
+  if (second >= 0) {
+    Value v;
+    v.color = OdCmColor::fromIndex(
+        static_cast<int16_t>(kt::dxf::parseInt(m_tags[second].value).value_or(0)));
+    m_tags.erase(m_tags.begin() + second);
+    setValue(*kt::dimvars::find("DIMTFILLCLR"), v);
   }
 }
 

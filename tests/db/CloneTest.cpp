@@ -105,7 +105,7 @@ TEST_F(CloneTest, ALayerBringsItsLinetype) {
   OdDbObjectId copiedLt = rec->linetypeObjectId();
   ASSERT_FALSE(copiedLt.isNull());
   EXPECT_EQ(copiedLt.database(), dst.get());
-  EXPECT_EQ(OdDbLinetypeTableRecordPtr(copiedLt.openObject())->getName(), "HIDDEN_KT");
+  EXPECT_EQ(kt::test::recordName(copiedLt), "HIDDEN_KT");
   EXPECT_EQ(rec->color(), OdCmColor::fromIndex(3));
   EXPECT_TRUE(rec->isLocked());
   expectSound(dst);
@@ -154,8 +154,8 @@ TEST_F(CloneTest, ADimensionStyleBringsItsStylesArrowBlocksAndTheirLayers) {
     EXPECT_EQ(ref.database(), dst.get());
   }
   EXPECT_EQ(rec->dimblk(), rec->dimldrblk());
-  EXPECT_EQ(OdDbSymbolTableRecordPtr(rec->dimtxsty().openObject())->getName(), "DIM_TEXT");
-  EXPECT_EQ(OdDbSymbolTableRecordPtr(rec->dimltype().openObject())->getName(), "DIM_CENTER");
+  EXPECT_EQ(kt::test::recordName(rec->dimtxsty()), "DIM_TEXT");
+  EXPECT_EQ(kt::test::recordName(rec->dimltype()), "DIM_CENTER");
   OdDbBlockTableRecordPtr block = rec->dimblk().openObject();
   EXPECT_EQ(block->getName(), "_KtTick");
   int entities = 0;
@@ -169,7 +169,7 @@ TEST_F(CloneTest, ADimensionStyleBringsItsStylesArrowBlocksAndTheirLayers) {
   OdDbDatabasePtr back = reread(dst);
   OdDbDimStyleTableRecordPtr again =
       recordId(back, &OdDbDatabase::getDimStyleTableId, "KT-ISO").openObject();
-  EXPECT_EQ(OdDbSymbolTableRecordPtr(again->dimblk().openObject())->getName(), "_KtTick");
+  EXPECT_EQ(kt::test::recordName(again->dimblk()), "_KtTick");
 }
 
 TEST_F(CloneTest, DuplicateNamesAreKeptReplacedOrMangledAsAsked) {

@@ -6,6 +6,7 @@
 #include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbSymbolTable.h"
 #include "db/OdDbTextStyleTableRecord.h"
 
 #include <algorithm>
@@ -99,6 +100,11 @@ OdDbObjectId recordId(OdDbDatabase* db, OdDbObjectId (OdDbDatabase::*table)() co
                       const OdString& name) {
   OdSmartPtr<OdDbSymbolTable> t = (db->*table)().openObject();
   return t->getAt(name);
+}
+
+OdString recordName(const OdDbObjectId& id) {
+  OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(id.openObject());
+  return rec.isNull() ? OdString("(null)") : rec->getName();
 }
 
 std::vector<std::string> changedLines(const std::string& a, const std::string& b) {

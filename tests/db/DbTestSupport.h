@@ -44,6 +44,9 @@ OdDbObjectId addEntity(OdDbDatabase* db, const OdString& layer = "0");
 OdDbObjectId recordId(OdDbDatabase* db, OdDbObjectId (OdDbDatabase::*table)() const,
                       const OdString& name);
 
+/// The name of a record, "(null)" for a null or erased id.
+OdString recordName(const OdDbObjectId& id);
+
 /// Lines of `a` and `b` that differ, as "-old" / "+new" texts (a plain line diff).
 std::vector<std::string> changedLines(const std::string& a, const std::string& b);
 

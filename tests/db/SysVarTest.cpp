@@ -94,7 +94,7 @@ TEST(SysVarTest, NamedVariablesKeepWhatIsSetThroughASave) {
     EXPECT_EQ(valueOf(back, c.name), c.expected);
   }
   EXPECT_EQ(back->getMEASUREMENT(), OdDb::kMetric);
-  EXPECT_EQ(OdDbSymbolTableRecordPtr(back->getCLAYER().openObject())->getName(), "Walls");
+  EXPECT_EQ(kt::test::recordName(back->getCLAYER()), "Walls");
 }
 
 TEST(SysVarTest, TheStandardsSwitchIsStoredOnlyWhenOff) {
@@ -205,7 +205,7 @@ TEST(SysVarTest, EveryDimensionVariableKeepsWhatIsSet) {
   EXPECT_EQ(db->getDimclrd(), OdCmColor::fromIndex(3));
   EXPECT_EQ(db->getDimlwd(), OdDb::kLnWt035);
   EXPECT_EQ(db->getDimmzs(), "cm");
-  EXPECT_EQ(OdDbSymbolTableRecordPtr(db->getDimtxsty().openObject())->getName(), "DimText");
+  EXPECT_EQ(kt::test::recordName(db->getDimtxsty()), "DimText");
   OdDbDatabasePtr back = reread(db);
   for (std::size_t i = 0; i < n; ++i) {
     SCOPED_TRACE(defs[i].name);

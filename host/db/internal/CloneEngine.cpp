@@ -109,6 +109,8 @@ OdDbStub* Cloner::mapRecord(OdDbStub* srcRec, OdDb::DuplicateRecordCloning drc) 
       target->assertWriteEnabled();
       target->tags() = copy->tags();
       translate(*target, srcRec, existing.stub()->owner);
+      // The copy's groups are in the source's form: adapt them to this file's version.
+      target->onAddedToDatabase(m_dst.self);
       return existing.stub();
     }
     if (drc != OdDb::kDrcMangleName && drc != OdDb::kDrcXrefMangleName) {
