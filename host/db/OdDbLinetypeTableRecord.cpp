@@ -107,6 +107,11 @@ OdString OdDbLinetypeTableRecord::textAt(int index) const {
 void OdDbLinetypeTableRecord::setDashes(const std::vector<OdDbLinetypeDash>& dashes,
                                         bool updateLength) {
   assertWriteEnabled();
+  for (const OdDbLinetypeDash& d : dashes) {
+    if (database() && !d.style.isNull() && d.style.database() != database()) {
+      throw OdError(eWrongDatabase, "A linetype element refers to a style of another drawing");
+    }
+  }
   auto [b, e] = sectionRange(kSub);
   if (b < 0) {
     setTagInt(73, kSub, 0);
@@ -141,6 +146,22 @@ void OdDbLinetypeTableRecord::setDashes(const std::vector<OdDbLinetypeDash>& das
   m_tags.insert(m_tags.begin() + first, add.begin(), add.end());
   setTagInt(73, kSub, static_cast<long long>(dashes.size()));
   if (updateLength) setTagDouble(40, kSub, total);
+}
+
+void OdDbLinetypeTableRecord::onAddedToDatabase(OdDbDatabase* db) {
+  if (!db || db->impl()->layout.hasSubclasses) return;
+  // The element groups follow the first dash; R12 readers take them for other values.
+  bool inPattern = false;
+  kt::dxf::TagList kept;
+  for (const kt::dxf::Tag& t : m_tags) {
+    if (t.code == 1001) inPattern = false;
+    if (t.code == 49) inPattern = true;
+    bool element = t.code == 74 || t.code == 75 || t.code == 46 || t.code == 50 ||
+                   t.code == 44 || t.code == 45 || t.code == 9 || t.code == 340;
+    if (inPattern && element) continue;
+    kept.push_back(t);
+  }
+  m_tags.swap(kept);
 }
 
 void OdDbLinetypeTableRecord::setNumDashes(int count) {

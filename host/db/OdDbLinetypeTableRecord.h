@@ -40,12 +40,14 @@ class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
   /// All dashes with their elements; index out of range raises OdError_InvalidIndex.
   std::vector<OdDbLinetypeDash> dashes() const;
   /// Replaces the pattern; the element count (73) follows, the pattern length (40) too
-  /// when `updateLength` is set.
+  /// when `updateLength` is set. A style of another drawing raises eWrongDatabase.
   void setDashes(const std::vector<OdDbLinetypeDash>& dashes, bool updateLength = true);
   void setNumDashes(int count);
   void setDashLengthAt(int index, double length);
 
   void initNewTags() override;
+  /// R12 drawings keep only the dashes of a pattern: its text and shape elements go.
+  void onAddedToDatabase(OdDbDatabase* db) override;
 
  protected:
   const char* recordSubclass() const override { return "AcDbLinetypeTableRecord"; }
