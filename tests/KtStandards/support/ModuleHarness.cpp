@@ -71,7 +71,7 @@ DwgStandardsStandIn::~DwgStandardsStandIn() {
   for (const OdEdCommandPtr& c : m_removed) odedRegCmds()->addCommand(c.get());
 }
 
-void onNextModal(std::function<void(QWidget*)> handle, int timeoutMs) {
+void onNextModal(std::function<void(QWidget*)> handle, int timeoutMs, bool required) {
   auto timer = std::make_shared<QElapsedTimer>();
   timer->start();
   auto poll = std::make_shared<std::function<void()>>();
@@ -82,7 +82,7 @@ void onNextModal(std::function<void(QWidget*)> handle, int timeoutMs) {
       return;
     }
     if (timer->elapsed() > timeoutMs) {
-      ADD_FAILURE_AT(__FILE__, __LINE__);
+      if (required) ADD_FAILURE() << "no modal dialog opened";
       return;
     }
     QTimer::singleShot(10, *poll);

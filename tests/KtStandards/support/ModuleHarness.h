@@ -53,8 +53,10 @@ class DwgStandardsStandIn {
   std::vector<OdEdCommandPtr> m_removed;
 };
 
-/// Schedules `handle` for the next modal dialog that opens (waits up to `timeoutMs`).
-void onNextModal(std::function<void(QWidget*)> handle, int timeoutMs = 5000);
+/// Schedules `handle` for the next modal dialog that opens (waits up to `timeoutMs`; when
+/// `required`, no dialog in that time is a test failure).
+void onNextModal(std::function<void(QWidget*)> handle, int timeoutMs = 5000,
+                 bool required = true);
 /// Clicks a button of a dialog's button box (QDialogButtonBox::Ok, Cancel, Close...).
 void clickButton(QWidget* dialog, int standardButton);
 

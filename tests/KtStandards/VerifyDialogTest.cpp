@@ -1,0 +1,484 @@
+// The Verify Standards dialog driven offscreen with clicks: walking, fixing, ignoring, options.
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
+#include "KtStandards/dialogs/CKtVerifyStandards.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "kernel/CKtSystemServices.h"
+#include "kernel/CKtUtils.h"
+#include "support/ModuleHarness.h"
+#include "support/StandardsFixtures.h"
+#include "support/TestData.h"
+#include "ui_CKtVerfiyCompleteMessage.h"
+#include "ui_CKtVerifyStandards.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+using namespace kt::test;
+
+namespace {
+
+CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
+CKtStandardsSettings* settings() { return GetKtSystemServices()->standardsSettings(); }
+
+struct Summary {
+  int shown = 0;
+  QString violations, autoFix, manualFix, ignored;
+  // Catchers outlive a test on the event loop; this tells them the test is over.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  ~Summary() { *alive = false; }
+};
+
+// Closes every summary that opens and remembers the last counts.
+void catchSummaries(Summary& s) {
+  std::shared_ptr<bool> alive = s.alive;
+  Summary* target = &s;
+  onNextModal([alive, target](QWidget* w) {
+    if (!*alive) return;
+    auto* summary = qobject_cast<CKtVerfiyCompleteMessage*>(w);
+    if (!summary) return;
+    ++target->shown;
+    target->violations = summary->form()->num_violations->text();
+    target->autoFix = summary->form()->num_autoFix->text();
+    target->manualFix = summary->form()->num_manualFix->text();
+    target->ignored = summary->form()->num_Ignored->text();
+    clickButton(w, QDialogButtonBox::Close);
+    catchSummaries(*target);
+  }, 60000, false);
+}
+
+class VerifyDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApplication();
+    dir = scratchDir(std::string("dialog-") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    useFreshSettings(dir);
+    settings()->setAutomaticFix(false);
+    settings()->setShowIgnoredProblems(false);
+    module.reset(new LoadedModule);
+    standards = saveStandards(dir, "office.dxf", {{"A", 1}, {"C", 3, "Continuous", 50}, {"E", 4}});
+    OdDbDatabasePtr db = makeDrawing({{"A", 2}, {"B", 5}, {"C", 3}, {"D", 6}});
+    addLine(db, "B");
+    associate(db, {standards});
+    doc = openDocument(db);
+    ASSERT_EQ(CKtPassResult::Ran, manager()->collectViolations(doc->database(), {}, entries));
+  }
+  void TearDown() override {
+    // Entries refer to the module's plug-ins: they go before the module does.
+    entries.clear();
+    closeAllDocuments();
+    module.reset();
+  }
+
+  // Shows the dialog (not modally, so the test keeps control) and lets the first step run.
+  void open(CKtVerifyStandards& d, OdArray<CKtVerifyStandardsInfo> list) {
+    d.setErrorInfoList(list);
+    d.show();
+    QTest::qWait(20);
+  }
+  QString shownName(CKtVerifyStandards& d) { return d.form()->ObjectNameLabel->text(); }
+  void next(CKtVerifyStandards& d) { QTest::mouseClick(d.form()->NextIssueButton, Qt::LeftButton); }
+  void clickRow(CKtVerifyStandards& d, int row) {
+    QTableWidget* t = d.form()->ReplaceWithTableWidget;
+    QRect r = t->visualItemRect(t->item(row, 1));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  int selectedRow(CKtVerifyStandards& d) {
+    auto sel = d.form()->ReplaceWithTableWidget->selectedItems();
+    return sel.isEmpty() ? -1 : sel.first()->row();
+  }
+  OdDbLayerTableRecordPtr layer(const char* name) {
+    return layerId(doc->database(), name).openObject();
+  }
+
+  std::string dir, standards;
+  std::unique_ptr<LoadedModule> module;
+  CKtDocument* doc = nullptr;
+  OdArray<CKtVerifyStandardsInfo> entries;
+};
+
+}  // namespace
+
+TEST_F(VerifyDialogTest, ShowsFirstEntryWithRecommendedRowMarkedAndSelected) {
+  ASSERT_EQ(4u, entries.size());  // A props, B name, C props, D name
+  CKtVerifyStandards d(nullptr);
+  d.setErrorInfoList(entries);
+  EXPECT_EQ(-1, d.getCurrentIndex());
+  EXPECT_TRUE(shownName(d).isEmpty());  // nothing before it is on screen
+  open(d, entries);
+  EXPECT_EQ(0, d.getCurrentIndex());
+  EXPECT_EQ("A", shownName(d));
+  EXPECT_EQ("  Layer:", d.form()->ObjectTypeLabel->text());
+  EXPECT_EQ("  Layer properties are non-standard.", d.form()->ProblemDescLabel->text());
+  QTableWidget* t = d.form()->ReplaceWithTableWidget;
+  int rec = entries[0].getRecommendedFixIdx();
+  ASSERT_GE(rec, 0);
+  EXPECT_EQ(rec, selectedRow(d));
+  EXPECT_FALSE(t->item(rec, 0)->icon().isNull());
+  for (int r = 0; r < t->rowCount(); ++r) {
+    if (r != rec) {
+      EXPECT_TRUE(t->item(r, 0)->icon().isNull());
+    }
+  }
+  EXPECT_EQ("Layer", t->horizontalHeaderItem(1)->text());
+  EXPECT_EQ("office.dxf", t->item(rec, 2)->text());
+  EXPECT_TRUE(d.form()->FixIssueButton->isEnabled());
+  // The preview shows the colour difference against the recommended layer.
+  QTableWidget* p = d.form()->PreviewChangesTableWidget;
+  ASSERT_EQ(1, p->rowCount());
+  EXPECT_EQ("LineColor", p->item(0, 0)->text());
+  EXPECT_EQ("yellow", p->item(0, 1)->text());
+  EXPECT_EQ("red", p->item(0, 2)->text());
+  EXPECT_EQ(QAbstractItemView::NoSelection, p->selectionMode());
+}
+
+TEST_F(VerifyDialogTest, NoRecommendationMeansNoSelectionAndFixDisabledUntilARowIsClicked) {
+  CKtVerifyStandards d(nullptr);
+  open(d, entries);
+  next(d);
+  EXPECT_EQ("B", shownName(d));
+  EXPECT_EQ(-1, selectedRow(d));
+  EXPECT_FALSE(d.form()->FixIssueButton->isEnabled());
+  QTableWidget* p = d.form()->PreviewChangesTableWidget;
+  for (int r = 0; r < p->rowCount(); ++r) EXPECT_EQ(nullptr, p->item(r, 0));
+  // Clicking the standards layer E previews it and allows Fix, which renames B to E.
+  QTableWidget* t = d.form()->ReplaceWithTableWidget;
+  int rowE = -1;
+  for (int r = 0; r < t->rowCount(); ++r) {
+    if (t->item(r, 1)->text() == "E") rowE = r;
+  }
+  ASSERT_GE(rowE, 0);
+  clickRow(d, rowE);
+  EXPECT_TRUE(d.form()->FixIssueButton->isEnabled());
+  QTest::mouseClick(d.form()->FixIssueButton, Qt::LeftButton);
+  EXPECT_FALSE(layer("E").isNull());
+  EXPECT_TRUE(layer("B").isNull());
+  EXPECT_EQ(4, layer("E")->color().colorIndex());
+  EXPECT_TRUE(d.getErrorInfoList()[1].getIsManualFixed());
+  EXPECT_EQ("C", shownName(d));  // Fix moves on
+}
+
+TEST_F(VerifyDialogTest, NextSkipsFixedAndIgnoredEntries) {
+  entries[1].setIsFixed(true);
+  entries[2].setIsIgnored(true);
+  CKtVerifyStandards d(nullptr);
+  open(d, entries);
+  EXPECT_EQ("A", shownName(d));
+  next(d);
+  EXPECT_EQ("D", shownName(d));
+  // With the show-ignored switch on, the ignored one is shown again, its box checked.
+  settings()->setShowIgnoredProblems(true);
+  Summary s;
+  catchSummaries(s);
+  next(d);  // end of the list
+  EXPECT_EQ(1, s.shown);
+  next(d);
+  EXPECT_EQ("A", shownName(d));
+  next(d);
+  EXPECT_EQ("C", shownName(d));
+  EXPECT_TRUE(d.form()->IgnoreViolationCheckBox->isChecked());
+  EXPECT_EQ(CKtUtilsBase::getUserName().toQString(), d.form()->IgnoredByLoginNameLabel->text());
+  EXPECT_EQ("Ignored by:", d.form()->label_5->text());
+}
+
+TEST_F(VerifyDialogTest, AutomaticModeFixesEveryEntryAndShowsOneSummary) {
+  settings()->setAutomaticFix(true);
+  Summary s;
+  catchSummaries(s);
+  CKtVerifyStandards d(nullptr);
+  open(d, entries);
+  QTest::qWait(50);
+  EXPECT_EQ(1, s.shown);
+  // B and D have no recommendation: the first candidate is applied to them.
+  EXPECT_EQ("4", s.violations);
+  EXPECT_EQ("4", s.autoFix);
+  EXPECT_EQ("0", s.manualFix);
+  EXPECT_EQ("0", s.ignored);
+  EXPECT_EQ(1, layer("A")->color().colorIndex());
+  EXPECT_EQ(OdDb::kLnWt050, layer("C")->lineWeight());
+  EXPECT_TRUE(d.getErrorInfoList().isEmpty());  // fixed entries are dropped
+  EXPECT_EQ(-1, d.getCurrentIndex());
+}
+
+TEST_F(VerifyDialogTest, SecondWalkCountsOnlyWhatIsLeft) {
+  Summary s;
+  catchSummaries(s);
+  CKtVerifyStandards d(nullptr);
+  open(d, entries);
+  QTest::mouseClick(d.form()->FixIssueButton, Qt::LeftButton);  // A, recommended
+  next(d);
+  next(d);
+  next(d);  // end
+  EXPECT_EQ(1, s.shown);
+  EXPECT_EQ("4", s.violations);
+  EXPECT_EQ("1", s.manualFix);
+  next(d);  // a new walk
+  EXPECT_EQ("B", shownName(d));
+  next(d);
+  next(d);
+  next(d);
+  EXPECT_EQ(2, s.shown);
+  EXPECT_EQ("3", s.violations);
+  EXPECT_EQ("0", s.manualFix);
+}
+
+TEST_F(VerifyDialogTest, EndOfListCases) {
+  {
+    Summary s;
+    catchSummaries(s);
+    CKtVerifyStandards d(nullptr);
+    open(d, OdArray<CKtVerifyStandardsInfo>());
+    EXPECT_EQ(1, s.shown);
+    EXPECT_EQ("0", s.violations);
+    EXPECT_EQ("0", s.autoFix);
+    EXPECT_EQ("0", s.manualFix);
+    EXPECT_EQ("0", s.ignored);
+  }
+  QTest::qWait(20);
+  {
+    OdArray<CKtVerifyStandardsInfo> ignored = entries;
+    for (unsigned i = 0; i < ignored.size(); ++i) ignored[i].setIsIgnored(true);
+    Summary s;
+    catchSummaries(s);
+    CKtVerifyStandards d(nullptr);
+    open(d, ignored);
+    EXPECT_EQ(1, s.shown);
+    EXPECT_EQ("4", s.ignored);
+    EXPECT_EQ(4u, d.getErrorInfoList().size());  // ignored entries stay
+    next(d);
+    EXPECT_EQ(2, s.shown);  // the walk ends again at once
+  }
+}
+
+TEST_F(VerifyDialogTest, GetStringFormats) {
+  CKtVerifyStandards d(nullptr);
+  struct Case {
+    const char* id;
+    OdResBufPtr value;
+    const char* text;
+  };
+  OdResBufPtr colour = OdResBuf::newRb(OdResBuf::kRtColor);
+  colour->setColor(OdCmColor::fromIndex(1));
+  OdResBufPtr b1 = OdResBuf::newRb(290);
+  b1->setBool(true);
+  const Case cases[] = {
+      {"STR-real", OdResBuf::newRb(OdResBuf::kRtDouble, 1.5), "1.5000"},
+      {"STR-int16", OdResBuf::newRb(OdResBuf::kRtInt16, 12), "12"},
+      {"STR-int32", OdResBuf::newRb(OdResBuf::kRtInt32, -7), "-7"},
+      {"STR-text", OdResBuf::newRb(OdResBuf::kRtString, OdString("ByLayer")), "ByLayer"},
+      {"STR-bool-false", OdResBuf::newRb(290, 0), "0"},
+      {"STR-bool-true", b1, "1"},
+      {"STR-int8", OdResBuf::newRb(280, 3), "3"},
+      {"STR-colour", colour, "red"},
+      {"STR-point", OdResBuf::newRb(OdResBuf::kRtPoint3d), ""},
+      {"STR-angle", OdResBuf::newRb(OdResBuf::kRtAngle, 1.0), ""},
+      {"STR-null", OdResBufPtr(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(std::string(c.text), d.GetString(c.value).toUtf8());
+  }
+}
+
+namespace {
+
+// The xrecords of a layer's ignore mark, as (key, chain of "code=value").
+std::vector<std::pair<std::string, std::string>> marks(OdDbDatabase* db, const char* name) {
+  std::vector<std::pair<std::string, std::string>> out;
+  OdDbObjectPtr layer = layerId(db, name).openObject();
+  if (layer->extensionDictionary().isNull()) return out;
+  OdDbDictionaryPtr xd = layer->extensionDictionary().openObject();
+  OdDbDictionaryPtr st = OdDbDictionary::cast(xd->getAt("AcStStandard", OdDb::kForRead));
+  if (st.isNull()) return out;
+  for (OdDbDictionaryIteratorPtr it = st->newIterator(); !it->done(); it->next()) {
+    OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
+    std::string chain;
+    for (OdResBufPtr rb = x->rbChain(); !rb.isNull(); rb = rb->next()) {
+      chain += std::to_string(rb->restype()) + "=" +
+               (rb->restype() == 90 ? std::to_string(rb->getInt32()) : rb->getString().utf8()) + ";";
+    }
+    out.emplace_back(it->name().utf8(), chain);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(VerifyDialogTest, IgnoreBoxWritesTheMarkOtherProgramsRead) {
+  CKtVerifyStandards d(nullptr);
+  open(d, entries);
+  std::string user = CKtUtilsBase::getUserName().toUtf8();
+  QCheckBox* box = d.form()->IgnoreViolationCheckBox;
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(d.getErrorInfoList()[0].getIsIgnored());
+  using Marks = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ((Marks{{"AcStFlags", "1=;300=" + user + ";90=1;"}}), marks(doc->database(), "A"));
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  EXPECT_EQ((Marks{{"AcStFlags", "1=;300=;90=0;"}}), marks(doc->database(), "A"));
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  EXPECT_EQ((Marks{{"AcStFlags", "1=;300=" + user + ";90=1;"}}), marks(doc->database(), "A"));
+  // The next pass reads it; other programs read it after a save.
+  OdArray<CKtVerifyStandardsInfo> again;
+  manager()->collectViolations(doc->database(), {}, again);
+  EXPECT_TRUE(again[0].getIsIgnored());
+  EXPECT_EQ(user, again[0].getIgnoredByUserName().toUtf8());
+  std::string path = save(doc->database(), dir, "marked.dxf");
+  std::string out = runPython(
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "print('errors', len(doc.audit().errors))\n"
+      "layer = doc.layers.get('A')\n"
+      "xd = layer.get_extension_dict()\n"
+      "st = xd['AcStStandard']\n"
+      "x = st['AcStFlags']\n"
+      "print(len(st), [(t.code, t.value) for t in x.tags])\n",
+      path);
+  EXPECT_EQ("errors 0\n1 [(1, ''), (300, '" + user + "'), (90, 1)]\n", out);
+}
+
+TEST_F(VerifyDialogTest, IgnoreMarkReaderCases) {
+  struct Case {
+    const char* id;
+    std::vector<std::vector<std::pair<int, std::string>>> xrecords;  // in key order
+    bool ignored;
+    const char* user;
+  };
+  const Case cases[] = {
+      {"IGN-written-form", {{{1, ""}, {300, "anna"}, {90, "1"}}}, true, "anna"},
+      {"IGN-300-then-90", {{{300, "anna"}, {90, "1"}}}, true, "anna"},
+      {"IGN-cleared", {{{1, ""}, {300, ""}, {90, "0"}}}, false, ""},
+      {"IGN-last-item-300", {{{1, ""}, {90, "1"}, {300, "anna"}}}, true, ""},
+      {"IGN-last-decides", {{{300, "anna"}, {90, "1"}}, {{300, "bert"}, {90, "0"}}}, false, "bert"},
+      {"IGN-no-90-reads-ignored", {{{300, "cara"}, {1, ""}}}, true, "cara"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbObjectPtr layer = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
+    layer->createExtensionDictionary();
+    OdDbDictionaryPtr xd = layer->extensionDictionary().openObject(OdDb::kForWrite);
+    OdDbDictionaryPtr st = OdDbDictionary::createObject();
+    xd->setAt("AcStStandard", st);
+    int k = 0;
+    for (const auto& items : c.xrecords) {
+      OdResBufPtr head, tail;
+      for (const auto& it : items) {
+        OdResBufPtr rb = it.first == 90 ? OdResBuf::newRb(90, std::stoi(it.second))
+                                        : OdResBuf::newRb(it.first, OdString(it.second));
+        if (head.isNull()) head = rb;
+        else tail->setNext(rb);
+        tail = rb;
+      }
+      OdDbXrecordPtr x = OdDbXrecord::createObject();
+      x->setFromRbChain(head);
+      st->setAt(OdString::format("K%d", k++), x);
+    }
+    layer.release();
+    OdSmartPtr<CKtStdsError> e = entries[0].getError();
+    manager()->UpdateErrorIgnoredFlag(e);
+    bool ignored = false;
+    CKtString user;
+    e->getIgnored(ignored, user);
+    EXPECT_EQ(c.ignored, ignored);
+    EXPECT_EQ(std::string(c.user), user.toUtf8());
+  }
+}
+
+namespace {
+
+// A configuration command whose page 3 changes what the test asks for.
+class ChangingOptions : public RecordingDwgStandards {
+ public:
+  std::function<void()> change;
+  int Execute(CKtCommandContext* context) override {
+    RecordingDwgStandards::Execute(context);
+    if (change) change();
+    return kKtCmdNormal;
+  }
+};
+
+}  // namespace
+
+TEST_F(VerifyDialogTest, OptionsStopTheWalkOnlyWhenFilesOrCategoriesChange) {
+  std::string other = saveStandards(dir, "other.dxf", {{"Z"}});
+  struct Case {
+    const char* id;
+    std::function<void()> change;
+    bool stops;
+  };
+  OdDbDatabase* db = doc->database();
+  std::string upper = standards;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const Case cases[] = {
+      {"OPT-unchanged", [] {}, false},
+      {"OPT-added-file", [&] { associate(db, {standards, other}); }, true},
+      {"OPT-removed-file", [&] { associate(db, {}); }, true},
+      {"OPT-letter-case", [&] { associate(db, {upper}); }, false},
+      {"OPT-show-ignored", [&] { settings()->setShowIgnoredProblems(true); }, false},
+      {"OPT-category", [&] {
+         std::list<OdSmartPtr<CKtStdsPlugins>> p;
+         manager()->getPluginList(p);
+         p.front()->setEnabled(false);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    associate(db, {standards});
+    std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+    manager()->getPluginList(plugins);
+    for (const auto& p : plugins) p->setEnabled(true);
+    OdEdCommandStack* stack = odedRegCmds();
+    std::vector<OdEdCommandPtr> removed;
+    for (OdEdCommandPtr x = stack->lookupCmd("_DWGSTANDARDS"); !x.isNull(); x = stack->lookupCmd("_DWGSTANDARDS")) {
+      removed.push_back(x);
+      stack->removeCmd(x.get());
+    }
+    OdSmartPtr<ChangingOptions> options(new ChangingOptions);
+    options->change = c.change;
+    stack->addCommand(options.get());
+    bool warned = false;
+    onNextModal([&](QWidget* w) {
+      warned = w->inherits("QMessageBox");
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        QTest::mouseClick(box->button(QMessageBox::Close), Qt::LeftButton);
+      }
+    }, c.stops ? 5000 : 300, c.stops);
+    CKtVerifyStandards d(nullptr);
+    open(d, entries);
+    QTest::mouseClick(d.form()->OptionsButton, Qt::LeftButton);
+    EXPECT_EQ((std::vector<int>{3}), options->pages);
+    EXPECT_EQ(c.stops, warned);
+    EXPECT_EQ(c.stops, !d.isVisible());
+    if (!c.stops) {
+      EXPECT_EQ("A", shownName(d));
+    }
+    stack->removeCmd(options.get());
+    for (const auto& x : removed) stack->addCommand(x.get());
+    settings()->setShowIgnoredProblems(false);
+    QTest::qWait(c.stops ? 0 : 350);
+  }
+}
+
+TEST_F(VerifyDialogTest, IgnoreBoxOnARecordThatNoLongerOpensWritesNothing) {
+  QStringList log;
+  GetKtSystemServices()->setMessageSink([&](const QString& line) { log << line; });
+  CKtVerifyStandards d(nullptr);
+  open(d, entries);
+  {
+    OdDbObjectPtr a = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
+    a->erase(true);
+  }
+  QCheckBox* box = d.form()->IgnoreViolationCheckBox;
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_FALSE(d.getErrorInfoList()[0].getIsIgnored());
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.last().contains("ignore mark")) << log.last().toStdString();
+  GetKtSystemServices()->setMessageSink(nullptr);
+}
