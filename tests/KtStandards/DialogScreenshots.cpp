@@ -1,0 +1,70 @@
+// Renders the verification dialogs to PNG files for the documentation:
+//   kt_dialog_screenshots OUTDIR
+// (run it under a display, e.g. xvfb-run, so that fonts and styles are the real ones).
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
+#include "KtStandards/dialogs/CKtVerifyStandards.h"
+#include "kernel/CKtSystemServices.h"
+#include "support/ModuleHarness.h"
+#include "support/StandardsFixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+using namespace kt::test;
+
+namespace {
+void shoot(QWidget* w, const QString& path) {
+  QTest::qWait(100);
+  if (!w->grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  else std::printf("%s\n", qPrintable(path));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/images");
+  QDir().mkpath(out);
+  std::string dir = QDir::tempPath().toStdString() + "/kt-dialog-shots";
+  QDir(QString::fromStdString(dir)).removeRecursively();
+  QDir().mkpath(QString::fromStdString(dir));
+  useFreshSettings(dir);
+  int status = 0;
+  {
+    LoadedModule module;
+    std::string standards = saveStandards(dir, "office-standards.dxf",
+                                          {{"A-WALL", 1, "Continuous", 50},
+                                           {"A-DOOR", 3, "Continuous", 25},
+                                           {"A-ANNO-TEXT", 7, "Continuous", 18},
+                                           {"S-GRID", 8, "CENTER", 13}});
+    OdDbDatabasePtr db = makeDrawing({{"A-WALL", 5, "DASHED", 35}, {"TEXT", 7}});
+    associate(db, {standards});
+    CKtDocument* doc = openDocument(db);
+    OdArray<CKtVerifyStandardsInfo> entries;
+    auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
+    manager->collectViolations(doc->database(), {}, entries);
+    {
+      CKtVerifyStandards dialog(nullptr);
+      dialog.setErrorInfoList(entries);
+      dialog.show();
+      shoot(&dialog, out + "/verify-properties-violation.png");
+      dialog.clickedNext();
+      shoot(&dialog, out + "/verify-name-violation.png");
+    }
+    {
+      CKtVerfiyCompleteMessage summary(nullptr);
+      summary.setViolation(5);
+      summary.setFixed(3);
+      summary.setManualFixed(1);
+      summary.setIgnored(1);
+      summary.show();
+      shoot(&summary, out + "/verification-summary.png");
+    }
+    entries.clear();
+    closeAllDocuments();
+  }
+  return status;
+}
