@@ -59,7 +59,12 @@ void OdDbBlockEnd::initNewTags() {
   m_tags.emplace_back(100, "AcDbBlockEnd");
 }
 
-OdString OdDbEntity::layer() const { return tagString(8, kSub, "0"); }
+const char* OdDbEntity::commonSection() const {
+  if (findTag(8, kSub) >= 0) return kSub;
+  return findTag(8, nullptr) >= 0 ? nullptr : kSub;
+}
+
+OdString OdDbEntity::layer() const { return tagString(8, commonSection(), "0"); }
 
 OdDbObjectId OdDbEntity::layerId() const {
   OdDbDatabase* db = database();
@@ -101,7 +106,7 @@ void OdDbEntity::forSubEntities(F apply) {
 }
 
 void OdDbEntity::setLayer(const OdDbObjectId& layer, bool doSubents) {
-  setNameRef(8, kSub, layer, &OdDbDatabase::getLayerTableId, "layer");
+  setNameRef(8, commonSection(), layer, &OdDbDatabase::getLayerTableId, "layer");
   if (doSubents) forSubEntities([&](OdDbEntity& e) { e.setLayer(layer, false); });
 }
 
@@ -113,24 +118,24 @@ void OdDbEntity::setLayer(const OdString& name, bool doSubents) {
     setLayer(id, doSubents);
     return;
   }
-  setTagString(8, kSub, name);
+  setTagString(8, commonSection(), name);
 }
 
-OdString OdDbEntity::linetype() const { return tagString(6, kSub, "ByLayer"); }
+OdString OdDbEntity::linetype() const { return tagString(6, commonSection(), "ByLayer"); }
 
 OdDbObjectId OdDbEntity::linetypeId() const {
-  return nameRef(6, kSub, "ByLayer", &OdDbDatabase::getLinetypeTableId);
+  return nameRef(6, commonSection(), "ByLayer", &OdDbDatabase::getLinetypeTableId);
 }
 
 void OdDbEntity::setLinetype(const OdDbObjectId& linetype, bool doSubents) {
-  setNameRef(6, kSub, linetype, &OdDbDatabase::getLinetypeTableId, "linetype");
+  setNameRef(6, commonSection(), linetype, &OdDbDatabase::getLinetypeTableId, "linetype");
   if (doSubents) forSubEntities([&](OdDbEntity& e) { e.setLinetype(linetype, false); });
 }
 
 OdCmColor OdDbEntity::color() const {
   OdCmColor c;
-  c.setColorIndex(static_cast<int16_t>(tagInt(62, kSub, 256)));
-  int tc = findTag(420, kSub);
+  c.setColorIndex(static_cast<int16_t>(tagInt(62, commonSection(), 256)));
+  int tc = findTag(420, commonSection());
   if (tc >= 0) {
     uint32_t rgb = static_cast<uint32_t>(kt::dxf::parseInt(m_tags[tc].value).value_or(0));
     c.setRGB(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
@@ -140,22 +145,22 @@ OdCmColor OdDbEntity::color() const {
 }
 
 void OdDbEntity::setColor(const OdCmColor& color, bool doSubents) {
-  if (color.isByLayer()) removeTag(62, kSub);
-  else setTagInt(62, kSub, color.colorIndex());
-  if (color.isByColor()) setTagInt(420, kSub, static_cast<long long>(color.rgb()));
-  else removeTag(420, kSub);
+  if (color.isByLayer()) removeTag(62, commonSection());
+  else setTagInt(62, commonSection(), color.colorIndex());
+  if (color.isByColor()) setTagInt(420, commonSection(), static_cast<long long>(color.rgb()));
+  else removeTag(420, commonSection());
   if (doSubents) forSubEntities([&](OdDbEntity& e) { e.setColor(color, false); });
 }
 
 OdDb::LineWeight OdDbEntity::lineWeight() const {
-  return static_cast<OdDb::LineWeight>(tagInt(370, kSub, OdDb::kLnWtByLayer));
+  return static_cast<OdDb::LineWeight>(tagInt(370, commonSection(), OdDb::kLnWtByLayer));
 }
 
 void OdDbEntity::setLineWeight(OdDb::LineWeight weight, bool doSubents) {
-  if (weight == OdDb::kLnWtByLayer && !hasTag(370, kSub)) {
+  if (weight == OdDb::kLnWtByLayer && !hasTag(370, commonSection())) {
     assertWriteEnabled();
   } else {
-    setTagInt(370, kSub, weight);
+    setTagInt(370, commonSection(), weight);
   }
   if (doSubents) forSubEntities([&](OdDbEntity& e) { e.setLineWeight(weight, false); });
 }

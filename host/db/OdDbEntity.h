@@ -43,6 +43,9 @@ class OdDbEntity : public OdDbObject {
   void initNewTags() override;
 
  protected:
+  /// Where the common groups (8, 6, 62, 420, 370) are: the AcDbEntity section, or the
+  /// whole record for files whose writer put them after the entity's own subclass marker.
+  const char* commonSection() const;
   /// Applies `apply` to each sub-entity opened for write.
   template <class F>
   void forSubEntities(F apply);

@@ -1,6 +1,7 @@
 // Tests of objects and ids: ordering, opening and closing, new objects, look-up by name,
 // renaming, handles, and new blocks with their entities.
 #include "DbTestSupport.h"
+#include "support/TestData.h"
 
 #include "db/DbIntegrityCheck.h"
 #include "db/OdDbBlockTableRecord.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -264,6 +266,33 @@ TEST(DatabaseObjectsTest, ANewBlockIsWrittenWithItsEntities) {
   EXPECT_EQ(layers[0], "Inside");
   EXPECT_EQ(rec->getBlockBeginId().openObject()->dxfName(), "BLOCK");
   (void)layer;
+}
+
+// Some writers put the layer, colour and linetype after the entity's own subclass marker.
+TEST(DatabaseObjectsTest, CommonGroupsAfterTheEntitySubclassAreFound) {
+  OdDbDatabasePtr db =
+      OdDbDatabase::readDxfFile(kt::test::corpusPath("openscad/example009.dxf"));
+  std::map<std::string, int> perLayer;
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().openObject();
+  OdDbObjectId plateEntity;
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr e = it->entity();
+    ++perLayer[e->layer().utf8()];
+    if (plateEntity.isNull() && e->layer() == "plate") plateEntity = e->objectId();
+  }
+  // As another reader (ezdxf) counts them.
+  EXPECT_EQ(perLayer, (std::map<std::string, int>{{"plate", 21}, {"fan_top", 17}, {"body", 13},
+                                                  {"fan_side", 6}, {"dim", 6},
+                                                  {"fan_side_center", 3}}));
+  OdDbEntityPtr e = plateEntity.openObject(OdDb::kForWrite);
+  EXPECT_EQ(e->linetype(), "ByLayer");
+  EXPECT_TRUE(e->color().isByLayer());
+  EXPECT_EQ(e->lineWeight(), OdDb::kLnWtByLayer);
+  e->setColor(OdCmColor::fromIndex(2));
+  EXPECT_EQ(e->colorIndex(), 2);
+  int colourGroups = 0;
+  for (const auto& t : e->tags()) colourGroups += t.code == 62;
+  EXPECT_EQ(colourGroups, 1) << "the group is changed where it is, not added";
 }
 
 }  // namespace

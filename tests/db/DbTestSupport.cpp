@@ -129,10 +129,10 @@ std::vector<std::string> changedLines(const std::string& a, const std::string& b
     if (i < n && j < m && x[i] == y[j]) {
       ++i;
       ++j;
-    } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-      out.push_back("+" + y[j++]);
-    } else {
+    } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
       out.push_back("-" + x[i++]);
+    } else {
+      out.push_back("+" + y[j++]);
     }
   }
   return out;

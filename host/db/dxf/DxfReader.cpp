@@ -107,10 +107,23 @@ class Reader {
 void Reader::detectLayout() {
   const char* nl = static_cast<const char*>(std::memchr(m_src.data(), '\n', m_src.size()));
   if (nl && nl > m_src.data() && nl[-1] == '\r') m_db.layout.lineEnd = "\r\n";
-  std::size_t lead = 0;
-  while (lead < m_src.size() && m_src[lead] == ' ') ++lead;
-  // "  0" is the common layout; "0" means codes are not padded.
-  m_db.layout.codeWidth = lead > 0 ? static_cast<int>(lead) + 1 : 0;
+  // "  0" is the common layout; "0" means codes are not padded. Comments (999) before
+  // the first section say nothing about it: the code line of the first 0 group does.
+  std::size_t line = 0;
+  while (line < m_src.size()) {
+    std::size_t lead = line;
+    while (lead < m_src.size() && m_src[lead] == ' ') ++lead;
+    if (m_src.compare(lead, 1, "0") == 0 && lead + 1 < m_src.size() &&
+        (m_src[lead + 1] == '\n' || m_src[lead + 1] == '\r')) {
+      m_db.layout.codeWidth = lead > line ? static_cast<int>(lead - line) + 1 : 0;
+      break;
+    }
+    // Skip this group: its code line and its value line.
+    for (int skip = 0; skip < 2 && line < m_src.size(); ++skip) {
+      std::size_t nl = m_src.find('\n', line);
+      line = nl == std::string::npos ? m_src.size() : nl + 1;
+    }
+  }
 }
 
 void Reader::closeUnit(const char* at) {

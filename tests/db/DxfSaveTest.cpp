@@ -1,0 +1,195 @@
+// Tests of saving: the file is replaced only when the new one is complete, an unchanged
+// drawing is written as read, and a change shows only where it was made.
+#include "DbTestSupport.h"
+#include "support/TestData.h"
+
+#include "db/OdDbEntity.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbLayerTableRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kt::test::changedLines;
+using kt::test::raisedBy;
+using kt::test::readFile;
+
+const std::string kSample = kt::test::corpusPath("openscad/example009.dxf");
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(DxfSaveTest, ASaveReplacesTheFileOnlyWhenTheNewOneIsComplete) {
+  std::string dir = kt::test::scratchDir("DxfSaveTest.replace");
+  std::string path = dir + "/drawing.dxf";
+  kt::test::writeFile(path, "old contents");
+  ::chmod(path.c_str(), 0640);
+  // A second name for the old file: a file written in place would change it too.
+  ASSERT_EQ(::link(path.c_str(), (dir + "/old-link").c_str()), 0);
+
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(kSample);
+  db->writeDxfFile(path);
+  EXPECT_TRUE(readFile(path) == readFile(kSample));
+  EXPECT_EQ(readFile(dir + "/old-link"), "old contents");
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"drawing.dxf", "old-link"}))
+      << "no temporary file is left";
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file's permissions are kept";
+}
+
+TEST(DxfSaveTest, AFailedWriteLeavesTheOldFile) {
+  std::string dir = kt::test::scratchDir("DxfSaveTest.full");
+  std::string path = dir + "/drawing.dxf";
+  kt::test::writeFile(path, "old contents");
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(kSample);
+  // A file size limit makes the write fail part way, as a full disk would.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  kt::test::Raised r = raisedBy([&] { db->writeDxfFile(path); });
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(r.code, eFileWriteError) << r.text;
+  EXPECT_NE(r.text.find(path), std::string::npos) << r.text;
+  EXPECT_EQ(readFile(path), "old contents");
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"drawing.dxf"});
+}
+
+TEST(DxfSaveTest, ASaveIntoAFolderThatCannotBeWrittenFails) {
+  std::string dir = kt::test::scratchDir("DxfSaveTest.readonly");
+  std::string path = dir + "/drawing.dxf";
+  kt::test::writeFile(path, "old contents");
+  ::chmod(dir.c_str(), 0555);
+  bool enforced = ::access(dir.c_str(), W_OK) != 0;
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(kSample);
+  kt::test::Raised r = raisedBy([&] { db->writeDxfFile(path); });
+  ::chmod(dir.c_str(), 0755);
+  if (!enforced) GTEST_SKIP() << "this user may write into read-only folders";
+  EXPECT_EQ(r.code, eFileWriteError) << r.text;
+  EXPECT_EQ(readFile(path), "old contents");
+
+  // A folder that does not exist.
+  r = raisedBy([&] { db->writeDxfFile(dir + "/missing/drawing.dxf"); });
+  EXPECT_EQ(r.code, eFileWriteError) << r.text;
+}
+
+TEST(DxfSaveTest, ReadingNeverWrites) {
+  std::string dir = kt::test::scratchDir("DxfSaveTest.read");
+  std::string path = dir + "/drawing.dxf";
+  kt::test::writeFile(path, readFile(kSample));
+  ::chmod(path.c_str(), 0444);
+  struct stat before {};
+  ::stat(path.c_str(), &before);
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(path);
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().openObject();
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) it->entity();
+  db.release();
+  struct stat after {};
+  ::stat(path.c_str(), &after);
+  EXPECT_EQ(before.st_mtime, after.st_mtime);
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"drawing.dxf"});
+  EXPECT_EQ(raisedBy([&] { OdDbDatabase::readDxfFile(dir + "/none.dxf"); }).code,
+            eFileNotFound);
+  EXPECT_EQ(raisedBy([&] { OdDbDatabase::readDxfFile(dir); }).code, eFileAccessErr);
+}
+
+// Each change shows in the saved file as the lines of that change and nothing else.
+TEST(DxfSaveTest, AChangedDrawingDiffersOnlyInWhatChanged) {
+  const std::string original = readFile(kSample);
+  struct Case {
+    const char* id;
+    void (*change)(OdDbDatabase*);
+    std::vector<std::string> diff;
+  };
+  const Case cases[] = {
+      {"DIFF-layer-colour",
+       [](OdDbDatabase* db) {
+         OdDbLayerTableRecordPtr l = db->getLayerZeroId().openObject(OdDb::kForWrite);
+         l->setColor(OdCmColor::fromIndex(1));
+       },
+       {"-7", "+1"}},
+      {"DIFF-layer-off",
+       [](OdDbDatabase* db) {
+         OdDbLayerTableRecordPtr l = db->getLayerZeroId().openObject(OdDb::kForWrite);
+         l->setIsOff(true);
+       },
+       {"-7", "+-7"}},
+      {"DIFF-opened-not-changed",
+       [](OdDbDatabase* db) {
+         OdDbLayerTableRecordPtr l = db->getLayerZeroId().openObject(OdDb::kForWrite);
+         l->setColor(l->color());
+       },
+       {}},
+      {"DIFF-read-only",
+       [](OdDbDatabase* db) {
+         OdDbBlockTableRecordPtr ms = db->getModelSpaceId().openObject();
+         for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step()) {
+           (void)it->entity()->layer();
+         }
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabasePtr db = kt::test::readText(original);
+    c.change(db);
+    std::string saved = db->writeDxf();
+    EXPECT_EQ(changedLines(original, saved), c.diff);
+  }
+}
+
+TEST(DxfSaveTest, MovingAnEntityToAnotherLayerChangesOneLine) {
+  const std::string original = readFile(kSample);
+  OdDbDatabasePtr db = kt::test::readText(original);
+  OdDbObjectId dims = kt::test::recordId(db, &OdDbDatabase::getLayerTableId, "dim");
+  ASSERT_FALSE(dims.isNull());
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().openObject();
+  // The first entity that names its layer (one without a layer group gains one).
+  OdDbEntityPtr e;
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done() && e.isNull(); it->step()) {
+    OdDbEntityPtr candidate = it->entity();
+    for (const auto& t : candidate->tags()) {
+      if (t.code == 8 && candidate->layer() != "dim") e = it->entity(OdDb::kForWrite);
+    }
+  }
+  ASSERT_FALSE(e.isNull());
+  std::string oldLayer = e->layer().utf8();
+  e->setLayer(dims);
+  e.release();
+  EXPECT_EQ(changedLines(original, db->writeDxf()),
+            (std::vector<std::string>{"-" + oldLayer, "+dim"}));
+}
+
+TEST(DxfSaveTest, ANewLayerAddsItsRecordTheCountAndTheSeed) {
+  const std::string original = readFile(kSample);
+  OdDbDatabasePtr db = kt::test::readText(original);
+  kt::test::addLayer(db, "KT_NEW");
+  std::vector<std::string> diff = changedLines(original, db->writeDxf());
+  std::vector<std::string> removed;
+  for (const std::string& l : diff) {
+    if (l[0] == '-') removed.push_back(l);
+  }
+  // The layer count and $HANDSEED change; everything else is added.
+  EXPECT_EQ(removed.size(), 2u) << ::testing::PrintToString(diff);
+  EXPECT_NE(std::find(diff.begin(), diff.end(), "+KT_NEW"), diff.end());
+  EXPECT_LT(diff.size(), 30u) << ::testing::PrintToString(diff);
+}
+
+}  // namespace
