@@ -158,6 +158,7 @@ int CKtCommandProcessor::execute(OdEdCommand* command, CKtCommandContext* contex
     if (status != kKtCmdNormal && status != kKtCmdCancelled) status = kKtCmdError;
     if (status == kKtCmdError) {
       m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "%1 failed.").arg(name);
+      services->message(m_lastFailure);
     }
     return status;
   } catch (const OdError& e) {
