@@ -63,5 +63,5 @@ function(kt_add_test)
     set(KT_TIMEOUT 600)
   endif()
   set_tests_properties(${KT_NAME} PROPERTIES LABELS "${KT_LABELS}" TIMEOUT ${KT_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC;${KT_ENVIRONMENT}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;${KT_ENVIRONMENT}")
 endfunction()

@@ -71,23 +71,37 @@ DwgStandardsStandIn::~DwgStandardsStandIn() {
   for (const OdEdCommandPtr& c : m_removed) odedRegCmds()->addCommand(c.get());
 }
 
-void onNextModal(std::function<void(QWidget*)> handle, int timeoutMs, bool required) {
-  auto timer = std::make_shared<QElapsedTimer>();
-  timer->start();
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [=]() {
+namespace {
+
+// Looks for a modal dialog every few milliseconds; deletes itself when done.
+struct ModalPoller {
+  std::function<void(QWidget*)> handle;
+  QElapsedTimer timer;
+  int timeoutMs;
+  bool required;
+  void step() {
     QWidget* w = QApplication::activeModalWidget();
     if (w && w->isVisible()) {
-      handle(w);
+      auto h = std::move(handle);
+      delete this;
+      h(w);
       return;
     }
-    if (timer->elapsed() > timeoutMs) {
+    if (timer.elapsed() > timeoutMs) {
       if (required) ADD_FAILURE() << "no modal dialog opened";
+      delete this;
       return;
     }
-    QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+    QTimer::singleShot(10, [this] { step(); });
+  }
+};
+
+}  // namespace
+
+void onNextModal(std::function<void(QWidget*)> handle, int timeoutMs, bool required) {
+  auto* p = new ModalPoller{std::move(handle), QElapsedTimer(), timeoutMs, required};
+  p->timer.start();
+  QTimer::singleShot(0, [p] { p->step(); });
 }
 
 void clickButton(QWidget* dialog, int standardButton) {
