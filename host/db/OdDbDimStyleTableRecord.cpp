@@ -172,6 +172,42 @@ OdResBufPtr fillXdata(int mode, const OdCmColor& color) {
   return head;
 }
 
+// The first file version whose DIMSTYLE has a group for the variable (R12 for those not
+// listed). Numbers of later variables are kept in our own XDATA in older files.
+OdDb::DwgVersion firstVersion(const Def& d) {
+  static const std::pair<const char*, OdDb::DwgVersion> since[] = {
+      {"DIMDEC", OdDb::kDHL_AC1012},     {"DIMTDEC", OdDb::kDHL_AC1012},
+      {"DIMALTU", OdDb::kDHL_AC1012},    {"DIMALTTD", OdDb::kDHL_AC1012},
+      {"DIMAUNIT", OdDb::kDHL_AC1012},   {"DIMJUST", OdDb::kDHL_AC1012},
+      {"DIMSD1", OdDb::kDHL_AC1012},     {"DIMSD2", OdDb::kDHL_AC1012},
+      {"DIMTOLJ", OdDb::kDHL_AC1012},    {"DIMTZIN", OdDb::kDHL_AC1012},
+      {"DIMALTZ", OdDb::kDHL_AC1012},    {"DIMALTTZ", OdDb::kDHL_AC1012},
+      {"DIMUPT", OdDb::kDHL_AC1012},     {"DIMADEC", OdDb::kDHL_AC1015},
+      {"DIMAZIN", OdDb::kDHL_AC1015},    {"DIMALTRND", OdDb::kDHL_AC1015},
+      {"DIMFRAC", OdDb::kDHL_AC1015},    {"DIMLUNIT", OdDb::kDHL_AC1015},
+      {"DIMDSEP", OdDb::kDHL_AC1015},    {"DIMTMOVE", OdDb::kDHL_AC1015},
+      {"DIMATFIT", OdDb::kDHL_AC1015},   {"DIMLWD", OdDb::kDHL_AC1015},
+      {"DIMLWE", OdDb::kDHL_AC1015},     {"DIMJOGANG", OdDb::kDHL_AC1021},
+      {"DIMARCSYM", OdDb::kDHL_AC1021},  {"DIMTXTDIRECTION", OdDb::kDHL_AC1024},
+  };
+  for (const auto& s : since) {
+    if (std::string_view(s.first) == d.name) return s.second;
+  }
+  return OdDb::kDHL_AC1009;
+}
+
+bool isNumberKind(Kind k) {
+  return k == Kind::I16 || k == Kind::U16 || k == Kind::U8 || k == Kind::Bool ||
+         k == Kind::Real || k == Kind::Angle || k == Kind::LineWeight;
+}
+
+bool tooNewFor(const OdDbObject& r, const Def& d) {
+  OdDbDatabase* db = r.database();
+  if (!db || !isNumberKind(d.kind) || xdFormOf(d)) return false;
+  OdDb::DwgVersion v = db->version();
+  return v != OdDb::kDHL_Unknown && v < firstVersion(d);
+}
+
 bool modernForm(const OdDbObject& r) {
   OdDbDatabase* db = r.database();
   if (!db) return true;
@@ -245,6 +281,8 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
   if (at >= 0) {
     auto n = kt::dxf::parseDouble(m_tags[at].value);
     if (n) v.num = *n;
+  } else if (tooNewFor(*this, d)) {
+    v.num = kt::appdata::getDouble(*this, d.name, d.dflt);
   } else if (xdFormOf(d)) {
     // Also the XDATA form, whichever version the file claims.
     OdResBufPtr rb = xData(xdFormOf(d)->app);
@@ -277,6 +315,10 @@ void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
       return;
     }
     bool present = hasTag(d.code, kSub);
+    if (!present && tooNewFor(*this, d)) {
+      kt::appdata::setDouble(*this, d.name, num, d.dflt);
+      return;
+    }
     if (isInt) setTagInt(d.code, kSub, static_cast<long long>(std::llround(num)),
                          present ? std::nullopt : std::optional<long long>(std::llround(d.dflt)));
     else setTagDouble(d.code, kSub, num, present ? std::nullopt : std::optional<double>(d.dflt));
@@ -360,8 +402,20 @@ void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
 }
 
 void OdDbDimStyleTableRecord::onAddedToDatabase(OdDbDatabase* db) {
+  if (!db) return;
+  // Variables this version has no group for.
+  std::size_t n = 0;
+  const Def* defs = kt::dimvars::table(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Def& d = defs[i];
+    int at = tooNewFor(*this, d) ? findTag(d.code, kSub) : -1;
+    if (at < 0) continue;
+    double num = kt::dxf::parseDouble(m_tags[at].value).value_or(d.dflt);
+    m_tags.erase(m_tags.begin() + at);
+    kt::appdata::setDouble(*this, d.name, num, d.dflt);
+  }
   // Records are made in the 2007 form; older drawings keep some variables in XDATA.
-  if (!db || modernForm(*this)) return;
+  if (modernForm(*this)) return;
   for (const XdForm& x : kXdForms) {
     const Def* d = kt::dimvars::find(x.var);
     if (!d || !hasTag(d->code, kSub)) continue;

@@ -21,8 +21,10 @@ struct Value {
 /// A dimension style. Each variable has a getter named after it (`dimasz()`) and a setter
 /// (`setDimasz()`); a variable the file leaves out has its default. References (arrow
 /// blocks, text style, linetypes) are ids; a null id is the default (closed filled arrow,
-/// by-block linetype). Values DXF has no group for (DIMMZF, DIMMZS, DIMALTMZF, DIMALTMZS)
-/// are kept in this program's own XDATA.
+/// by-block linetype). Values DXF has no group for (DIMMZF, DIMMZS, DIMALTMZF, DIMALTMZS),
+/// and numbers of variables newer than the drawing's file version (DIMJOGANG in a DXF 2000
+/// file), are kept in this program's own XDATA; DXF 2000 and 2004 keep the linetypes, the
+/// fixed extension lines and the text fill in the XDATA forms other programs use.
 class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
   KT_RX_DECLARE_MEMBERS(OdDbDimStyleTableRecord)
 

@@ -191,13 +191,17 @@ TEST(DimStyleRecordTest, DXF2000KeepsTheNewerVariablesInXdata) {
     rec->setDimfxl(2.5);
     rec->setDimtfill(2);
     rec->setDimtfillclr(OdCmColor::fromRGB(54, 117, 66));
+    rec->setDimjogang(0.5);  // these two have no DXF 2000 form at all
+    rec->setDimarcsym(1);
   }
   OdDbDatabasePtr back = kt::test::readText(db->writeDxf());
   OdDbDimStyleTableRecordPtr rec = recordId(back, &OdDbDatabase::getDimStyleTableId, "Old")
                                        .openObject();
   std::multiset<int> codes = codesOf(*rec);
-  for (int code : {345, 346, 347, 290, 49, 69}) EXPECT_EQ(codes.count(code), 0u) << code;
+  for (int code : {345, 346, 347, 290, 49, 69, 50, 90}) EXPECT_EQ(codes.count(code), 0u) << code;
   EXPECT_EQ(codes.count(70), 1u) << "only the flags";
+  EXPECT_EQ(rec->dimjogang(), 0.5);
+  EXPECT_EQ(rec->dimarcsym(), 1);
   for (const char* app : {"ACAD_DSTYLE_DIM_LINETYPE", "ACAD_DSTYLE_DIM_EXT1_LINETYPE",
                           "ACAD_DSTYLE_DIM_EXT2_LINETYPE", "ACAD_DSTYLE_DIMEXT_ENABLED",
                           "ACAD_DSTYLE_DIMEXT_LENGTH", "ACAD_DSTYLE_DIMTEXT_FILL"}) {
