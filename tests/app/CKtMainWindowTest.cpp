@@ -1,0 +1,121 @@
+// The main window: drawing tabs, the browser refreshed after commands, and the command line
+// with its prompts, history and cancelling.
+#include "app/CKtMainWindow.h"
+
+#include "AppTestSupport.h"
+#include "app/CKtCommandLine.h"
+#include "app/CKtDrawingView.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using kt::test::AppTest;
+
+class CKtMainWindowTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    window = std::make_unique<CKtMainWindow>();
+    window->setAskBeforeClosing(false);
+    window->show();
+    edit = window->commandLine()->edit();
+  }
+  void TearDown() override {
+    window.reset();
+    AppTest::TearDown();
+  }
+  // Types a line and presses Enter; `then` runs once the command asks its first question.
+  void type(const QString& line, std::function<void()> then = nullptr) {
+    if (then) QTimer::singleShot(0, then);
+    QTest::keyClicks(edit, line);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  QStringList layerNames() const {
+    QTableWidget* t = window->viewOf(doc)->layers();
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r) out << t->item(r, 0)->text();
+    return out;
+  }
+  std::unique_ptr<CKtMainWindow> window;
+  QLineEdit* edit = nullptr;
+};
+
+TEST_F(CKtMainWindowTest, OneTabPerDrawingFollowingTheCurrentDrawing) {
+  CKtDocument* first = doc;
+  CKtDocument* second = newDrawing();
+  ASSERT_EQ(window->tabs()->count(), 2);
+  EXPECT_EQ(window->tabs()->currentWidget(), window->viewOf(second));
+  window->tabs()->setCurrentIndex(0);
+  EXPECT_EQ(GetKtSystemServices()->documentManager()->current(), first);
+  EXPECT_EQ(window->windowTitle(), "KtCAD - " + first->title().toQString());
+  GetKtSystemServices()->documentManager()->closeDocument(first);
+  ASSERT_EQ(window->tabs()->count(), 1);
+  EXPECT_EQ(window->tabs()->tabText(0), second->title().toQString());
+}
+
+TEST_F(CKtMainWindowTest, TypedCommandsAskTheirQuestionsOnTheCommandLine) {
+  QString asked;
+  // The rest of the line answers the first prompts; the option prompt after them is asked.
+  type("-LAYER N \"Typed Layer\"", [&] {
+    asked = window->commandLine()->promptLabel()->text();
+    QTest::keyClick(edit, Qt::Key_Return);  // empty answer: the command ends
+  });
+  EXPECT_EQ(asked, "Enter an option [New/Make/Set/Color/Ltype/LWeight/Rename]:");
+  EXPECT_EQ(window->commandLine()->promptLabel()->text(), "Command:");
+  EXPECT_TRUE(layerNames().contains("Typed Layer")) << "the browser shows the new layer";
+  EXPECT_TRUE(window->tabs()->tabText(0).endsWith('*'));
+  EXPECT_TRUE(window->log()->toPlainText().contains("Command: -LAYER N \"Typed Layer\""));
+
+  // A wrong typed answer is reported and asked again instead of failing the command.
+  type("-LAYER", [&] {
+    QTest::keyClicks(edit, "Frob");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTimer::singleShot(0, [&] {
+      QTest::keyClicks(edit, "M NEXT");
+      QTest::keyClick(edit, Qt::Key_Return);
+      QTimer::singleShot(0, [&] { QTest::keyClick(edit, Qt::Key_Return); });
+    });
+  });
+  EXPECT_TRUE(window->log()->toPlainText().contains("Invalid option keyword \"Frob\""));
+  EXPECT_EQ(db->getCLAYER(), layer("NEXT"));
+}
+
+TEST_F(CKtMainWindowTest, EscapeCancelsAndHistoryRecallsLines) {
+  bool prompted = false;
+  type("-LAYER", [&] {
+    prompted = window->commandLine()->isPrompting();
+    QTest::keyClick(edit, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(prompted);
+  EXPECT_FALSE(window->commandLine()->isPrompting());
+  type("unknowncmd");
+  EXPECT_TRUE(window->log()->toPlainText().contains("Unknown command \"unknowncmd\""));
+  QTest::keyClick(edit, Qt::Key_Up);
+  EXPECT_EQ(edit->text(), "unknowncmd");
+  QTest::keyClick(edit, Qt::Key_Up);
+  EXPECT_EQ(edit->text(), "-LAYER");
+  QTest::keyClick(edit, Qt::Key_Down);
+  QTest::keyClick(edit, Qt::Key_Down);
+  EXPECT_EQ(edit->text(), "");
+}
+
+TEST_F(CKtMainWindowTest, TheBrowserListsEveryKindOfRecord) {
+  run("OPEN", {QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf"))});
+  CKtDrawingView* view = window->viewOf(doc);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->layers()->rowCount(), 7);
+  EXPECT_EQ(view->linetypes()->rowCount(), 6);
+  EXPECT_EQ(view->textStyles()->rowCount(), 1);
+  EXPECT_EQ(view->dimStyles()->rowCount(), 1);
+  EXPECT_TRUE(view->layers()->item(0, 0)->font().bold()) << "layer 0 is current";
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// ktcad --script run headless: the saved drawing read back by our database and by ezdxf,
+// and the exit status and line number of a failing script.
+#include "db/OdDbDatabase.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbSymbolTable.h"
+#include "kernel/CKtStandardsAssociations.h"
+#include "kernel/CKtString.h"
+#include "support/TestData.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  QString errors;
+};
+
+class KtCadCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = QString::fromStdString(kt::test::scratchDir(std::string("cli-") + info->name()));
+  }
+  Outcome ktcad(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KTCAD_SETTINGS", dir + "/settings.ini");
+    env.insert("KTCAD_MODULE", KT_BINARY_DIR "/bin/libKtTestModule0.so");
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");  // ktcad must choose the headless platform itself
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(KT_BINARY_DIR "/bin/ktcad", args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    Outcome r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.errors = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+  void script(const char* name, const std::string& text) {
+    kt::test::writeFile((dir + "/" + name).toStdString(), text);
+  }
+  QString dir;
+};
+
+TEST_F(KtCadCliTest, AScriptMakesALayerAssociatesAStandardsFileAndSaves) {
+  std::string standards = kt::test::sourcePath("data/samples/office-standards.dxf");
+  script("make.scr",
+         "; a layer the standards do not have, and the standards file\n"
+         "-LAYER N \"Site Plan\" C 1 \"Site Plan\"\n\n"
+         "-DWGSTANDARDS Add " + standards + "\n\n"
+         "SAVEAS result.dxf\n");
+  Outcome r = ktcad({"--script", "make.scr",
+                 QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf"))});
+  ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.contains("test module started")) << "the module is loaded";
+  EXPECT_TRUE(r.errors.contains("test module stopped")) << "and stopped at the end";
+
+  QString result = dir + "/result.dxf";
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(CKtString(result).toOdString());
+  OdSmartPtr<OdDbSymbolTable> layers = OdDbSymbolTable::cast(db->getLayerTableId().openObject());
+  OdDbLayerTableRecordPtr layer =
+      OdDbLayerTableRecord::cast(layers->getAt("Site Plan", OdDb::kForRead));
+  ASSERT_FALSE(layer.isNull());
+  EXPECT_EQ(layer->color().colorIndex(), 1);
+  EXPECT_EQ(CKtStandardsAssociations::read(db.get()),
+            QStringList{QString::fromStdString(standards)});
+
+  // An independent reader sees the same.
+  QProcess probe;
+  probe.start("/usr/bin/python3", {"-c", "import ezdxf"});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  ASSERT_EQ(probe.exitCode(), 0) << "/usr/bin/python3 cannot import ezdxf: install python3-ezdxf";
+  const char* check =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "layer = doc.layers.get('Site Plan')\n"
+      "assoc = doc.rootdict['AcStStandard']\n"
+      "paths = [x.tags[0].value for k, x in sorted(assoc.items()) if x.dxftype() == 'XRECORD']\n"
+      "print(layer.dxf.color, '|'.join(paths))\n";
+  QProcess python;
+  python.start("/usr/bin/python3", {"-c", check, result});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().toStdString(),
+            "1 " + standards);
+}
+
+TEST_F(KtCadCliTest, AFailingLineStopsTheScriptWithItsNumberAndStatusOne) {
+  script("bad.scr", "-LAYER N FIRST\n\n-LAYER C 999 FIRST\n\nSAVEAS never.dxf\n");
+  Outcome r = ktcad({"--script", "bad.scr",
+                 QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf"))});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.errors.contains("line 3")) << r.errors.toStdString();
+  EXPECT_FALSE(QFile::exists(dir + "/never.dxf"));
+}
+
+TEST_F(KtCadCliTest, ABinaryDrawingIsRefusedWithTheAdviceToSaveItAsDxf) {
+  kt::test::writeFile((dir + "/plan.dwg").toStdString(), std::string("AC1032\0\0\0\x01", 10));
+  script("noop.scr", "\n");
+  Outcome r = ktcad({"--script", "noop.scr", "plan.dwg"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.errors.contains("must be saved as DXF")) << r.errors.toStdString();
+  r = ktcad({"--script", "missing.scr"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.errors.contains("missing.scr")) << r.errors.toStdString();
+}
+
+}  // namespace
