@@ -1,0 +1,465 @@
+// Loading the standards module as the host does, and checking and fixing one drawing with it.
+#include "BatchChecker.h"
+
+#include "db/DbIntegrityCheck.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdEdEditor.h"
+#include "db/OdError.h"
+#include "db/OdRxModule.h"
+#include "kernel/CKtDocument.h"
+#include "kernel/CKtStandardsAssociations.h"
+#include "kernel/CKtStdsManager.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <list>
+#include <set>
+
+namespace kt::batch {
+
+struct BatchChecker::Pass {
+  OdArray<CKtVerifyStandardsInfo> entries;
+};
+
+namespace {
+
+QString qs(const OdString& s) { return CKtString(s).toQString(); }
+
+// A property value as the dialog's preview shows it.
+QString valueText(const OdResBuf* value) {
+  if (!value) return QString();
+  switch (value->restype()) {
+    case OdResBuf::kRtDouble: return QString::asprintf("%.4f", value->getDouble());
+    case OdResBuf::kRtInt16: return QString::number(value->getInt16());
+    case OdResBuf::kRtString: return qs(value->getString());
+    case OdResBuf::kRtInt32: return QString::number(value->getInt32());
+    case OdResBuf::kRtColor: return qs(value->getColor().colorNameForDisplay());
+    case OdResBuf::kDxfInt8: return QString::number(static_cast<int>(value->getInt8()));
+    case OdResBuf::kDxfBool: return QString::number(value->getBool() ? 1 : 0);
+    default: return QString();
+  }
+}
+
+QString problemOf(const QString& message) {
+  if (message.contains(QLatin1String("name is non-standard."))) return QStringLiteral("name");
+  if (message.contains(QLatin1String("properties are non-standard."))) {
+    return QStringLiteral("properties");
+  }
+  return QStringLiteral("other");
+}
+
+// The module collects what changes between commands for its live check and forgets it when
+// the next command starts; ids of a drawing that is closed must not stay behind (the next
+// drawing's changes would be compared with them). So the run announces its steps as the
+// host's command processing does.
+class HostStep : public OdEdCommand {
+ public:
+  explicit HostStep(const char* globalName) : m_name(globalName) {}
+  const OdString globalName() const override { return m_name; }
+  void execute(OdEdCommandContext*) override {}
+
+ private:
+  OdString m_name;
+};
+
+class StepScope {
+ public:
+  explicit StepScope(const char* globalName) : m_step(globalName) {
+    odedEditor()->fireCommandWillStart(&m_step, nullptr);
+  }
+  ~StepScope() { odedEditor()->fireCommandEnded(&m_step, nullptr); }
+  StepScope(const StepScope&) = delete;
+  StepScope& operator=(const StepScope&) = delete;
+
+ private:
+  OdStaticRxObject<HostStep> m_step;
+};
+
+QString keyOf(const Violation& v) { return v.category + QLatin1Char('\n') + v.handle; }
+
+QString modulePath() {
+  QString env = qEnvironmentVariable("KTCAD_MODULE");
+  if (!env.isEmpty()) return env;
+  QString dir = QCoreApplication::applicationDirPath();
+  QString beside = dir + QStringLiteral("/libKtStandards.so");
+  QString installed = QDir::cleanPath(dir + QStringLiteral("/../lib/libKtStandards.so"));
+  return QFileInfo(beside).exists() || !QFileInfo(installed).exists() ? beside : installed;
+}
+
+}  // namespace
+
+QString fixedOutputPath(const BatchOptions& options, const QString& drawing) {
+  if (options.inPlace) return drawing;
+  QFileInfo info(drawing);
+  QString name = info.completeBaseName() + QStringLiteral(".fixed.dxf");
+  if (!options.outputDir.isEmpty()) {
+    return QDir::cleanPath(options.outputDir + QLatin1Char('/') + info.fileName());
+  }
+  QString dir = info.path();
+  return dir == QLatin1String(".") ? name : QDir::cleanPath(dir + QLatin1Char('/') + name);
+}
+
+QString standardsFileProblem(const QString& path, const QString& shown) {
+  QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("%1: there is no such file").arg(shown);
+  if (info.isDir()) return QStringLiteral("%1: is a folder, not a drawing").arg(shown);
+  try {
+    OdDbDatabase::readDxfFile(CKtString(shown).toOdString());
+  } catch (const OdError& e) {
+    QString text = qs(e.description());
+    return text.startsWith(shown) ? text : shown + QStringLiteral(": ") + text;
+  }
+  return QString();
+}
+
+QString shownPath(const QString& path, const QString& drawingArgument) {
+  if (QFileInfo(path).isAbsolute() && QFileInfo(drawingArgument).isRelative()) {
+    return QDir::current().relativeFilePath(path);
+  }
+  return path;
+}
+
+BatchChecker::BatchChecker(const BatchOptions& options) : m_options(options) {}
+
+BatchChecker::~BatchChecker() {
+  CKtSystemServices* services = GetKtSystemServices();
+  if (CKtDocumentManager* docs = services->documentManager()) docs->closeAllDocuments();
+  if (m_module) {
+    m_module->uninitApp();
+    // deleteModule destroys the object and clears the library's pointer to it.
+    m_module->deleteModule();
+    m_deleteModuleObject();
+  }
+  services->setMessageSink(nullptr);
+  // The library stays mapped, as in the host: objects it made may outlive this.
+}
+
+bool BatchChecker::start(QString& error) {
+  CKtSystemServices* services = GetKtSystemServices();
+  services->setMessageSink([this](const QString& line) {
+    if (m_log) {
+      m_log->append(line);
+    } else {
+      std::cerr << "ktstandards: " << line.toStdString() << std::endl;
+    }
+  });
+  QString path = modulePath();
+  m_library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!m_library) {
+    error = QStringLiteral("the standards module could not be loaded: %1")
+                .arg(QString::fromLocal8Bit(dlerror()));
+    return false;
+  }
+  auto create = reinterpret_cast<OdRxCreateModuleFn>(dlsym(m_library, "odrxCreateModuleObject"));
+  auto version = reinterpret_cast<OdRxGetApiVersionFn>(dlsym(m_library, "odrxGetAPIVersion"));
+  m_deleteModuleObject = reinterpret_cast<OdRxDeleteModuleFn>(dlsym(m_library, "deleteModuleObject"));
+  m_runPass = reinterpret_cast<KtStandardsRunPassFn>(dlsym(m_library, "KtStandardsRunPass"));
+  if (!create || !version || !m_deleteModuleObject || !m_runPass) {
+    error = QStringLiteral("%1 is not a standards module of this version: an entry point is missing")
+                .arg(path);
+    return false;
+  }
+  int major = 0, minor = 0, majorBuild = 0, minorBuild = 0;
+  version(major, minor, majorBuild, minorBuild);
+  if (major != kOdApiMajor || minor != kOdApiMinor || majorBuild != kOdApiMajorBuild ||
+      minorBuild != kOdApiMinorBuild) {
+    auto dotted = [](int a, int b, int c, int d) {
+      return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
+    };
+    error = QStringLiteral("%1 was built for interface version %2, not %3")
+                .arg(path, dotted(major, minor, majorBuild, minorBuild),
+                     dotted(kOdApiMajor, kOdApiMinor, kOdApiMajorBuild, kOdApiMinorBuild));
+    return false;
+  }
+  try {
+    m_module = create(m_library, CKtString(QStringLiteral("KtStandards")).toOdString());
+    if (!m_module) {
+      error = QStringLiteral("%1 gave no module object").arg(path);
+      return false;
+    }
+    m_module->initApp();
+  } catch (const std::exception& e) {
+    error = QStringLiteral("the standards module failed to start: %1")
+                .arg(QString::fromLocal8Bit(e.what()));
+    return false;
+  }
+
+  CKtStdsManager* manager = GetKtStandardManager();
+  if (!manager) {
+    error = QStringLiteral("the standards module registered no standards manager");
+    return false;
+  }
+  std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+  manager->getPluginList(plugins);
+  QStringList names;
+  for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
+    if (!p.isNull()) names << CKtString(p->Name()).toQString();
+  }
+  for (const QString& wanted : m_options.categories) {
+    if (!names.contains(wanted, Qt::CaseInsensitive)) {
+      error = QStringLiteral("unknown category \"%1\": the categories are %2")
+                  .arg(wanted, names.join(QStringLiteral(", ")));
+      return false;
+    }
+  }
+  for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
+    if (p.isNull()) continue;
+    QString name = CKtString(p->Name()).toQString();
+    p->setEnabled(m_options.categories.isEmpty() ||
+                  m_options.categories.contains(name, Qt::CaseInsensitive));
+  }
+  return true;
+}
+
+bool BatchChecker::resolveAssociations(CKtDocument* doc, const QString& argument,
+                                       QStringList& paths, QStringList& errors) {
+  QStringList associated = CKtStandardsAssociations::read(doc->database());
+  if (associated.isEmpty()) {
+    errors << QStringLiteral("%1: no standards file is associated with the drawing "
+                             "(give one with --standards)").arg(argument);
+    return false;
+  }
+  for (const QString& stored : associated) {
+    QString found = CKtStandardsAssociations::resolve(doc->database(), stored);
+    if (found.isEmpty()) {
+      errors << QStringLiteral("%1: the associated standards file \"%2\" was not found (neither "
+                               "there nor as %3 in the drawing's folder)")
+                    .arg(argument, stored,
+                         QFileInfo(QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                             .fileName());
+      continue;
+    }
+    auto known = m_standardsProblems.constFind(found);
+    QString problem = known != m_standardsProblems.constEnd()
+                          ? *known
+                          : standardsFileProblem(found, shownPath(found, argument));
+    m_standardsProblems.insert(found, problem);
+    if (!problem.isEmpty()) {
+      errors << QStringLiteral("%1: the associated standards file cannot be read: %2")
+                    .arg(argument, problem);
+      continue;
+    }
+    paths << found;
+  }
+  return errors.isEmpty();
+}
+
+bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Pass& pass,
+                           QString& error) {
+  std::vector<QByteArray> utf8;
+  std::vector<const char*> pointers;
+  for (const QString& p : paths) utf8.push_back(p.toUtf8());
+  for (const QByteArray& b : utf8) pointers.push_back(b.constData());
+  pass.entries.clear();
+  int status = m_runPass(doc, pointers.empty() ? nullptr : pointers.data(),
+                         static_cast<int>(pointers.size()), &pass.entries);
+  if (status == kKtPassRan) return true;
+  error = status == kKtPassStopped
+              ? QStringLiteral("the verification pass was stopped by the drawing")
+              : QStringLiteral("the verification pass did not run (no standards file could be "
+                               "used, or no category is enabled)");
+  return false;
+}
+
+DrawingResult BatchChecker::process(int index) {
+  const QString argument = m_options.drawings[index];
+  DrawingResult result;
+  result.drawing = argument;
+  m_log = &result.log;
+  struct LogScope {
+    QStringList*& log;
+    ~LogScope() { log = nullptr; }
+  } scope{m_log};
+
+  QFileInfo info(argument);
+  if (!info.exists()) {
+    result.errors << QStringLiteral("%1: there is no such file").arg(argument);
+    return result;
+  }
+  OdDbDatabasePtr db;
+  try {
+    db = OdDbDatabase::readDxfFile(CKtString(argument).toOdString());
+  } catch (const OdError& e) {
+    QString text = qs(e.description());
+    result.errors << (text.startsWith(argument) ? text : argument + QStringLiteral(": ") + text);
+    return result;
+  }
+  // The file search looks in the drawing's folder: keep the whole path.
+  db->setFilename(CKtString(info.absoluteFilePath()).toOdString());
+  CKtDocumentManager* docs = GetKtSystemServices()->documentManager();
+  CKtDocument* doc = docs->addDocument(db);
+  struct DocScope {
+    CKtDocumentManager* docs;
+    CKtDocument* doc;
+    ~DocScope() {
+      StepScope close("_CLOSE");
+      docs->closeDocument(doc);
+    }
+  } docScope{docs, doc};
+  StepScope verify("_VERIFYSTANDARDS");
+
+  QStringList associated;
+  if (m_options.standards.isEmpty() &&
+      !resolveAssociations(doc, argument, associated, result.errors)) {
+    return result;
+  }
+  // With associations the module resolves them itself (and puts the preferred file first).
+  const QStringList passPaths = m_options.standards;
+  Pass pass;
+  QString error;
+  try {
+    if (!runPass(doc, passPaths, pass, error)) {
+      result.errors << argument + QStringLiteral(": ") + error;
+      return result;
+    }
+  } catch (const std::exception& e) {
+    result.errors << QStringLiteral("%1: the check failed: %2")
+                         .arg(argument, QString::fromLocal8Bit(e.what()));
+    return result;
+  }
+  if (CKtStdsManager* manager = GetKtStandardManager()) {
+    for (const CKtString& p : manager->getDwsPathArray()) {
+      result.standards << shownPath(p.toQString(), argument);
+    }
+  }
+  for (const CKtVerifyStandardsInfo& entry : pass.entries) {
+    OdSmartPtr<CKtStdsError> e = entry.getError();
+    OdSmartPtr<CKtStdsPlugins> plugin = entry.getCurrentPlugin();
+    if (e.isNull() || plugin.isNull()) continue;
+    Violation v;
+    v.category = CKtString(plugin->Name()).toQString();
+    v.message = CKtString(e->errorMessage()).toQString();
+    v.objectType = CKtString(e->objectType()).toQString();
+    if (v.objectType.isEmpty()) v.objectType = v.message.section(QLatin1Char(' '), 0, 0);
+    v.name = CKtString(e->objectName()).toQString();
+    v.handle = qs(e->badObjectId().getHandle().ascii());
+    v.problem = problemOf(v.message);
+    v.ignored = entry.getIsIgnored();
+    v.ignoredBy = CKtString(entry.getIgnoredByUserName()).toQString();
+    OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
+    for (const OdSmartPtr<CKtStdsFix>& f : fixes) {
+      if (f.isNull()) continue;
+      v.candidates.append(Candidate{CKtString(f->fixObjectName()).toQString(),
+                                    shownPath(CKtString(f->standardsFile()).toQString(), argument)});
+    }
+    int rec = entry.getRecommendedFixIdx();
+    v.recommended = rec >= 0 && rec < static_cast<int>(fixes.size()) ? rec : -1;
+    if (v.recommended >= 0) {
+      std::vector<CKtString> names, extra;
+      OdArray<OdSmartPtr<OdResBuf>> current, standard;
+      plugin->GetPropertyDiffs(e, fixes[static_cast<unsigned>(v.recommended)], names, current,
+                               standard, extra);
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        auto at = [&](const OdArray<OdSmartPtr<OdResBuf>>& a) {
+          return i < a.size() ? valueText(a[static_cast<unsigned>(i)].get()) : QString();
+        };
+        v.differences.append(Difference{names[i].toQString(), at(current), at(standard)});
+      }
+    }
+    result.violations.append(v);
+  }
+  if (m_options.mode == Mode::Fix) fix(doc, passPaths, result, pass, index);
+  return result;
+}
+
+void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingResult& result,
+                       const Pass& pass, int index) {
+  const QString& argument = result.drawing;
+  OdDbDatabase* db = doc->database();
+  std::vector<OdString> before = odDbCheckIntegrity(db);
+  bool applied = false;
+  try {
+    int i = 0;
+    for (const CKtVerifyStandardsInfo& entry : pass.entries) {
+      if (entry.getError().isNull() || entry.getCurrentPlugin().isNull()) continue;
+      Violation& v = result.violations[i++];
+      if (v.ignored) continue;
+      int choice = v.recommended >= 0 ? v.recommended
+                                      : (m_options.fixAll && !v.candidates.isEmpty() ? 0 : -1);
+      if (choice < 0) continue;
+      OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
+      CKtString message;
+      entry.getCurrentPlugin()->FixError(entry.getError(), fixes[static_cast<unsigned>(choice)],
+                                         message);
+      if (!message.isEmpty()) result.log << message.toQString();
+      v.appliedFix = choice;
+      applied = true;
+    }
+  } catch (const std::exception& e) {
+    result.errors << QStringLiteral("%1: fixing failed, the drawing is not written: %2")
+                         .arg(argument, QString::fromLocal8Bit(e.what()));
+    return;
+  }
+  if (applied) {
+    // What is fixed is what the check of the changed drawing no longer finds.
+    Pass after;
+    QString error;
+    if (!runPass(doc, passPaths, after, error)) {
+      result.errors << argument + QStringLiteral(": after fixing, ") + error;
+      return;
+    }
+    std::set<QString> left;
+    for (const CKtVerifyStandardsInfo& entry : after.entries) {
+      OdSmartPtr<CKtStdsError> e = entry.getError();
+      if (e.isNull() || entry.getCurrentPlugin().isNull()) continue;
+      Violation v;
+      v.category = CKtString(entry.getCurrentPlugin()->Name()).toQString();
+      v.handle = qs(e->badObjectId().getHandle().ascii());
+      left.insert(keyOf(v));
+    }
+    std::set<QString> before;
+    for (Violation& v : result.violations) {
+      before.insert(keyOf(v));
+      v.fixed = v.appliedFix >= 0 && left.count(keyOf(v)) == 0;
+    }
+    for (const CKtVerifyStandardsInfo& entry : after.entries) {
+      OdSmartPtr<CKtStdsError> e = entry.getError();
+      if (e.isNull() || entry.getCurrentPlugin().isNull()) continue;
+      Violation v;
+      v.category = CKtString(entry.getCurrentPlugin()->Name()).toQString();
+      v.handle = qs(e->badObjectId().getHandle().ascii());
+      if (before.count(keyOf(v))) continue;
+      v.message = CKtString(e->errorMessage()).toQString();
+      v.objectType = CKtString(e->objectType()).toQString();
+      v.name = CKtString(e->objectName()).toQString();
+      v.problem = problemOf(v.message);
+      v.ignored = entry.getIsIgnored();
+      v.ignoredBy = CKtString(entry.getIgnoredByUserName()).toQString();
+      v.appearedAfterFix = true;
+      result.violations.append(v);
+    }
+  }
+  std::vector<OdString> faults = odDbCheckIntegrity(db);
+  std::set<OdString> known(before.begin(), before.end());
+  QStringList introduced;
+  for (const OdString& f : faults) {
+    if (!known.count(f)) introduced << qs(f);
+  }
+  if (!introduced.isEmpty()) {
+    result.errors << QStringLiteral("%1: fixing left the drawing unsound, it is not written: %2")
+                         .arg(argument, introduced.join(QStringLiteral("; ")));
+    return;
+  }
+  result.output = fixedOutputPath(m_options, argument);
+  QFileInfo out(result.output);
+  result.tempOutput = out.dir().filePath(QStringLiteral(".%1.ktstandards-%2-%3.tmp")
+                                             .arg(out.fileName(), QString::number(::getpid()),
+                                                  QString::number(index)));
+  try {
+    db->writeDxfFile(CKtString(result.tempOutput).toOdString());
+  } catch (const OdError& e) {
+    result.errors << QStringLiteral("%1: the fixed drawing could not be written to %2: %3")
+                         .arg(argument, result.output, qs(e.description()));
+    QFile::remove(result.tempOutput);
+    result.tempOutput.clear();
+  }
+}
+
+}  // namespace kt::batch

@@ -1,0 +1,63 @@
+// The standards module loaded into this process, and the check (and fix) of one drawing.
+#pragma once
+
+#include "BatchOptions.h"
+#include "BatchResult.h"
+
+#include "KtStandards/KtBatchEntry.h"
+
+#include <QHash>
+
+class CKtDocument;
+class OdRxModule;
+
+namespace kt::batch {
+
+/// Where `fix` writes the fixed version of a drawing.
+QString fixedOutputPath(const BatchOptions& options, const QString& drawing);
+
+/// Why a standards file cannot be used (the file, the line and what was expected); empty
+/// when it reads as a drawing. `shown` is the name used in the message.
+QString standardsFileProblem(const QString& path, const QString& shown);
+
+/// How a path the module gave is shown in reports: a path found by the file search is
+/// absolute, and is shown relative to the current folder when the drawing was given
+/// relative, so that reports do not depend on where the files lie.
+QString shownPath(const QString& path, const QString& drawingArgument);
+
+/// Loads libKtStandards through its entry points as the host does, and runs the
+/// verification pass over drawings one after another. Needs a QApplication.
+class BatchChecker {
+ public:
+  explicit BatchChecker(const BatchOptions& options);
+  ~BatchChecker();
+  BatchChecker(const BatchChecker&) = delete;
+  BatchChecker& operator=(const BatchChecker&) = delete;
+
+  /// Loads and starts the module and enables the categories asked for; false with the
+  /// reason when the module cannot be used or a category is unknown.
+  bool start(QString& error);
+  /// Checks the drawing `options.drawings[index]` (fix: fixes it and writes the result to
+  /// a temporary file beside its output, for the caller to rename once every drawing
+  /// succeeded).
+  DrawingResult process(int index);
+
+ private:
+  struct Pass;
+  bool runPass(CKtDocument* doc, const QStringList& paths, Pass& pass, QString& error);
+  bool resolveAssociations(CKtDocument* doc, const QString& argument, QStringList& paths,
+                           QStringList& errors);
+  void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result,
+           const Pass& pass, int index);
+
+  const BatchOptions& m_options;
+  void* m_library = nullptr;
+  OdRxModule* m_module = nullptr;
+  void (*m_deleteModuleObject)() = nullptr;
+  KtStandardsRunPassFn m_runPass = nullptr;
+  QStringList* m_log = nullptr;
+  /// Standards files already tried: the problem found (empty when fine).
+  QHash<QString, QString> m_standardsProblems;
+};
+
+}  // namespace kt::batch

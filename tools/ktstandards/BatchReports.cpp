@@ -1,0 +1,229 @@
+// The text and json reports.
+#include "BatchReports.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace kt::batch {
+
+QString counted(int n, const char* singular, const char* plural) {
+  return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? singular : plural));
+}
+
+namespace {
+
+QString fromFile(const Candidate& c) {
+  return QStringLiteral("%1 from %2").arg(c.name, c.standardsFile);
+}
+
+struct Totals {
+  int violations = 0, fixed = 0, ignored = 0, left = 0;
+  explicit Totals(const QVector<DrawingResult>& results) {
+    for (const DrawingResult& r : results) {
+      violations += r.count();
+      fixed += r.fixedCount();
+      ignored += r.ignoredCount();
+      left += r.leftCount();
+    }
+  }
+};
+
+// A json text written in the order its members are added (QJsonObject sorts them).
+class JsonText {
+ public:
+  QByteArray take() { return m_out + '\n'; }
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+  void key(const char* name) {
+    separate();
+    m_out += '"';
+    m_out += name;
+    m_out += "\": ";
+    m_afterKey = true;
+  }
+  void value(const QString& s) {
+    separate();
+    // Qt's writer does the escaping; only the brackets around the one value are dropped.
+    QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    m_out += a.mid(1, a.size() - 2);
+  }
+  void value(int n) {
+    separate();
+    m_out += QByteArray::number(n);
+  }
+  void value(bool b) {
+    separate();
+    m_out += b ? "true" : "false";
+  }
+  void member(const char* name, const QString& s) {
+    key(name);
+    value(s);
+  }
+  void member(const char* name, int n) {
+    key(name);
+    value(n);
+  }
+  void member(const char* name, bool b) {
+    key(name);
+    value(b);
+  }
+  void member(const char* name, const QStringList& list) {
+    key(name);
+    beginArray();
+    for (const QString& s : list) value(s);
+    endArray();
+  }
+
+ private:
+  void open(char c) {
+    separate();
+    m_out += c;
+    m_empty.append(true);
+  }
+  void close(char c) {
+    bool empty = m_empty.takeLast();
+    if (!empty) newline();
+    m_out += c;
+  }
+  void separate() {
+    if (m_afterKey) {
+      m_afterKey = false;
+      return;
+    }
+    if (m_empty.isEmpty()) return;
+    if (!m_empty.last()) m_out += ',';
+    m_empty.last() = false;
+    newline();
+  }
+  void newline() {
+    m_out += '\n';
+    m_out += QByteArray(2 * m_empty.size(), ' ');
+  }
+
+  QByteArray m_out;
+  QVector<bool> m_empty;
+  bool m_afterKey = false;
+};
+
+void summary(JsonText& j, int violations, int fixed, int ignored) {
+  j.member("violations", violations);
+  j.member("fixed", fixed);
+  j.member("ignored", ignored);
+}
+
+}  // namespace
+
+QString violationNote(const Violation& v, const BatchOptions& options) {
+  if (v.appearedAfterFix) return QStringLiteral("found after fixing");
+  if (v.ignored) {
+    return v.ignoredBy.isEmpty() ? QStringLiteral("ignored")
+                                 : QStringLiteral("ignored by %1").arg(v.ignoredBy);
+  }
+  const int n = v.candidates.size();
+  if (options.mode == Mode::Fix) {
+    if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.candidates[v.appliedFix]);
+    if (v.appliedFix >= 0) {
+      return QStringLiteral("not fixed: %1 did not take")
+          .arg(fromFile(v.candidates[v.appliedFix]));
+    }
+    if (n == 0) return QStringLiteral("not fixed: no candidate");
+    return QStringLiteral("not fixed: no recommended candidate among %1; --all takes the first")
+        .arg(n);
+  }
+  if (v.recommended >= 0) return QStringLiteral("recommended: ") + fromFile(v.candidates[v.recommended]);
+  if (n == 0) return QStringLiteral("no candidate");
+  return QStringLiteral("no recommended candidate; %1").arg(counted(n, "candidate", "candidates"));
+}
+
+QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  QString out;
+  for (const DrawingResult& r : results) {
+    for (const Violation& v : r.violations) {
+      out += QStringLiteral("%1: %2 \"%3\": %4 (%5)\n")
+                 .arg(r.drawing, v.objectType, v.name, v.message, violationNote(v, options));
+    }
+    if (!r.output.isEmpty()) out += QStringLiteral("%1: saved as %2\n").arg(r.drawing, r.output);
+  }
+  Totals t(results);
+  out += counted(results.size(), "drawing", "drawings") + QStringLiteral(": ") +
+         counted(t.violations, "violation", "violations");
+  if (options.mode == Mode::Fix) out += QStringLiteral(", %1 fixed").arg(t.fixed);
+  out += QStringLiteral(", %1 ignored, %2 left\n").arg(t.ignored).arg(t.left);
+  return out.toUtf8();
+}
+
+QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  JsonText j;
+  j.beginObject();
+  j.key("drawings");
+  j.beginArray();
+  for (const DrawingResult& r : results) {
+    j.beginObject();
+    j.member("drawing", r.drawing);
+    j.member("standards", r.standards);
+    if (options.mode == Mode::Fix) j.member("output", r.output);
+    j.key("violations");
+    j.beginArray();
+    for (const Violation& v : r.violations) {
+      j.beginObject();
+      j.member("category", v.category);
+      j.member("object_type", v.objectType);
+      j.member("name", v.name);
+      j.member("handle", v.handle);
+      j.member("problem", v.problem);
+      j.member("message", v.message);
+      j.member("ignored", v.ignored);
+      j.member("ignored_by", v.ignoredBy);
+      j.key("candidates");
+      j.beginArray();
+      for (const Candidate& c : v.candidates) {
+        j.beginObject();
+        j.member("name", c.name);
+        j.member("standards_file", c.standardsFile);
+        j.endObject();
+      }
+      j.endArray();
+      j.member("recommended", v.recommended);
+      j.key("differences");
+      j.beginArray();
+      for (const Difference& d : v.differences) {
+        j.beginObject();
+        j.member("property", d.property);
+        j.member("current", d.current);
+        j.member("standard", d.standard);
+        j.endObject();
+      }
+      j.endArray();
+      j.member("fixed", v.fixed);
+      j.endObject();
+    }
+    j.endArray();
+    j.key("summary");
+    j.beginObject();
+    summary(j, r.count(), r.fixedCount(), r.ignoredCount());
+    j.endObject();
+    j.endObject();
+  }
+  j.endArray();
+  Totals t(results);
+  j.key("summary");
+  j.beginObject();
+  j.member("drawings", static_cast<int>(results.size()));
+  summary(j, t.violations, t.fixed, t.ignored);
+  j.endObject();
+  j.endObject();
+  return j.take();
+}
+
+QByteArray renderReport(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  switch (options.format) {
+    case Format::Json: return renderJson(results, options);
+    case Format::Html: return renderHtml(results, options);
+    case Format::Text: break;
+  }
+  return renderText(results, options);
+}
+
+}  // namespace kt::batch

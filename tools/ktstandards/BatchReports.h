@@ -1,0 +1,24 @@
+// The reports of a batch run: text for people, json for programs, html to browse.
+#pragma once
+
+#include "BatchOptions.h"
+#include "BatchResult.h"
+
+#include <QByteArray>
+#include <QVector>
+
+namespace kt::batch {
+
+QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options);
+QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions& options);
+QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions& options);
+
+QByteArray renderReport(const QVector<DrawingResult>& results, const BatchOptions& options);
+
+/// "3 violations", "1 violation".
+QString counted(int n, const char* singular, const char* plural);
+
+/// What the text report says after a violation: recommendation, fix or ignore state.
+QString violationNote(const Violation& v, const BatchOptions& options);
+
+}  // namespace kt::batch

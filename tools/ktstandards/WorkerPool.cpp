@@ -1,0 +1,248 @@
+// Worker processes: each loads the module once and checks the drawings it is handed.
+#include "WorkerPool.h"
+
+#include "BatchChecker.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kt::batch {
+
+namespace {
+
+struct Worker {
+  pid_t pid = -1;
+  int toChild = -1;
+  int fromChild = -1;
+  std::string buffer;
+  int current = -1;  // the drawing it works on
+  bool ready = false;
+};
+
+QString exitText(int status) {
+  if (WIFSIGNALED(status)) {
+    return QStringLiteral("killed by signal %1 (%2)")
+        .arg(QString::number(WTERMSIG(status)), QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
+  }
+  return QStringLiteral("exit status %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+bool spawn(const std::vector<std::string>& argv, Worker& w, QString& error) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    error = QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    return false;
+  }
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    error = QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    close(in[0]);
+    close(in[1]);
+    return false;
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    error = QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    return false;
+  }
+  if (pid == 0) {
+    // dup2 clears close-on-exec on the copies.
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    execv("/proc/self/exe", args.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  w.pid = pid;
+  w.toChild = in[1];
+  w.fromChild = out[0];
+  return true;
+}
+
+bool sendIndex(Worker& w, int index) {
+  std::string line = std::to_string(index) + "\n";
+  ssize_t n;
+  do {
+    n = write(w.toChild, line.data(), line.size());
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(line.size());
+}
+
+void closeInput(Worker& w) {
+  if (w.toChild >= 0) close(w.toChild);
+  w.toChild = -1;
+}
+
+}  // namespace
+
+bool runInWorkers(const QStringList& arguments, const QStringList& drawingNames, int workers,
+                  const std::function<void(int done)>& progress,
+                  QVector<DrawingResult>& results, QString& fatal) {
+  signal(SIGPIPE, SIG_IGN);
+  const int drawings = drawingNames.size();
+  results = QVector<DrawingResult>(drawings);
+  std::vector<std::string> argv{"ktstandards", kWorkerArgument};
+  for (const QString& a : arguments) argv.push_back(a.toLocal8Bit().toStdString());
+
+  std::vector<Worker> pool(static_cast<std::size_t>(workers));
+  for (Worker& w : pool) {
+    if (!spawn(argv, w, fatal)) break;
+  }
+  int next = 0, done = 0;
+  bool stop = !fatal.isEmpty();
+  auto dispatch = [&](Worker& w) {
+    if (stop || next >= drawings) {
+      closeInput(w);
+      return;
+    }
+    w.current = next++;
+    if (!sendIndex(w, w.current)) closeInput(w);  // its end of the pipe is gone: it stopped
+  };
+  auto finish = [&](Worker& w) {
+    close(w.fromChild);
+    w.fromChild = -1;
+    closeInput(w);
+    int status = 0;
+    while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    w.pid = -1;
+    if (!w.ready && fatal.isEmpty()) {
+      fatal = QStringLiteral("a worker process stopped before it was ready (%1)").arg(exitText(status));
+      stop = true;
+    } else if (w.current >= 0) {
+      DrawingResult& r = results[w.current];
+      r.drawing = drawingNames[w.current];
+      r.errors << QStringLiteral("%1: the worker process checking it stopped (%2)")
+                      .arg(r.drawing, exitText(status));
+      ++done;
+      w.current = -1;
+      if (progress) progress(done);
+    }
+  };
+  auto handleLine = [&](Worker& w, const std::string& line) {
+    QJsonParseError perr;
+    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &perr);
+    QJsonObject o = doc.object();
+    if (!w.ready) {
+      if (o.contains("fatal") || !o["ready"].toBool()) {
+        if (fatal.isEmpty()) {
+          fatal = o.contains("fatal") ? o["fatal"].toString()
+                                      : QStringLiteral("a worker process answered \"%1\"")
+                                            .arg(QString::fromStdString(line));
+        }
+        stop = true;
+        closeInput(w);
+        return;
+      }
+      w.ready = true;
+      dispatch(w);
+      return;
+    }
+    if (w.current < 0) return;
+    if (perr.error != QJsonParseError::NoError || !doc.isObject()) {
+      results[w.current].errors << QStringLiteral("a worker process gave an unreadable result: %1")
+                                       .arg(perr.errorString());
+    } else {
+      results[w.current] = drawingResultFromJson(o);
+    }
+    w.current = -1;
+    ++done;
+    if (progress) progress(done);
+    dispatch(w);
+  };
+
+  for (;;) {
+    std::vector<pollfd> fds;
+    std::vector<Worker*> owners;
+    for (Worker& w : pool) {
+      if (w.fromChild < 0) continue;
+      fds.push_back(pollfd{w.fromChild, POLLIN, 0});
+      owners.push_back(&w);
+    }
+    if (fds.empty()) break;
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      fatal = QStringLiteral("waiting for the workers failed: %1")
+                  .arg(QString::fromLocal8Bit(strerror(errno)));
+      stop = true;
+      for (Worker* w : owners) closeInput(*w);
+      break;
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (!fds[i].revents) continue;
+      Worker& w = *owners[i];
+      char chunk[65536];
+      ssize_t n = read(w.fromChild, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        finish(w);
+        continue;
+      }
+      w.buffer.append(chunk, static_cast<std::size_t>(n));
+      std::size_t end;
+      while ((end = w.buffer.find('\n')) != std::string::npos) {
+        std::string line = w.buffer.substr(0, end);
+        w.buffer.erase(0, end + 1);
+        handleLine(w, line);
+      }
+    }
+  }
+  for (Worker& w : pool) {
+    if (w.pid > 0) finish(w);
+  }
+  for (int i = next; i < drawings && fatal.isEmpty(); ++i) {
+    results[i].drawing = drawingNames[i];
+    results[i].errors << QStringLiteral("%1: not checked, every worker process stopped")
+                             .arg(drawingNames[i]);
+  }
+  return fatal.isEmpty();
+}
+
+int workerMain(const BatchOptions& options) {
+  // The protocol keeps the real standard output; anything else printed there goes to
+  // standard error instead of into the results.
+  int protocol = dup(STDOUT_FILENO);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  std::FILE* out = fdopen(protocol, "w");
+  if (!out) return 2;
+  auto send = [out](const QJsonObject& o) {
+    QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+  };
+  BatchChecker checker(options);
+  QString error;
+  if (!checker.start(error)) {
+    send(QJsonObject{{"fatal", error}});
+    return 2;
+  }
+  send(QJsonObject{{"ready", true}});
+  char line[64];
+  while (std::fgets(line, sizeof line, stdin)) {
+    bool ok = false;
+    int index = QByteArray(line).trimmed().toInt(&ok);
+    if (!ok || index < 0 || index >= options.drawings.size()) continue;
+    send(toJson(checker.process(index)));
+  }
+  std::fclose(out);
+  return 0;
+}
+
+}  // namespace kt::batch

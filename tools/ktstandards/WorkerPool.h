@@ -1,0 +1,29 @@
+// Checking drawings in several processes of this program at once.
+#pragma once
+
+#include "BatchOptions.h"
+#include "BatchResult.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace kt::batch {
+
+/// The hidden first argument that makes ktstandards a worker of another ktstandards.
+constexpr const char* kWorkerArgument = "--kt-worker";
+
+/// Starts `workers` copies of this program with `arguments` (the parent's own) and hands
+/// them the drawings one at a time as they become free. The results come back in input
+/// order whatever the order they finished in. False with `fatal` set when a worker could not
+/// start its module (nothing was checked then).
+bool runInWorkers(const QStringList& arguments, const QStringList& drawings, int workers,
+                  const std::function<void(int done)>& progress,
+                  QVector<DrawingResult>& results, QString& fatal);
+
+/// The worker's side: a line of its state, then for each drawing number read from standard
+/// input one line with the drawing's result. Needs a QApplication.
+int workerMain(const BatchOptions& options);
+
+}  // namespace kt::batch
