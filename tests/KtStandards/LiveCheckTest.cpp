@@ -1,0 +1,289 @@
+// Live checking: what commands change is collected, checked when they end, and notified.
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/dialogs/CKtStandardViolationMessage.h"
+#include "KtStandards/dialogs/CKtVerifyStandards.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbDimStyleTableRecord.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbPlainTableRecords.h"
+#include "kernel/CKtCommandProcessor.h"
+#include "kernel/CKtSystemServices.h"
+#include "support/ModuleHarness.h"
+#include "support/StandardsFixtures.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace kt::test;
+
+namespace {
+
+CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
+
+// A command that runs a function on the current drawing, under the name it is given.
+class LambdaCommand : public CKtCommand {
+ public:
+  LambdaCommand(const char* name, std::function<void(OdDbDatabase*)> body)
+      : m_name(name), m_body(std::move(body)) {}
+  const OdString globalName() const override { return m_name; }
+  const OdString groupName() const override { return "KT_TEST"; }
+  int Execute(CKtCommandContext* ctx) override {
+    if (m_body) m_body(ctx->database());
+    return kKtCmdNormal;
+  }
+
+ private:
+  OdString m_name;
+  std::function<void(OdDbDatabase*)> m_body;
+};
+
+void addLayer(OdDbDatabase* db, const char* name) {
+  OdSmartPtr<OdDbSymbolTable> t = db->getLayerTableId().openObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::createObject();
+  l->setName(name);
+  t->add(l);
+}
+
+// What the notification looked like, and the choice made in it.
+struct Notified {
+  int count = 0;
+  std::string title, text;
+  bool keepChecked = false;
+  bool verifyShown = false;
+  std::vector<std::string> verifyNames;
+};
+
+enum class Choice { KeepOk, RunOk, RunCancel };
+
+void answerNotification(Notified& n, Choice choice) {
+  onNextModal([&n, choice](QWidget* w) {
+    auto* m = qobject_cast<CKtStandardViolationMessage*>(w);
+    if (!m) return;
+    ++n.count;
+    n.title = w->windowTitle().toStdString();
+    n.text = w->findChild<QLabel*>("label")->text().toStdString();
+    n.keepChecked = w->findChild<QRadioButton*>("keepObjUnchanged")->isChecked();
+    if (choice != Choice::KeepOk) {
+      QTest::mouseClick(w->findChild<QRadioButton*>("runStdVerification"), Qt::LeftButton, {},
+                        QPoint(4, 8));
+    }
+    if (choice == Choice::RunOk) {
+      onNextModal([&n](QWidget* v) {
+        if (auto* d = qobject_cast<CKtVerifyStandards*>(v)) {
+          n.verifyShown = true;
+          QTest::qWait(20);
+          for (const auto& e : d->getErrorInfoList()) n.verifyNames.push_back(e.getError()->objectName().toUtf8());
+          clickButton(v, QDialogButtonBox::Close);
+        }
+      });
+    }
+    clickButton(w, choice == Choice::RunCancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+  }, 3000, false);
+}
+
+class LiveCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApplication();
+    dir = scratchDir(std::string("live-") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    useFreshSettings(dir);
+    module.reset(new LoadedModule);
+    std::string s = saveStandards(dir, "office.dxf", {{"A", 1}});
+    OdDbDatabasePtr db = makeDrawing({{"A", 1}});
+    associate(db, {s});
+    doc = openDocument(db);
+    ASSERT_TRUE(manager()->isAttached(doc));
+  }
+  void TearDown() override {
+    for (auto& c : commands) odedRegCmds()->removeCmd(c.get());
+    closeAllDocuments();
+    module.reset();
+  }
+  LambdaCommand* command(const char* name, std::function<void(OdDbDatabase*)> body) {
+    commands.emplace_back(new LambdaCommand(name, std::move(body)));
+    odedRegCmds()->addCommand(commands.back().get());
+    return commands.back().get();
+  }
+  int run(const char* name) { return CKtCommandProcessor::instance()->run(CKtString(name)); }
+  void settle(int ms = 200) { QTest::qWait(ms); }
+  bool pending(const char* layer) {
+    return manager()->getSet().count(layerId(doc->database(), layer)) != 0;
+  }
+
+  std::string dir;
+  std::unique_ptr<LoadedModule> module;
+  CKtDocument* doc = nullptr;
+  std::vector<OdSmartPtr<LambdaCommand>> commands;
+};
+
+}  // namespace
+
+TEST_F(LiveCheckTest, NewNonStandardLayerIsNotifiedAfterTheCommand) {
+  command("_TESTNEWLAYER", [](OdDbDatabase* db) { addLayer(db, "ROGUE"); });
+  Notified n;
+  answerNotification(n, Choice::KeepOk);
+  run("_TESTNEWLAYER");
+  settle();
+  EXPECT_EQ(1, n.count);
+  EXPECT_EQ(GetKtSystemServices()->applicationDisplayName().toUtf8(), n.title);
+  EXPECT_EQ("Standard violation: the previous operation created an object that is not in "
+            "accordance with standards.", n.text);
+  EXPECT_TRUE(n.keepChecked);
+  EXPECT_TRUE(manager()->getSet().empty());
+  EXPECT_FALSE(layerId(doc->database(), "ROGUE").isNull());  // kept unchanged
+}
+
+TEST_F(LiveCheckTest, RunVerificationShowsOnlyTheChangedRecords) {
+  command("_TESTNEWLAYERS", [](OdDbDatabase* db) {
+    addLayer(db, "ROGUE1");
+    addLayer(db, "ROGUE2");
+  });
+  {
+    OdDbDatabase* db = doc->database();
+    addLayer(db, "OLDROGUE");  // before the command: not part of the live check
+  }
+  Notified n;
+  answerNotification(n, Choice::RunOk);
+  run("_TESTNEWLAYERS");
+  settle(400);
+  EXPECT_EQ(1, n.count);
+  EXPECT_TRUE(n.verifyShown);
+  EXPECT_EQ((std::vector<std::string>{"ROGUE1", "ROGUE2"}), n.verifyNames);
+}
+
+TEST_F(LiveCheckTest, CancelOrSwitchedOffShowsNothingMore) {
+  command("_TESTNEWLAYER", [](OdDbDatabase* db) { addLayer(db, "ROGUE"); });
+  Notified n;
+  answerNotification(n, Choice::RunCancel);
+  run("_TESTNEWLAYER");
+  settle();
+  EXPECT_EQ(1, n.count);
+  EXPECT_FALSE(n.verifyShown);
+  doc->database()->setSysVar("STANDARDSVIOLATION", OdResBuf::newRb(OdResBuf::kRtInt16, 0));
+  command("_TESTNEWLAYER2", [](OdDbDatabase* db) { addLayer(db, "ROGUE2"); });
+  Notified off;
+  answerNotification(off, Choice::KeepOk);
+  run("_TESTNEWLAYER2");
+  settle();
+  EXPECT_EQ(0, off.count);
+  EXPECT_TRUE(manager()->getSet().empty());  // emptied whatever the check did
+}
+
+TEST_F(LiveCheckTest, WhatIsCollectedAndWhatIsNot) {
+  OdDbDatabase* db = doc->database();
+  // Collected: a modified layer.
+  {
+    OdDbLayerTableRecordPtr a = layerId(db, "A").openObject(OdDb::kForWrite);
+    a->setColor(OdCmColor::fromIndex(4));
+  }
+  EXPECT_TRUE(pending("A"));
+  manager()->clearSet();
+  // Not collected: a viewport record, a dictionary, an xrecord.
+  {
+    OdSmartPtr<OdDbSymbolTable> vports = db->getViewportTableId().openObject();
+    OdDbObjectPtr vp = vports->newIterator()->getRecord(OdDb::kForWrite);
+    vp->assertWriteEnabled();
+    OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite);
+    OdDbXrecordPtr x = OdDbXrecord::createObject();
+    nod->setAt("KT_TEST", x);
+    x->setFromRbChain(OdResBuf::newRb(1, OdString("x")));
+  }
+  EXPECT_TRUE(manager()->getSet().empty());
+  // A dimension style opened for modify and closed unchanged is dropped; a change counts.
+  OdSmartPtr<OdDbSymbolTable> dims = db->getDimStyleTableId().openObject();
+  OdDbObjectId standard = dims->getAt("Standard");
+  {
+    OdDbDimStyleTableRecordPtr s = standard.openObject(OdDb::kForWrite);
+    s->setDimasz(s->dimasz());
+  }
+  EXPECT_EQ(0u, manager()->getSet().count(standard));
+  {
+    OdDbDimStyleTableRecordPtr s = standard.openObject(OdDb::kForWrite);
+    s->setDimasz(s->dimasz() * 2);
+  }
+  EXPECT_EQ(1u, manager()->getSet().count(standard));
+}
+
+TEST_F(LiveCheckTest, CommandsThatNeverStartACheck) {
+  OdDbDatabase* db = doc->database();
+  for (const char* name : {"_QSAVE", "_SAVE", "_SAVEAS", "_VERIFYSTANDARDS", "_DRAWINGSTANDARDS"}) {
+    SCOPED_TRACE(name);
+    std::vector<OdEdCommandPtr> removed;
+    for (OdEdCommandPtr c = odedRegCmds()->lookupCmd(name); !c.isNull(); c = odedRegCmds()->lookupCmd(name)) {
+      removed.push_back(c);
+      odedRegCmds()->removeCmd(c.get());
+    }
+    LambdaCommand* c = command(name, [](OdDbDatabase* d) { addLayer(d, "SAVED"); });
+    Notified n;
+    answerNotification(n, Choice::KeepOk);
+    run(name);
+    settle();
+    EXPECT_EQ(0, n.count);
+    EXPECT_FALSE(manager()->liveTimer()->isActive());
+    odedRegCmds()->removeCmd(c);
+    for (auto& r : removed) odedRegCmds()->addCommand(r.get());
+    OdDbObjectPtr saved = layerId(db, "SAVED").openObject(OdDb::kForWrite);
+    saved->erase(true);
+    saved.release();
+    manager()->clearSet();
+  }
+}
+
+TEST_F(LiveCheckTest, NestedCommandWaitsForTheOuterOne) {
+  std::vector<bool> pendingInside;
+  command("_TESTINNER", [](OdDbDatabase* db) { addLayer(db, "INNER"); });
+  command("_TESTOUTER", [&](OdDbDatabase*) {
+    CKtCommandProcessor::instance()->run(CKtString("_TESTINNER"));
+    QTest::qWait(100);  // the inner end must not have started a check
+    pendingInside.push_back(!manager()->getSet().empty());
+  });
+  Notified n;
+  answerNotification(n, Choice::KeepOk);
+  run("_TESTOUTER");
+  settle();
+  EXPECT_EQ((std::vector<bool>{true}), pendingInside);
+  EXPECT_EQ(1, n.count);
+}
+
+TEST_F(LiveCheckTest, BlockInsertionKeepsWhatWasCollected) {
+  command("_INSERTBLOCK", [](OdDbDatabase*) {});
+  {
+    OdDbLayerTableRecordPtr a = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
+    a->setColor(OdCmColor::fromIndex(4));
+  }
+  ASSERT_TRUE(pending("A"));
+  CKtStandardEditorReactor* r = manager()->editorReactorObject();
+  OdEdCommandPtr insert = odedRegCmds()->lookupCmd("_INSERTBLOCK");
+  r->commandWillStart(insert.get(), doc->commandContext());
+  EXPECT_TRUE(pending("A"));
+  command("_TESTOTHER", [](OdDbDatabase*) {});
+  r->commandWillStart(odedRegCmds()->lookupCmd("_TESTOTHER").get(), doc->commandContext());
+  EXPECT_FALSE(pending("A"));
+}
+
+TEST_F(LiveCheckTest, ChangeOutsideACommandIsCheckedOnceIdle) {
+  Notified n;
+  answerNotification(n, Choice::KeepOk);
+  {
+    OdDbLayerTableRecordPtr a = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
+    a->setColor(OdCmColor::fromIndex(4));  // now non-standard
+  }
+  EXPECT_TRUE(manager()->liveTimer()->isActive());
+  settle(400);
+  EXPECT_EQ(1, n.count);
+  manager()->liveTimer()->stop();
+}
+
+TEST_F(LiveCheckTest, DrawingWithoutStandardsCollectsNothing) {
+  CKtDocument* plain = openDocument(makeDrawing({{"X"}}));
+  EXPECT_FALSE(manager()->isAttached(plain));
+  addLayer(plain->database(), "ROGUE");
+  EXPECT_TRUE(manager()->getSet().empty());
+}
