@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbDatabase, OdRxObject, nullptr, "")
@@ -70,39 +71,60 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
 
 std::string OdDbDatabase::writeDxf() { return kt::dxf::writeDxf(*m_impl); }
 
+namespace {
+// Writes what the writer hands over straight into the file.
+class FileSink : public kt::dxf::DxfSink {
+ public:
+  explicit FileSink(int fd) : m_fd(fd) {}
+  void put(const char* p, std::size_t left) override {
+    while (left) {
+      ssize_t n = ::write(m_fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw std::system_error(errno, std::generic_category());
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+
+ private:
+  int m_fd;
+};
+}  // namespace
+
 void OdDbDatabase::writeDxfFile(const OdString& path) {
-  std::string text = writeDxf();
   std::string target = path.utf8();
   std::string tmpl = target + ".tmp-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) throw OdError(eFileWriteError, path + ": " + std::strerror(errno));
-  auto fail = [&](const char* what) {
-    int e = errno;
+  auto fail = [&](const char* what, int e) {
     ::close(fd);
     ::unlink(name.data());
     throw OdError(eFileWriteError, path + ": " + what + " (" + std::strerror(e) + ")");
   };
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("writing failed");
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+  try {
+    FileSink sink(fd);
+    kt::dxf::writeDxf(*m_impl, sink);
+  } catch (const std::system_error& e) {
+    fail("writing failed", e.code().value());
+  } catch (...) {
+    // What the drawing cannot be saved as (an error of the writer) leaves no file behind.
+    ::close(fd);
+    ::unlink(name.data());
+    throw;
   }
-  if (::fsync(fd) != 0) fail("writing failed");
+  if (::fsync(fd) != 0) fail("writing failed", errno);
   struct stat st {};
   // Keep the permissions of the file replaced.
   if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   else ::fchmod(fd, 0644);
   if (::close(fd) != 0) {
+    int e = errno;
     ::unlink(name.data());
-    throw OdError(eFileWriteError, path + ": writing failed");
+    throw OdError(eFileWriteError, path + ": writing failed (" + std::strerror(e) + ")");
   }
   if (::rename(name.data(), target.c_str()) != 0) {
     int e = errno;

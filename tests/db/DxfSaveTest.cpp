@@ -72,6 +72,19 @@ TEST(DxfSaveTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(filesIn(dir), std::vector<std::string>{"drawing.dxf"});
 }
 
+TEST(DxfSaveTest, ADrawingThatCannotBeSavedLeavesNoFileBehind) {
+  std::string dir = kt::test::scratchDir("DxfSaveTest.r12");
+  std::string path = dir + "/drawing.dxf";
+  kt::test::writeFile(path, "old contents");
+  OdDbDatabasePtr db =
+      OdDbDatabase::readDxfFile(kt::test::corpusPath("ezdxf/POLI-ALL210_12.DXF"));
+  db->getNamedObjectsDictionaryId();  // R12 files have no place for dictionaries
+  kt::test::Raised r = raisedBy([&] { db->writeDxfFile(path); });
+  EXPECT_EQ(r.code, eNotImplemented) << r.text;
+  EXPECT_EQ(readFile(path), "old contents");
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"drawing.dxf"});
+}
+
 TEST(DxfSaveTest, ASaveIntoAFolderThatCannotBeWrittenFails) {
   std::string dir = kt::test::scratchDir("DxfSaveTest.readonly");
   std::string path = dir + "/drawing.dxf";

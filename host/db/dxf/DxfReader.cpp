@@ -181,6 +181,7 @@ void Reader::startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel) {
     s->set(kStubSubEntity);
     s->owner = m_complexParent;
     m_db.children[m_complexParent].push_back(s);
+    m_complexParent->set(kStubHasChildren);
     if (type == "SEQEND") m_complexParent = nullptr;
     return;
   }

@@ -9,13 +9,28 @@
 namespace kt::dxf {
 namespace {
 
-class Writer {
+class StringSink : public DxfSink {
  public:
-  explicit Writer(OdDbDatabaseImpl& db) : m_db(db) {}
-
-  std::string run();
+  explicit StringSink(std::string& out) : m_out(out) {}
+  void put(const char* bytes, std::size_t n) override { m_out.append(bytes, n); }
 
  private:
+  std::string& m_out;
+};
+
+class Writer {
+ public:
+  Writer(OdDbDatabaseImpl& db, DxfSink& sink) : m_db(db), m_sink(sink) {}
+
+  void run();
+
+ private:
+  // Groups written from tags collect here; spans of the source go to the sink directly.
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  void putBuffer() {
+    if (!m_out.empty()) m_sink.put(m_out.data(), m_out.size());
+    m_out.clear();
+  }
   // Spans of the source that follow each other are copied in one piece.
   void span(uint64_t offset, uint64_t length) {
     if (!length) return;
@@ -28,8 +43,14 @@ class Writer {
     m_pendingLength = length;
   }
   void flush() {
-    if (m_pendingLength) m_out.append(m_db.source, m_pendingOffset, m_pendingLength);
+    if (m_pendingLength) {
+      putBuffer();
+      m_sink.put(m_db.source.data() + m_pendingOffset, m_pendingLength);
+    }
     m_pendingLength = 0;
+  }
+  void flushIfFull() {
+    if (m_out.size() >= kBufferSize) putBuffer();
   }
   void group(int code, const std::string& value) {
     flush();
@@ -37,6 +58,7 @@ class Writer {
     m_out += m_db.layout.lineEnd;
     m_out += value;
     m_out += m_db.layout.lineEnd;
+    flushIfFull();
   }
   void tags(const TagList& list) {
     flush();
@@ -47,6 +69,7 @@ class Writer {
       m_out += t.value;
       m_out += m_db.layout.lineEnd;
     }
+    flushIfFull();
   }
   void object(const OdDbStub* s) {
     if (s->has(kStubErased) || s->has(kStubVirtual)) return;
@@ -59,6 +82,7 @@ class Writer {
   void entity(const OdDbStub* s) {
     if (s->has(kStubErased)) return;
     object(s);
+    if (!s->has(kStubHasChildren)) return;
     auto kids = m_db.children.find(s);
     if (kids != m_db.children.end()) {
       for (const OdDbStub* k : kids->second) object(k);
@@ -81,6 +105,7 @@ class Writer {
   void blocks(const OdDxfSection& sec);
 
   OdDbDatabaseImpl& m_db;
+  DxfSink& m_sink;
   std::string m_out;
   uint64_t m_pendingOffset = 0;
   uint64_t m_pendingLength = 0;
@@ -125,8 +150,8 @@ void Writer::blocks(const OdDxfSection& sec) {
   sectionEnd(sec);
 }
 
-std::string Writer::run() {
-  m_out.reserve(m_db.source.size() + 4096);
+void Writer::run() {
+  m_out.reserve(kBufferSize + 4096);
   span(0, m_db.preambleLength);
   for (const OdDxfSection& sec : m_db.sections) {
     switch (sec.kind) {
@@ -163,12 +188,12 @@ std::string Writer::run() {
   if (m_db.hasEof) span(m_db.eofOffset, m_db.eofLength);
   else group(0, "EOF");
   flush();
-  return std::move(m_out);
+  putBuffer();
 }
 
 }  // namespace
 
-std::string writeDxf(OdDbDatabaseImpl& db) {
+void writeDxf(OdDbDatabaseImpl& db, DxfSink& sink) {
   if (!db.layout.hasSubclasses && db.objectsSection >= 0 &&
       db.sections[static_cast<std::size_t>(db.objectsSection)].synthesized) {
     throw OdError(eNotImplemented,
@@ -176,8 +201,16 @@ std::string writeDxf(OdDbDatabaseImpl& db) {
                   "ignore marks), which R12 DXF cannot store; save it as DXF 2000 or later");
   }
   db.prepareForWrite();
-  Writer w(db);
-  return w.run();
+  Writer w(db, sink);
+  w.run();
+}
+
+std::string writeDxf(OdDbDatabaseImpl& db) {
+  std::string out;
+  out.reserve(db.source.size() + 4096);
+  StringSink sink(out);
+  writeDxf(db, sink);
+  return out;
 }
 
 }  // namespace kt::dxf

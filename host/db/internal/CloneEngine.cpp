@@ -194,6 +194,7 @@ OdDbStub* Cloner::cloneEntity(OdDbStub* srcEnt, OdDbStub* dstOwner) {
       OdDbStub* nk = cloneEntity(k, id.stub());
       nk->set(kStubSubEntity);
       m_dst.children[id.stub()].push_back(nk);
+      id.stub()->set(kStubHasChildren);
     }
   }
   copy->onTagsLoaded();
