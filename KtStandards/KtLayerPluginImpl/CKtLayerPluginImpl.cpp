@@ -2,6 +2,7 @@
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 
 #include "KtStandards/KtLineweightNames.h"
+#include "db/DbReferences.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbIdMapping.h"
@@ -244,6 +245,8 @@ void CKtLayerPluginImpl::moveObjects(OdSmartPtr<CKtStdsError> error, OdDbObjectI
     OdDbBlockTableRecordPtr btr = OdDbBlockTableRecord::cast(it->getRecord());
     if (btr.isNull() || btr->isFromExternalReference()) continue;
     for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
+      // Only entities on the layer are opened: the others would be opened for nothing.
+      if (!odDbRefersTo(e->objectId(), bad)) continue;
       OdDbEntityPtr ent = e->entity(OdDb::kForWrite);
       if (!ent.isNull() && ent->isWriteEnabled() && ent->layerId() == bad) ent->setLayer(target, true);
     }

@@ -50,6 +50,15 @@ void OdDbObject::release() const {
     if (wasNew) m_stub->set(kStubNew, false);
     if (impl->refIndex) impl->refIndex->objectChanged(m_stub);
     self->m_closing = false;
+    // An entity closed unchanged is read again from its bytes when next opened: walking
+    // every entity of a big drawing must not keep them all in memory.
+    OdDbStub* s = m_stub;
+    if (!changed && !wasNew && s->has(kStubEntity) && !s->has(kStubDirty) && s->rawLength &&
+        numRefs() == 1) {
+      s->object = nullptr;
+      self->m_stub = nullptr;
+      self->release();
+    }
   }
 }
 
