@@ -30,26 +30,26 @@ void CKtHostCommand::message(const QString& text) { GetKtSystemServices()->messa
 
 namespace {
 
-std::vector<OdEdCommand*>& appCommands() {
-  static OdStaticRxObject<CKtCommandNew> cmdNew;
-  static OdStaticRxObject<CKtCommandOpen> cmdOpen;
-  static OdStaticRxObject<CKtCommandSave> cmdSave("_SAVE", "SAVE");
-  static OdStaticRxObject<CKtCommandSave> cmdQSave("_QSAVE", "QSAVE");
-  static OdStaticRxObject<CKtCommandSaveAs> cmdSaveAs;
-  static OdStaticRxObject<CKtCommandClose> cmdClose;
-  static OdStaticRxObject<CKtCommandLayer> cmdLayer;
-  static OdStaticRxObject<CKtCommandLinetype> cmdLinetype;
-  static OdStaticRxObject<CKtCommandStyle> cmdStyle;
-  static OdStaticRxObject<CKtCommandDimStyle> cmdDimStyle;
-  static OdStaticRxObject<CKtCommandSetVar> cmdSetVar;
-  static OdStaticRxObject<CKtCommandRename> cmdRename;
-  static OdStaticRxObject<CKtCommandPurge> cmdPurge;
-  static OdStaticRxObject<CKtCommandInsert> cmdInsert;
-  static std::vector<OdEdCommand*> all = {&cmdNew,      &cmdOpen,  &cmdSave,   &cmdQSave,
-                                          &cmdSaveAs,   &cmdClose, &cmdLayer,  &cmdLinetype,
-                                          &cmdStyle,    &cmdDimStyle, &cmdSetVar, &cmdRename,
-                                          &cmdPurge,    &cmdInsert};
-  return all;
+// Objects of namespace scope: they outlive the command stack, which is made on first use and
+// so destroyed before them, whatever is still registered when the process ends.
+OdStaticRxObject<CKtCommandNew> g_new;
+OdStaticRxObject<CKtCommandOpen> g_open;
+OdStaticRxObject<CKtCommandSave> g_save("_SAVE", "SAVE");
+OdStaticRxObject<CKtCommandSave> g_qsave("_QSAVE", "QSAVE");
+OdStaticRxObject<CKtCommandSaveAs> g_saveAs;
+OdStaticRxObject<CKtCommandClose> g_close;
+OdStaticRxObject<CKtCommandLayer> g_layer;
+OdStaticRxObject<CKtCommandLinetype> g_linetype;
+OdStaticRxObject<CKtCommandStyle> g_style;
+OdStaticRxObject<CKtCommandDimStyle> g_dimStyle;
+OdStaticRxObject<CKtCommandSetVar> g_setVar;
+OdStaticRxObject<CKtCommandRename> g_rename;
+OdStaticRxObject<CKtCommandPurge> g_purge;
+OdStaticRxObject<CKtCommandInsert> g_insert;
+
+std::vector<OdEdCommand*> appCommands() {
+  return {&g_new,   &g_open,     &g_save,  &g_qsave,    &g_saveAs, &g_close,  &g_layer,
+          &g_linetype, &g_style, &g_dimStyle, &g_setVar, &g_rename, &g_purge, &g_insert};
 }
 
 bool g_registered = false;

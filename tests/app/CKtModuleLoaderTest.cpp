@@ -33,11 +33,14 @@ TEST_F(CKtModuleLoaderTest, AGoodModuleStartsWithItsCategoriesAsTheSettingsSayAn
     EXPECT_TRUE(log.contains("pong"));
     CKtStdsManager* manager = GetKtStandardManager();
     ASSERT_NE(manager, nullptr);
-    std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
-    manager->getPluginList(plugins);
-    ASSERT_EQ(plugins.size(), 2u);
-    EXPECT_TRUE(plugins.front()->Enabled());
-    EXPECT_FALSE(plugins.back()->Enabled()) << "the stored choice is applied after initApp";
+    {
+      // The plug-ins belong to the module: no reference may outlive it.
+      std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+      manager->getPluginList(plugins);
+      ASSERT_EQ(plugins.size(), 2u);
+      EXPECT_TRUE(plugins.front()->Enabled());
+      EXPECT_FALSE(plugins.back()->Enabled()) << "the stored choice is applied after initApp";
+    }
     loader.unload();
     EXPECT_FALSE(loader.isLoaded());
     EXPECT_TRUE(log.contains("test module stopped"));

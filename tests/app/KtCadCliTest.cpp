@@ -31,6 +31,7 @@ class KtCadCliTest : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KTCAD_SETTINGS", dir + "/settings.ini");
     env.insert("KTCAD_MODULE", KT_BINARY_DIR "/bin/libKtTestModule0.so");
+    env.insert("LSAN_OPTIONS", KT_KTCAD_LSAN_OPTIONS);
     env.remove("DISPLAY");
     env.remove("QT_QPA_PLATFORM");  // ktcad must choose the headless platform itself
     p.setProcessEnvironment(env);
@@ -53,7 +54,7 @@ TEST_F(KtCadCliTest, AScriptMakesALayerAssociatesAStandardsFileAndSaves) {
   script("make.scr",
          "; a layer the standards do not have, and the standards file\n"
          "-LAYER N \"Site Plan\" C 1 \"Site Plan\"\n\n"
-         "-DWGSTANDARDS Add " + standards + "\n\n"
+         "-DWGSTANDARDS Clear Add " + standards + "\n\n"
          "SAVEAS result.dxf\n");
   Outcome r = ktcad({"--script", "make.scr",
                  QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf"))});

@@ -106,9 +106,10 @@ class DwgStandardsTest : public ::testing::Test {
   QString dir;
   CKtDocument* doc = nullptr;
   OdDbDatabase* db = nullptr;
-  FakeManager manager;
+  // The plug-ins outlive the manager that holds them.
   OdStaticRxObject<FakePlugin> layers{"Layers", "{LAYERS-ID}"};
   OdStaticRxObject<FakePlugin> styles{"Text Styles", "{STYLES-ID}"};
+  FakeManager manager;
   kt::test::LogCatcher log;
 };
 
