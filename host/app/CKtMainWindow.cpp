@@ -43,6 +43,8 @@ CKtMainWindow::CKtMainWindow() {
   dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
   dock->setWidget(bottom);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
+  // The drawing's page gets most of the height; the log shows a few lines.
+  resizeDocks({dock}, {190}, Qt::Vertical);
 
   buildMenus();
   connect(m_tabs, &QTabWidget::currentChanged, this, &CKtMainWindow::tabChanged);

@@ -41,9 +41,9 @@ bool ktTakeScreenshots(CKtMainWindow* window, const QString& folder) {
   QDir dir(folder);
   window->show();
   window->raise();
-  bool ok = save(window, dir.filePath(QStringLiteral("main-window.png")));
-  const char* const names[] = {"dwgstandards-files.png", "dwgstandards-categories.png",
-                               "dwgstandards-options.png"};
+  bool ok = save(window, dir.filePath(QStringLiteral("ktcad-main-window.png")));
+  const char* const names[] = {"ktcad-standards-files.png", "ktcad-standards-categories.png",
+                               "ktcad-standards-options.png"};
   for (int page = 1; page <= 3; ++page) {
     CKtDwgStandardsDialog dialog(doc, page, window);
     dialog.show();

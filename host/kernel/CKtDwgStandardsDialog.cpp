@@ -125,10 +125,16 @@ void CKtDwgStandardsDialog::fillCategories() {
     auto* item = new QTreeWidgetItem(list);
     item->setText(0, plugin->Name().toQString());
     item->setText(1, plugin->Description().toQString());
+    item->setToolTip(1, plugin->Description().toQString());
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, plugin->Enabled() ? Qt::Checked : Qt::Unchecked);
   }
   m_ui->noCategoriesLabel->setVisible(m_plugins.empty());
+  // The description column is cut on narrow dialogs: the chosen one is shown whole below.
+  connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    m_ui->categoryDescription->setText(item ? item->text(1) : QString());
+  });
+  if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
 }
 
 void CKtDwgStandardsDialog::updateButtons() {

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "app/CKtCommandLine.h"
 #include "app/CKtDrawingView.h"
+#include "db/OdDbSymbolTable.h"
 #include "kernel/CKtSystemServices.h"
 
 #include <QLabel>
@@ -111,10 +112,14 @@ TEST_F(CKtMainWindowTest, TheBrowserListsEveryKindOfRecord) {
   run("OPEN", {QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf"))});
   CKtDrawingView* view = window->viewOf(doc);
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->layers()->rowCount(), 7);
-  EXPECT_EQ(view->linetypes()->rowCount(), 6);
-  EXPECT_EQ(view->textStyles()->rowCount(), 1);
-  EXPECT_EQ(view->dimStyles()->rowCount(), 1);
+  auto count = [](const OdDbObjectId& table) {
+    return OdDbSymbolTable::cast(table.openObject())->count();
+  };
+  EXPECT_EQ(view->layers()->rowCount(), count(db->getLayerTableId()));
+  EXPECT_EQ(view->linetypes()->rowCount(), count(db->getLinetypeTableId()));
+  EXPECT_EQ(view->textStyles()->rowCount(), count(db->getTextStyleTableId()));
+  EXPECT_EQ(view->dimStyles()->rowCount(), count(db->getDimStyleTableId()));
+  EXPECT_GT(view->layers()->rowCount(), 1);
   EXPECT_TRUE(view->layers()->item(0, 0)->font().bold()) << "layer 0 is current";
 }
 

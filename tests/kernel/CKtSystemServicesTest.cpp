@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,14 @@ TEST(CKtUtilsTest, AnnotativeFlagsOfTextAndDimensionStylesRoundTrip) {
   }
   EXPECT_FALSE(CKtObjectAnnotationContext::IsAnnotative(OdDbObjectId()));
   EXPECT_FALSE(CKtObjectAnnotationContext::SetAnnotative(OdDbObjectId(), true, false));
+}
+
+TEST(CKtKernelResourcesTest, TheRecommendedMarkIsAnIconOfTheKernel) {
+  kt::test::ensureApplication();
+  QImage mark(":/images/style/checkmark.png");
+  ASSERT_FALSE(mark.isNull());
+  EXPECT_EQ(mark.size(), QSize(16, 16));
+  EXPECT_TRUE(mark.hasAlphaChannel());
 }
 
 TEST(CKtStdsRecordsTest, ErrorsAndFixesKeepTheirPropertiesByName) {
