@@ -216,6 +216,10 @@ TEST(DamagedDxfTest, BrokenStructureSaysWhatWasExpected) {
                                        "AcDbLayerTableRecord\n  2\n0\n 70\nfrozen\n"),
        "an integer expected for group code 70"},
       {"STR-handle-text", replaced("  5\n2\n", "  5\nxyz\n"), "handle (hexadecimal) expected"},
+      {"STR-code-too-long", replaced("  5\n2\n", "1234567\n2\n"), "group code expected"},
+      {"STR-code-with-letter", replaced("  5\n2\n", " 5x\n2\n"), "group code expected"},
+      {"STR-code-empty", replaced("  5\n2\n", "\n2\n"), "group code expected"},
+      {"STR-lone-cr", replaced("  5\n2\n", "  5\r2\n"), "group code expected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

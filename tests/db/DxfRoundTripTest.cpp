@@ -135,6 +135,19 @@ TEST(DxfRoundTripTest, LineEndingsAndCodeLayoutSurvive) {
          }
          return out;
        }},
+      {"LAY-blanks-after-codes",
+       [](const std::string& s) {
+         std::string out;
+         bool codeLine = true;
+         for (char c : s) {
+           if (c == '\n') {
+             if (codeLine) out += " \t";
+             codeLine = !codeLine;
+           }
+           out += c;
+         }
+         return out;
+       }},
       {"LAY-dos-eof-mark", [](const std::string& s) { return s + "\x1A"; }},
       {"LAY-no-final-newline",
        [](const std::string& s) { return s.substr(0, s.find_last_not_of("\r\n") + 1); }},

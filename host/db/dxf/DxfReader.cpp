@@ -33,6 +33,24 @@ struct BlockScan {
 
 enum class Where { Top, Header, Classes, Tables, Blocks, Entities, Objects, Raw };
 
+// What the scan needs to know of a record type, worked out once per type.
+enum TypeTrait : uint8_t {
+  kInsert = 1, kPolyline = 2, kDimstyle = 4, kNamed = 8, kChild = 16, kSeqend = 32,
+  kTable = 64
+};
+
+uint8_t traitsOf(std::string_view type) {
+  uint8_t t = 0;
+  if (type == "INSERT") t |= kInsert;
+  if (type == "POLYLINE") t |= kPolyline;
+  if (type == "DIMSTYLE") t |= kDimstyle;
+  if (type == "TABLE") t |= kNamed | kTable;
+  if (type == "BLOCK") t |= kNamed;
+  if (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND") t |= kChild;
+  if (type == "SEQEND") t |= kSeqend;
+  return t;
+}
+
 class Reader {
  public:
   explicit Reader(OdDbDatabaseImpl& db)
@@ -61,9 +79,27 @@ class Reader {
   void finishHeader();
   void assignMissingHandles();
 
+  // The type id of a record name; runs of one type and a few alternating types are the
+  // common case, so the last ones are tried first.
+  uint16_t typeOf(std::string_view name) {
+    for (uint16_t id : m_recentTypes) {
+      if (id && m_db.typeNames[id] == name) return id;
+    }
+    uint16_t id = m_db.typeIdOf(name);
+    m_recentTypes[m_recentNext] = id;
+    m_recentNext = (m_recentNext + 1) % 8;
+    if (m_traits.size() <= id) m_traits.resize(id + 1u, 0xFF);
+    if (m_traits[id] == 0xFF) m_traits[id] = traitsOf(name);
+    return id;
+  }
+  uint8_t traits(const OdDbStub* s) const { return m_traits[s->type]; }
+
   OdDbDatabaseImpl& m_db;
   const std::string& m_src;
   Tokenizer m_tz;
+  uint16_t m_recentTypes[8] = {};
+  unsigned m_recentNext = 0;
+  std::vector<uint8_t> m_traits;
 
   Where m_where = Where::Top;
   OdDxfSection* m_section = nullptr;
@@ -91,6 +127,8 @@ class Reader {
   std::vector<TableScan> m_tables;
   std::vector<BlockScan> m_blocks;
   OdDbStub* m_complexParent = nullptr;
+  const OdDbStub* m_childrenOf = nullptr;
+  std::vector<OdDbStub*>* m_children = nullptr;
   std::vector<OdDbStub*>* m_entityList = nullptr;
   struct EntityOwner {
     OdDbStub* stub;
@@ -137,8 +175,8 @@ void Reader::closeUnit(const char* at) {
         if (m_where == Where::Entities && !m_stub->has(kStubSubEntity)) {
           m_entityOwners.push_back({m_stub, m_ownerHandle, m_paperSpace});
         }
-        const std::string& type = m_db.typeNames[m_stub->type];
-        if ((type == "INSERT" && m_attribsFollow) || type == "POLYLINE") {
+        uint8_t tr = traits(m_stub);
+        if (((tr & kInsert) && m_attribsFollow) || (tr & kPolyline)) {
           m_complexParent = m_stub;
         }
       }
@@ -155,8 +193,9 @@ void Reader::closeUnit(const char* at) {
 }
 
 OdDbStub* Reader::startStub(const RawTag& t, bool entity) {
-  std::string type(t.value);
-  OdDbStub* s = m_db.newStub(0, m_db.typeIdOf(type));
+  uint16_t typeId = typeOf(t.value);
+  uint8_t tr = m_traits[typeId];
+  OdDbStub* s = m_db.newStub(0, typeId);
   if (entity) s->set(kStubEntity);
   m_stub = s;
   m_unitStart = t.start;
@@ -166,23 +205,26 @@ OdDbStub* Reader::startStub(const RawTag& t, bool entity) {
   m_attribsFollow = false;
   m_paperSpace = false;
   m_ownerHandle = 0;
-  m_handleCode = type == "DIMSTYLE" ? 105 : 5;
-  m_wantName = type == "TABLE" || type == "BLOCK";
+  m_handleCode = (tr & kDimstyle) ? 105 : 5;
+  m_wantName = (tr & kNamed) != 0;
   m_name.clear();
   return s;
 }
 
 void Reader::startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel) {
-  std::string_view type = t.value;
-  bool child = m_complexParent &&
-               (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND");
   OdDbStub* s = startStub(t, true);
-  if (child) {
+  uint8_t tr = traits(s);
+  if (m_complexParent && (tr & kChild)) {
     s->set(kStubSubEntity);
     s->owner = m_complexParent;
-    m_db.children[m_complexParent].push_back(s);
+    if (m_childrenOf != m_complexParent) {
+      // Elements of the map stay where they are when it grows.
+      m_children = &m_db.children[m_complexParent];
+      m_childrenOf = m_complexParent;
+    }
+    m_children->push_back(s);
     m_complexParent->set(kStubHasChildren);
-    if (type == "SEQEND") m_complexParent = nullptr;
+    if (tr & kSeqend) m_complexParent = nullptr;
     return;
   }
   m_complexParent = nullptr;
@@ -416,7 +458,7 @@ void Reader::onGroup(const RawTag& t) {
       if (m_wantName) {
         m_wantName = false;
         m_name = std::string(trim(t.value));
-        if (m_db.typeNames[m_stub->type] == "TABLE" && !m_tables.empty()) {
+        if ((traits(m_stub) & kTable) && !m_tables.empty()) {
           m_tables.back().name = m_name;
         } else if (!m_blocks.empty() && m_blocks.back().begin == m_stub) {
           m_blocks.back().name = m_name;
@@ -598,15 +640,26 @@ void Reader::finishEntities() {
   m_db.modelSpace = space("*Model_Space");
   m_db.paperSpace = space("*Paper_Space");
   OdDbStub* btrTable = m_db.tables[kBlockRecordTable];
+  // Entities come in long runs of one owner: look each owner up once per run.
+  uint64_t lastOwner = 0;
+  bool lastPaper = false;
+  OdDbBlockTableRecord* lastRecord = nullptr;
+  OdDbStub* lastStub = nullptr;
   for (const EntityOwner& eo : m_entityOwners) {
-    OdDbStub* rec = nullptr;
-    if (eo.owner) {
-      OdDbStub* s = m_db.stubOf(eo.owner);
-      if (s && s->owner == btrTable && s != btrTable) rec = s;
+    if (!lastRecord || eo.owner != lastOwner || eo.paper != lastPaper) {
+      OdDbStub* rec = nullptr;
+      if (eo.owner) {
+        OdDbStub* s = m_db.stubOf(eo.owner);
+        if (s && s->owner == btrTable && s != btrTable) rec = s;
+      }
+      if (!rec) rec = eo.paper ? m_db.paperSpace : m_db.modelSpace;
+      lastOwner = eo.owner;
+      lastPaper = eo.paper;
+      lastStub = rec;
+      lastRecord = static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec));
     }
-    if (!rec) rec = eo.paper ? m_db.paperSpace : m_db.modelSpace;
-    eo.stub->owner = rec;
-    static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec))->sectionEntities.push_back(eo.stub);
+    eo.stub->owner = lastStub;
+    lastRecord->sectionEntities.push_back(eo.stub);
   }
 }
 

@@ -98,9 +98,16 @@ std::optional<long long> parseInt(std::string_view text) {
 std::optional<uint64_t> parseHandle(std::string_view text) {
   std::string_view t = trim(text);
   if (t.empty() || t.size() > 16) return std::nullopt;
+  // Every object has one, so this runs once per object read: a plain loop.
   uint64_t v = 0;
-  auto res = std::from_chars(t.data(), t.data() + t.size(), v, 16);
-  if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
+  for (char c : t) {
+    unsigned d;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else return std::nullopt;
+    v = (v << 4) | d;
+  }
   return v;
 }
 

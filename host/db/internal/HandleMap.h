@@ -48,11 +48,15 @@ class HandleMap {
     uint64_t handle = 0;
     OdDbStub* stub = nullptr;
   };
+  // Files number their objects one after another: runs of eight handles share a run of
+  // slots (two cache lines), and the runs are scattered, so that strided handles do not
+  // pile up either.
   static std::size_t hash(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return static_cast<std::size_t>(h);
+    uint64_t run = h >> 3;
+    run ^= run >> 33;
+    run *= 0xff51afd7ed558ccdULL;
+    run ^= run >> 33;
+    return static_cast<std::size_t>((run << 3) | (h & 7));
   }
   void grow() { rehash(m_slots.empty() ? 1024 : m_slots.size() * 2); }
   void rehash(std::size_t size) {

@@ -34,26 +34,56 @@ class Tokenizer {
     if (m_p >= m_end) return false;
     t.start = m_p;
     t.line = m_line;
-    const char* nl = static_cast<const char*>(std::memchr(m_p, '\n', m_end - m_p));
-    if (!nl) {
-      fail(m_line, "a value line expected after the group code, found the end of the file");
+    // Nearly every code line is blanks, digits and the line end: read it in one pass.
+    const char* p = m_p;
+    while (p < m_end && *p == ' ') ++p;
+    const char* digits = p;
+    int v = 0;
+    while (p < m_end && static_cast<unsigned char>(*p - '0') < 10 && p - digits < 6) {
+      v = v * 10 + (*p++ - '0');
     }
-    t.codeText = std::string_view(m_p, static_cast<std::size_t>(nl - m_p));
-    if (!t.codeText.empty() && t.codeText.back() == '\r') t.codeText.remove_suffix(1);
-    t.code = parseCode(t.codeText);
+    const char* nl;
+    if (p > digits && p < m_end && (*p == '\n' || (*p == '\r' && p + 1 < m_end && p[1] == '\n'))) {
+      t.codeText = std::string_view(m_p, static_cast<std::size_t>(p - m_p));
+      t.code = v;
+      nl = *p == '\n' ? p : p + 1;
+    } else {
+      nl = static_cast<const char*>(std::memchr(m_p, '\n', m_end - m_p));
+      if (!nl) {
+        fail(m_line, "a value line expected after the group code, found the end of the file");
+      }
+      t.codeText = std::string_view(m_p, static_cast<std::size_t>(nl - m_p));
+      if (!t.codeText.empty() && t.codeText.back() == '\r') t.codeText.remove_suffix(1);
+      t.code = parseCode(t.codeText);
+    }
     m_p = nl + 1;
     ++m_line;
     // A last value line may lack its line end, but it must be there.
     if (m_p >= m_end) {
       fail(t.line, "a value line expected after the group code, found the end of the file");
     }
-    nl = static_cast<const char*>(std::memchr(m_p, '\n', m_end - m_p));
+    nl = findNewline(m_p, m_end);
     const char* valueEnd = nl ? nl : m_end;
     t.value = std::string_view(m_p, static_cast<std::size_t>(valueEnd - m_p));
     if (!t.value.empty() && t.value.back() == '\r') t.value.remove_suffix(1);
     m_p = nl ? nl + 1 : m_end;
     ++m_line;
     return true;
+  }
+
+  /// The first line end in [p, end), null when none. Values are mostly short: eight bytes
+  /// at a time first, the library's search for long ones.
+  static const char* findNewline(const char* p, const char* end) {
+    const char* stop = end - p > 32 ? p + 32 : end;
+    while (stop - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AULL;
+      uint64_t hit = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+      if (hit) return p + (__builtin_ctzll(hit) >> 3);
+      p += 8;
+    }
+    return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
   }
 
   [[noreturn]] void fail(long line, const std::string& what) const {
