@@ -82,8 +82,13 @@ void CKtCommandLine::entered() {
     m_history << line;
   }
   m_historyPos = m_history.size();
-  QStringList words = CKtScript::splitLine(line);
   CKtCommandProcessor* processor = CKtCommandProcessor::instance();
+  if (!m_loop && line.trimmed().startsWith(QLatin1Char('('))) {
+    emit echo(tr("Command: %1").arg(line.trimmed()));
+    processor->evaluateExpression(line.trimmed());
+    return;
+  }
+  QStringList words = CKtScript::splitLine(line);
   if (m_loop) {
     m_answer = words.isEmpty() ? QString() : words.takeFirst();
     // The rest of the line answers the prompts that follow.

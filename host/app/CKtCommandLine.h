@@ -14,7 +14,8 @@ class QStringListModel;
 /// A line where the user types commands (local or global names) and, while a command
 /// asks, its answers. A typed line is split like a script line: the first word starts the
 /// command (or answers the prompt) and the others answer the prompts that follow. Up and
-/// Down walk the history, Tab completes command names, Escape cancels a prompt.
+/// Down walk the history, Tab completes command names, Escape cancels a prompt. A line that
+/// starts with '(' is an expression: (command "NAME" "answer" ...).
 ///
 /// It is the prompt handler of command contexts while it exists: a command that asks for
 /// an answer waits (in a nested event loop) until the user enters one or presses Escape.

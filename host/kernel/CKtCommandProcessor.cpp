@@ -202,6 +202,57 @@ int CKtCommandProcessor::runRequest(const OdResBuf* request) {
   return run(command.get(), answers, arguments);
 }
 
+namespace {
+
+// The items of "(command "NAME" "a" 1.5 ...)": false when the text is not of that form.
+bool parseCommandExpression(const QString& text, QStringList& items) {
+  QString t = text.trimmed();
+  if (!t.startsWith(QLatin1Char('(')) || !t.endsWith(QLatin1Char(')'))) return false;
+  t = t.mid(1, t.size() - 2);
+  int i = 0;
+  auto skipBlanks = [&] {
+    while (i < t.size() && t[i].isSpace()) ++i;
+  };
+  while (skipBlanks(), i < t.size()) {
+    QString item;
+    if (t[i] == QLatin1Char('"')) {
+      for (++i; i < t.size() && t[i] != QLatin1Char('"'); ++i) {
+        if (t[i] == QLatin1Char('\\') && i + 1 < t.size()) ++i;
+        item += t[i];
+      }
+      if (i >= t.size()) return false;  // the string is not closed
+      ++i;
+    } else {
+      while (i < t.size() && !t[i].isSpace() && t[i] != QLatin1Char('"')) item += t[i++];
+    }
+    items << item;
+  }
+  return items.size() >= 2 && items[0].compare(QLatin1String("command"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+int CKtCommandProcessor::evaluateExpression(const QString& expression) {
+  CKtCommandContext* context = currentContext();
+  odedEditor()->fireLispWillStart(context, CKtString(expression).toOdString());
+  QStringList items;
+  int status = kKtCmdError;
+  if (parseCommandExpression(expression, items)) {
+    items.removeFirst();
+    QString name = items.takeFirst();
+    status = run(CKtString(name), items);
+  } else {
+    GetKtSystemServices()->message(QCoreApplication::translate(
+        "CKtCommandProcessor", "Cannot evaluate %1: only (command \"NAME\" \"answer\" ...) is "
+        "understood.").arg(expression));
+  }
+  // The command may have closed the drawing whose context the expression started in.
+  CKtCommandContext* now = currentContext();
+  if (status == kKtCmdNormal) odedEditor()->fireLispEnded(now);
+  else odedEditor()->fireLispCancelled(now);
+  return status;
+}
+
 void CKtCommandProcessor::submit(const OdResBuf* request) {
   OdResBufPtr copy = ktCopyResBufChain(request);
   if (copy.isNull()) return;

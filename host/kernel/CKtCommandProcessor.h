@@ -45,6 +45,11 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
   /// the command's request arguments; string arguments are also queued as its answers.
   int runRequest(const OdResBuf* request);
 
+  /// Evaluates an expression of the form (command "NAME" "answer" ...): lispWillStart,
+  /// the command with those answers, then lispEnded, or lispCancelled when the command did
+  /// not end normally or the expression has another form (reported in the log).
+  int evaluateExpression(const QString& expression);
+
   /// Queues a request (copied); it runs from the event loop once no command is active,
   /// after the requests queued before it.
   void submit(const OdResBuf* request);

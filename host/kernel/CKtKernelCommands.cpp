@@ -193,6 +193,14 @@ int CKtCommandLoadScript::Execute(CKtCommandContext* context) {
   ScriptScope scope(&script);
   CKtScript::Token token;
   while (script.next(token)) {
+    if (token.expression) {
+      if (processor->evaluateExpression(token.text) != kKtCmdNormal) {
+        services->message(tr(cx, "Script %1, line %2: the expression failed.")
+                              .arg(fileName).arg(token.line));
+        return kKtCmdError;
+      }
+      continue;
+    }
     // An empty answer where a command is expected does nothing.
     if (token.text.trimmed().isEmpty()) continue;
     OdEdCommandPtr command = odedRegCmds()->lookupCmd(CKtString(token.text.trimmed()).toOdString());

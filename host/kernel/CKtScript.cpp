@@ -13,7 +13,7 @@ bool splitInto(const QString& line, int lineNumber, std::vector<CKtScript::Token
     if (c == QLatin1Char('"')) {
       quoted = !quoted;
     } else if (c == QLatin1Char(' ') && !quoted) {
-      out.push_back({current, lineNumber});
+      out.push_back({current, lineNumber, false});
       current.clear();
     } else {
       current += c;
@@ -21,7 +21,7 @@ bool splitInto(const QString& line, int lineNumber, std::vector<CKtScript::Token
   }
   if (quoted) return false;
   // The line end answers too.
-  out.push_back({current, lineNumber});
+  out.push_back({current, lineNumber, false});
   return true;
 }
 
@@ -40,6 +40,10 @@ bool CKtScript::parse(const QString& text, const QString& fileName, CKtScript& s
     QString line = lines[i];
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     if (line.startsWith(QLatin1Char(';'))) continue;
+    if (line.startsWith(QLatin1Char('('))) {
+      script.m_tokens.push_back({line, i + 1, true});
+      continue;
+    }
     if (!splitInto(line, i + 1, script.m_tokens)) {
       error = QCoreApplication::translate("CKtScript", "%1, line %2: a double quote is not closed")
                   .arg(fileName)

@@ -9,12 +9,14 @@
 /// A parsed script. Every line end and every space outside double quotes ends one answer,
 /// so an empty line is an empty answer and two spaces give an empty answer between them.
 /// Double quotes group text with spaces and are dropped. A line whose first character is
-/// ';' is a comment and gives no answer at all.
+/// ';' is a comment and gives no answer at all. A line whose first character is '(' is an
+/// expression, kept whole as one item.
 class CKtScript {
  public:
   struct Token {
     QString text;
     int line = 0;
+    bool expression = false;
   };
 
   /// Parses script text. False and `error` ("name, line 3: a double quote is not closed")

@@ -45,6 +45,11 @@ class EditorRecorder : public OdEdEditorReactor {
   void commandEnded(OdEdCommand* c, OdEdCommandContext* x) override { add("ended", c, x); }
   void commandCancelled(OdEdCommand* c, OdEdCommandContext* x) override { add("cancelled", c, x); }
   void commandFailed(OdEdCommand* c, OdEdCommandContext* x) override { add("failed", c, x); }
+  void lispWillStart(OdEdCommandContext*, const OdString& e) override {
+    events.push_back("lispWillStart:" + e.utf8());
+  }
+  void lispEnded(OdEdCommandContext*) override { events.push_back("lispEnded"); }
+  void lispCancelled(OdEdCommandContext*) override { events.push_back("lispCancelled"); }
   Events events;
 
  private:
@@ -294,6 +299,47 @@ TEST_F(CKtCommandProcessorTest, ScriptsAnswerPromptsAndSetTheScriptFlag) {
     EXPECT_EQ(std::find(seen.begin(), seen.end(), "c+script"), seen.end()) << "ran on after failing";
     EXPECT_FALSE(processor->isScriptRunning());
   }
+}
+
+TEST_F(CKtCommandProcessorTest, CommandExpressionsFireTheExpressionEventsAroundTheCommand) {
+  std::vector<std::string> seen;
+  Command echo("_ECHO", "ECHO", [&](CKtCommandContext* c) {
+    CKtString a;
+    if (!c->getString(CKtString("Text:"), a)) return static_cast<int>(kKtCmdCancelled);
+    seen.push_back(a.toUtf8());
+    return static_cast<int>(a.isEmpty() ? kKtCmdError : kKtCmdNormal);
+  });
+  Reg reg_echo(&echo);
+  struct Case {
+    const char* id;
+    const char* expression;
+    int status;
+    Events events;
+  } cases[] = {
+      {"runs", "(command \"ECHO\" \"say \\\"hi\\\"\")", kKtCmdNormal,
+       {"lispWillStart:(command \"ECHO\" \"say \\\"hi\\\"\")", "willStart:_ECHO@1",
+        "ended:_ECHO@1", "lispEnded"}},
+      {"command-fails", "(command \"ECHO\" \"\")", kKtCmdError,
+       {"lispWillStart:(command \"ECHO\" \"\")", "willStart:_ECHO@1", "failed:_ECHO@1",
+        "lispCancelled"}},
+      {"other-form", "(setq a 1)", kKtCmdError, {"lispWillStart:(setq a 1)", "lispCancelled"}},
+      {"open-string", "(command \"ECHO)", kKtCmdError,
+       {"lispWillStart:(command \"ECHO)", "lispCancelled"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    recorder.events.clear();
+    EXPECT_EQ(processor->evaluateExpression(c.expression), c.status);
+    EXPECT_EQ(recorder.events, c.events);
+  }
+  EXPECT_EQ(seen.front(), "say \"hi\"");
+
+  std::string file = kt::test::scratchDir("processor-expression") + "/e.scr";
+  kt::test::writeFile(file, "ECHO first\n(command \"ECHO\" \"from expression\")\n(bad\n");
+  seen.clear();
+  EXPECT_EQ(processor->run(CKtString("SCRIPT"), {file.c_str()}), kKtCmdError);
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "from expression"}));
+  EXPECT_TRUE(log.contains("line 3: the expression failed")) << log.all().toStdString();
 }
 
 TEST(CKtScriptTest, SplitsAnswersAtSpacesAndLineEnds) {
