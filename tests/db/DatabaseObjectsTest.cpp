@@ -295,4 +295,27 @@ TEST(DatabaseObjectsTest, CommonGroupsAfterTheEntitySubclassAreFound) {
   EXPECT_EQ(colourGroups, 1) << "the group is changed where it is, not added";
 }
 
+TEST(DatabaseObjectsTest, RecordsOfAnExternalReferenceAreDependent) {
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(kt::test::dbDataPath("xref_r2018.dxf"));
+  OdDbLayerTableRecordPtr topo =
+      kt::test::recordId(db, &OdDbDatabase::getLayerTableId, "site|c-topo").openObject();
+  ASSERT_FALSE(topo.isNull());
+  EXPECT_TRUE(topo->isDependent());
+  EXPECT_TRUE(topo->isResolved());
+  OdDbLayerTableRecordPtr zero = db->getLayerZeroId().openObject();
+  EXPECT_FALSE(zero->isDependent());
+  OdDbBlockTableRecordPtr site =
+      kt::test::recordId(db, &OdDbDatabase::getBlockTableId, "SITE").openObject();
+  ASSERT_FALSE(site.isNull());
+  EXPECT_TRUE(site->isFromExternalReference());
+  EXPECT_FALSE(site->isFromOverlayReference());
+  EXPECT_FALSE(site->pathName().isEmpty());
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().openObject();
+  EXPECT_FALSE(ms->isFromExternalReference());
+  EXPECT_TRUE(ms->isLayout());
+  // A name with the separator marks a record as dependent even without the flag.
+  OdDbObjectId named = addLayer(db, "OTHER|WALLS");
+  EXPECT_TRUE(OdDbLayerTableRecordPtr(named.openObject())->isDependent());
+}
+
 }  // namespace
