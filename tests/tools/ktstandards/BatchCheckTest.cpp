@@ -1,0 +1,169 @@
+// ktstandards check: golden reports, refused input, determinism across workers, progress.
+#include "BatchTestSupport.h"
+
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kt::test::batch {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct GoldenCase {
+  const char* golden;
+  Args args;
+  int status;
+};
+
+// Each report against its golden file. The drawings are given relative to the folder the
+// checker runs in, so the reports hold no path of the machine.
+const GoldenCase kReports[] = {
+    // Name and properties violations, an ignored mark, a moved association ("S:\...").
+    {"plan.txt", {"check", "plan.dxf"}, 1},
+    {"plan.json", {"check", "--format", "json", "plan.dxf"}, 1},
+    {"plan.html", {"check", "--format", "html", "plan.dxf"}, 1},
+    // A relative "\" association and two files; a drawing whose only violation is ignored.
+    {"several.txt", {"check", "plan.dxf", "site.dxf", "ignored-only.dxf"}, 1},
+    {"several.json", {"check", "--format", "json", "plan.dxf", "site.dxf", "ignored-only.dxf"}, 1},
+    {"ignored-only.txt", {"check", "ignored-only.dxf"}, 0},
+    // --standards instead of the associations (and for a drawing that has none).
+    {"override.txt",
+     {"check", "--standards", "extra.dxf", "--standards", "office.dxf", "plan.dxf",
+      "nostandards.dxf"},
+     1},
+    {"override.json",
+     {"check", "--format", "json", "--standards", "extra.dxf", "--standards", "office.dxf",
+      "plan.dxf", "nostandards.dxf"},
+     1},
+    // The preferred file goes first among the associated ones.
+    {"preferred.json", {"check", "--format", "json", "--preferred", "office.dxf", "site.dxf"}, 1},
+};
+
+TEST(BatchCheckTest, ReportsMatchTheirGoldenFiles) {
+  std::string dir = freshInputs("check-golden");
+  std::vector<std::string> before = filesUnder(dir);
+  for (const GoldenCase& c : kReports) {
+    SCOPED_TRACE(c.golden);
+    ToolRun r = ktstandards(dir, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "") << "nothing on standard error when it is not a terminal";
+    expectGolden(c.golden, r.out);
+  }
+  EXPECT_EQ(filesUnder(dir), before) << "check writes nothing";
+}
+
+TEST(BatchCheckTest, ReportGoesToTheOutputFileInstead) {
+  std::string dir = freshInputs("check-output");
+  ToolRun shown = ktstandards(dir, {"check", "--format", "json", "plan.dxf"});
+  ToolRun saved = ktstandards(dir, {"check", "--format", "json", "--output", "report.json", "plan.dxf"});
+  EXPECT_EQ(saved.status, 1);
+  EXPECT_EQ(saved.out, "");
+  EXPECT_EQ(readFile(dir + "/report.json"), shown.out);
+}
+
+struct RefusedCase {
+  const char* id;
+  Args args;
+  const char* says;  // part of the message on standard error
+};
+
+// Exit status 2, the reason on standard error, and nothing written: no report, no drawing.
+const RefusedCase kRefused[] = {
+    {"unreadable-drawing", {"check", "broken.dxf"}, "broken.dxf: line "},
+    {"unreadable-among-good", {"check", "plan.dxf", "broken.dxf"}, "broken.dxf: line "},
+    {"unreadable-in-workers", {"check", "--jobs", "3", "plan.dxf", "site.dxf", "broken.dxf"},
+     "broken.dxf: line "},
+    {"missing-drawing", {"check", "absent.dxf"}, "absent.dxf: there is no such file"},
+    {"no-association", {"check", "nostandards.dxf"},
+     "nostandards.dxf: no standards file is associated with the drawing"},
+    {"lost-association", {"check", "lost.dxf"},
+     "lost.dxf: the associated standards file \"Q:\\Gone\\missing-standards.dxf\" was not found"},
+    {"unreadable-association", {"check", "badassoc.dxf"},
+     "badassoc.dxf: the associated standards file cannot be read: broken.dxf: line "},
+    {"unreadable-standards", {"check", "--standards", "broken.dxf", "plan.dxf"},
+     "standards file broken.dxf: line "},
+    {"missing-standards", {"check", "--standards", "absent.dxf", "plan.dxf"},
+     "standards file absent.dxf: there is no such file"},
+    {"missing-preferred", {"check", "--preferred", "absent.dxf", "plan.dxf"},
+     "preferred standards file absent.dxf: there is no such file"},
+    {"unknown-category", {"check", "--category", "Hatches", "plan.dxf"},
+     "unknown category \"Hatches\": the categories are Layers"},
+    {"unknown-category-in-workers", {"check", "--jobs", "2", "--category", "Hatches", "plan.dxf",
+                                     "site.dxf"},
+     "unknown category \"Hatches\""},
+    {"bad-jobs", {"check", "--jobs", "0", "plan.dxf"}, "--jobs expects a whole number"},
+    {"bad-format", {"check", "--format", "xml", "plan.dxf"}, "--format expects text, json or html"},
+    {"fix-option", {"check", "--all", "plan.dxf"}, "--all belongs to fix"},
+    {"no-command", {"plan.dxf"}, "unknown command \"plan.dxf\""},
+    {"no-drawing", {"check"}, "no drawing given"},
+    {"unknown-option", {"check", "--colour", "plan.dxf"}, "Unknown option 'colour'"},
+    {"fix-unreadable", {"fix", "plan.dxf", "broken.dxf"}, "nothing was written"},
+    {"fix-unreadable-in-workers", {"fix", "--jobs", "3", "plan.dxf", "site.dxf", "broken.dxf"},
+     "nothing was written"},
+    {"fix-same-output", {"fix", "plan.dxf", "./plan.dxf"}, "would both be saved as plan.fixed.dxf"},
+    {"fix-no-folder", {"fix", "--output-dir", "absent", "plan.dxf"},
+     "--output-dir absent: there is no such folder"},
+    {"fix-two-outputs", {"fix", "--in-place", "--output-dir", "out", "plan.dxf"}, "exclude each other"},
+    {"report-unwritable", {"check", "--output", "absent/report.txt", "plan.dxf"},
+     "absent/report.txt: the report cannot be written"},
+};
+
+TEST(BatchCheckTest, RefusedInputStopsWithStatus2AndWritesNothing) {
+  std::string dir = freshInputs("check-refused");
+  std::vector<std::string> before = filesUnder(dir);
+  for (const RefusedCase& c : kRefused) {
+    SCOPED_TRACE(c.id);
+    ToolRun r = ktstandards(dir, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "") << "no report";
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(filesUnder(dir), before);
+  }
+}
+
+TEST(BatchCheckTest, WorkersGiveTheSameReportsByteForByte) {
+  std::string dir = freshInputs("check-workers");
+  // More drawings than workers, in an order that is not the order they finish in.
+  Args drawings{"site.dxf", "plan.dxf", "ignored-only.dxf", "plan.dxf", "site.dxf"};
+  for (const char* format : {"text", "json", "html"}) {
+    SCOPED_TRACE(format);
+    Args base{"check", "--format", format};
+    base.insert(base.end(), drawings.begin(), drawings.end());
+    Args one = base, three = base;
+    one.insert(one.begin() + 1, {"--jobs", "1"});
+    three.insert(three.begin() + 1, {"--jobs", "3"});
+    ToolRun a = ktstandards(dir, one);
+    ToolRun b = ktstandards(dir, three);
+    ToolRun c = ktstandards(dir, three);
+    EXPECT_EQ(a.status, 1);
+    EXPECT_EQ(b.status, 1);
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(b.out, c.out);
+  }
+}
+
+TEST(BatchCheckTest, CategoryNamesPickPluginsIgnoringCase) {
+  std::string dir = freshInputs("check-category");
+  ToolRun all = ktstandards(dir, {"check", "plan.dxf"});
+  ToolRun layers = ktstandards(dir, {"check", "--category", "layers", "plan.dxf"});
+  EXPECT_EQ(layers.status, all.status);
+  EXPECT_EQ(layers.out, all.out);
+}
+
+TEST(BatchCheckTest, ProgressShowsOnATerminalOnlyForSeveralDrawings) {
+  std::string dir = freshInputs("check-progress");
+  ToolRun several = ktstandardsOnTerminal(dir, {"check", "--jobs", "2", "plan.dxf", "site.dxf"});
+  EXPECT_EQ(several.status, 1);
+  EXPECT_NE(several.out.find("2 of 2 drawings done"), std::string::npos) << several.out;
+  ToolRun one = ktstandardsOnTerminal(dir, {"check", "plan.dxf"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.out.find("drawings done"), std::string::npos) << one.out;
+}
+
+}  // namespace
+}  // namespace kt::test::batch
