@@ -1,4 +1,5 @@
 // ktcad: a small CAD host that opens DXF drawings, runs scripts and loads the standards module.
+#include "app/CKtBatchDialogGuard.h"
 #include "app/CKtHostCommand.h"
 #include "app/CKtMainWindow.h"
 #include "app/CKtModuleLoader.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
       bool ok = opened;
       if (ok && parser.isSet(scriptOption)) {
+        CKtBatchDialogGuard guard;
         ok = processor->run(CKtString("_LOADSCRIPT"), {parser.value(scriptOption)}) == kKtCmdNormal;
       }
       if (ok && parser.isSet(shotsOption)) ok = ktTakeScreenshots(window.get(), parser.value(shotsOption));

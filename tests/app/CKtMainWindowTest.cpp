@@ -3,12 +3,15 @@
 #include "app/CKtMainWindow.h"
 
 #include "AppTestSupport.h"
+#include "app/CKtBatchDialogGuard.h"
 #include "app/CKtCommandLine.h"
 #include "app/CKtDrawingView.h"
 #include "db/OdDbSymbolTable.h"
 #include "kernel/CKtSystemServices.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -121,6 +124,27 @@ TEST_F(CKtMainWindowTest, TheBrowserListsEveryKindOfRecord) {
   EXPECT_EQ(view->dimStyles()->rowCount(), count(db->getDimStyleTableId()));
   EXPECT_GT(view->layers()->rowCount(), 1);
   EXPECT_TRUE(view->layers()->item(0, 0)->font().bold()) << "layer 0 is current";
+}
+
+TEST(CKtBatchDialogGuardTest, ModalDialogsOfAScriptRunCloseAtOnce) {
+  kt::test::ensureApplication();
+  kt::test::LogCatcher log;
+  {
+    CKtBatchDialogGuard guard;
+    EXPECT_EQ(QMessageBox::warning(nullptr, "Check", "Go on?", QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Yes),
+              QMessageBox::NoButton)
+        << "closed without an answer, not with its default";
+    QDialog plain;
+    plain.setWindowTitle("Plain");
+    EXPECT_EQ(plain.exec(), QDialog::Rejected);
+    EXPECT_EQ(guard.closedCount(), 2);
+    QDialog modeless;
+    modeless.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(modeless.isVisible()) << "only modal dialogs wait for answers";
+  }
+  EXPECT_TRUE(log.contains("\"Plain\" was closed"));
 }
 
 }  // namespace
