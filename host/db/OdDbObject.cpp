@@ -131,6 +131,9 @@ void OdDbObject::assertWriteEnabled() {
     m_stub->db->impl()->fireOpenedForModify(this);
   }
   m_changed = true;
+  // Saved from its groups from now on, even while another pointer keeps it open and the
+  // closing (with objectModified) is still to come.
+  m_stub->set(kStubDirty);
 }
 
 void OdDbObject::erase(bool erasing) {

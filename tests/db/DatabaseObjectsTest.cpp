@@ -318,4 +318,60 @@ TEST(DatabaseObjectsTest, RecordsOfAnExternalReferenceAreDependent) {
   EXPECT_TRUE(OdDbLayerTableRecordPtr(named.openObject())->isDependent());
 }
 
+// Entities written by another program: the styles they name, and sub-entities following
+// their block reference.
+TEST(DatabaseObjectsTest, TypedEntitiesNameTheirStylesAndLayersReachAttributes) {
+  OdDbDatabasePtr db =
+      OdDbDatabase::readDxfFile(kt::test::dbDataPath("entities_refs_r2018.dxf"));
+  auto byHandle = [&](uint64_t h) { return db->getOdDbObjectId(OdDbHandle(h)); };
+  OdDbTextPtr text = byHandle(0x8C).openObject();
+  EXPECT_EQ(kt::test::recordName(text->textStyle()), "NOTES");
+  EXPECT_EQ(text->linetype(), "DASHED");
+  OdSmartPtr<OdDbMText> mtext = byHandle(0x8D).openObject();
+  EXPECT_EQ(kt::test::recordName(mtext->textStyle()), "NOTES");
+  OdDbLeaderPtr leader = byHandle(0x96).openObject();
+  EXPECT_EQ(kt::test::recordName(leader->dimensionStyle()), "EZDXF");
+  OdDbDimensionPtr dim = byHandle(0x97).openObject();
+  EXPECT_EQ(kt::test::recordName(dim->dimensionStyle()), "EZDXF");
+  OdDbBlockReferencePtr insert = byHandle(0x93).openObject();
+  std::vector<OdDbObjectId> subs = insert->subEntityIds();
+  ASSERT_EQ(subs.size(), 2u) << "the attribute and the end of the sequence";
+  OdSmartPtr<OdDbAttribute> attrib = subs[0].openObject();
+  ASSERT_FALSE(attrib.isNull());
+  EXPECT_EQ(attrib->tag(), "NUM");
+  EXPECT_EQ(kt::test::recordName(attrib->textStyle()), "NOTES");
+  EXPECT_EQ(attrib->blockId(), insert->objectId());
+  insert.release();
+  attrib.release();
+
+  OdDbObjectId zero = db->getLayerZeroId();
+  {
+    OdDbBlockReferencePtr w = byHandle(0x93).openObject(OdDb::kForWrite);
+    w->setLayer(zero);  // with the attribute and the end of the sequence
+  }
+  for (const OdDbObjectId& id : subs) {
+    EXPECT_EQ(OdDbEntityPtr(id.openObject())->layer(), "0");
+  }
+  {
+    OdDbBlockReferencePtr w = byHandle(0x93).openObject(OdDb::kForWrite);
+    w->setLayer("ANNO", false);  // the reference alone
+  }
+  EXPECT_EQ(OdDbEntityPtr(subs[0].openObject())->layer(), "0");
+  OdDbObjectId standardDim = kt::test::recordId(db, &OdDbDatabase::getDimStyleTableId, "Standard");
+  {
+    OdDbDimensionPtr w = byHandle(0x97).openObject(OdDb::kForWrite);
+    w->setDimensionStyle(standardDim);
+    OdDbTextPtr t = byHandle(0x8C).openObject(OdDb::kForWrite);
+    kt::test::Raised r = kt::test::raisedBy([&] { t->setTextStyle(standardDim); });
+    EXPECT_EQ(r.code, eInvalidInput) << "a dimension style is no text style: " << r.text;
+  }
+  OdDbDatabasePtr back = kt::test::readText(db->writeDxf());
+  expectSound(back);
+  OdDbDimensionPtr again = back->getOdDbObjectId(OdDbHandle(0x97)).openObject();
+  EXPECT_EQ(kt::test::recordName(again->dimensionStyle()), "Standard");
+  OdDbBlockReferencePtr ref = back->getOdDbObjectId(OdDbHandle(0x93)).openObject();
+  EXPECT_EQ(ref->layer(), "ANNO");
+  EXPECT_EQ(OdDbEntityPtr(ref->subEntityIds()[0].openObject())->layer(), "0");
+}
+
 }  // namespace

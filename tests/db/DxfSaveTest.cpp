@@ -168,6 +168,19 @@ TEST(DxfSaveTest, AChangedDrawingDiffersOnlyInWhatChanged) {
   }
 }
 
+// Openings share one object: a change made through one pointer is saved while another
+// pointer still holds the object.
+TEST(DxfSaveTest, AChangeIsSavedWhileTheObjectIsStillHeld) {
+  const std::string original = readFile(kSample);
+  OdDbDatabasePtr db = kt::test::readText(original);
+  OdDbLayerTableRecordPtr reader = db->getLayerZeroId().openObject();
+  {
+    OdDbLayerTableRecordPtr writer = db->getLayerZeroId().openObject(OdDb::kForWrite);
+    writer->setColor(OdCmColor::fromIndex(1));
+  }
+  EXPECT_EQ(changedLines(original, db->writeDxf()), (std::vector<std::string>{"-7", "+1"}));
+}
+
 TEST(DxfSaveTest, MovingAnEntityToAnotherLayerChangesOneLine) {
   const std::string original = readFile(kSample);
   OdDbDatabasePtr db = kt::test::readText(original);
