@@ -154,7 +154,8 @@ OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, i
 
 bool CKtSystemServices::findFile(const CKtString& fileName, int, OdDbDatabase* db, int,
                                  CKtString& path) {
-  QString name = fileName.toQString();
+  // Paths written on other systems use "\\" between folders.
+  QString name = fileName.toQString().replace(QLatin1Char('\\'), QLatin1Char('/'));
   path = fileName;
   if (name.isEmpty()) return false;
   QString bare = QFileInfo(name).fileName();

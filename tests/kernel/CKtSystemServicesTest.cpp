@@ -94,6 +94,7 @@ TEST_F(FileSearchTest, LooksInTheDrawingsFolderThenSupportFoldersThenDataFolders
   EXPECT_EQ(find("c.lin"), "support2");
   EXPECT_EQ(find("mm.lin"), "drawing") << "the drawing's own file comes before the host's";
   EXPECT_EQ(find("nowhere.lin"), "-");
+  EXPECT_EQ(find("C:\\Office\\Std\\c.lin"), "support2") << "a path of another system";
   // A name with folders is taken as it stands when the file is there.
   EXPECT_EQ(find((dir + "/support2/a.lin").toUtf8().constData()), "support2");
 
