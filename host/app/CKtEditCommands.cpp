@@ -91,7 +91,8 @@ int CKtCommandPurge::Execute(CKtCommandContext* context) {
   OdDbDatabase* db = doc->database();
   QString kind;
   int status = CKtPrompts::askKeyword(
-      context, tr("Enter type of unused objects to purge [Blocks/Dimstyles/LAyers/LTypes/STyles/All]:"),
+      context,
+      tr("Enter type of unused objects to purge [Blocks/Dimstyles/LAyers/LTypes/STyles/All]:"),
       {QStringLiteral("Blocks"), QStringLiteral("Dimstyles"), QStringLiteral("LAyers"),
        QStringLiteral("LTypes"), QStringLiteral("STyles"), QStringLiteral("All")},
       kind, false);
@@ -160,7 +161,8 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
     if (status != kKtCmdNormal) return status;
     name = name.trimmed().isEmpty() ? base : name.trimmed();
     if (isValidRecordName(name) && !name.startsWith(QLatin1Char('*'))) break;
-    if (!CKtPrompts::reject(context, tr("Invalid block name \"%1\".").arg(name))) return kKtCmdError;
+    if (!CKtPrompts::reject(context, tr("Invalid block name \"%1\".").arg(name)))
+      return kKtCmdError;
   }
 
   OdDbObjectId block = table(db->getBlockTableId())->getAt(CKtString(name).toOdString());
@@ -191,7 +193,8 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
                   {source->getDimStyleTableId(), db->getDimStyleTableId()}};
     for (const auto& t : tables) {
       OdDbObjectIdArray ids;
-      for (OdDbSymbolTableIteratorPtr it = table(t.source)->newIterator(); !it->done(); it->step()) {
+      for (OdDbSymbolTableIteratorPtr it = table(t.source)->newIterator(); !it->done();
+           it->step()) {
         OdDbSymbolTableRecordPtr rec = it->getRecord();
         if (!rec->isDependent()) ids.append(it->getRecordId());
       }
@@ -208,7 +211,8 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
   }
   OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
   ref->setBlockTableRecord(block);
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space =
+      OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
   space->appendOdDbEntity(ref.get());
   ref->setLayer(db->getCLAYER());
   message(tr("Inserted %1 as block \"%2\".").arg(path.toQString(), name));

@@ -28,7 +28,8 @@ int askName(CKtCommandContext* context, const QString& prompt, QString& name) {
     if (status != kKtCmdNormal) return status;
     name = name.trimmed();
     if (isValidRecordName(name)) return kKtCmdNormal;
-    if (!CKtPrompts::reject(context, tr("Invalid layer name \"%1\".").arg(name))) return kKtCmdError;
+    if (!CKtPrompts::reject(context, tr("Invalid layer name \"%1\".").arg(name)))
+      return kKtCmdError;
   }
 }
 

@@ -221,11 +221,12 @@ void CKtMainWindow::verify() {
 }
 
 void CKtMainWindow::about() {
-  QMessageBox::about(this, tr("About %1").arg(GetKtSystemServices()->applicationDisplayName().toQString()),
-                     tr("<p><b>KtCAD</b> %1</p><p>A small CAD host for the KtStandards checker: "
-                        "it opens DXF drawings, edits their style records, and loads the "
-                        "standards module that checks them against standards files.</p>")
-                         .arg(QCoreApplication::applicationVersion()));
+  QMessageBox::about(
+      this, tr("About %1").arg(GetKtSystemServices()->applicationDisplayName().toQString()),
+      tr("<p><b>KtCAD</b> %1</p><p>A small CAD host for the KtStandards checker: "
+         "it opens DXF drawings, edits their style records, and loads the "
+         "standards module that checks them against standards files.</p>")
+          .arg(QCoreApplication::applicationVersion()));
 }
 
 void CKtMainWindow::closeEvent(QCloseEvent* event) {

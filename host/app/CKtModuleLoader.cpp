@@ -77,7 +77,8 @@ bool CKtModuleLoader::load(const QString& path) {
     module->initApp();
   } catch (const OdError& e) {
     // A module that failed half-way may have registered things: keep its code mapped.
-    message(tr("The standards module failed to start: %1").arg(CKtString(e.description()).toQString()));
+    message(
+        tr("The standards module failed to start: %1").arg(CKtString(e.description()).toQString()));
     return false;
   } catch (const std::exception& e) {
     message(tr("The standards module failed to start: %1").arg(QString::fromLocal8Bit(e.what())));

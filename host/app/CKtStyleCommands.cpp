@@ -62,7 +62,8 @@ int loadLinetypes(CKtCommandContext* context, OdDbDatabase* db) {
   }
   bool allFound = true;
   for (const QString& name : names) {
-    if (name != QLatin1String("*") && table(db->getLinetypeTableId())->has(CKtString(name).toOdString())) {
+    if (name != QLatin1String("*") &&
+        table(db->getLinetypeTableId())->has(CKtString(name).toOdString())) {
       GetKtSystemServices()->message(tr("Linetype \"%1\" is already loaded.").arg(name));
       continue;
     }
@@ -98,7 +99,8 @@ int CKtCommandLinetype::Execute(CKtCommandContext* context) {
       QString name;
       status = CKtPrompts::askString(context, tr("Linetype name:"), name, false);
       if (status != kKtCmdNormal) return status;
-      OdDbObjectId id = table(db->getLinetypeTableId())->getAt(CKtString(name.trimmed()).toOdString());
+      OdDbObjectId id =
+          table(db->getLinetypeTableId())->getAt(CKtString(name.trimmed()).toOdString());
       if (!id.isNull()) {
         db->setCELTYPE(id);
         break;
@@ -127,7 +129,8 @@ int CKtCommandStyle::Execute(CKtCommandContext* context) {
     id = table(db->getTextStyleTableId(), OdDb::kForWrite)->add(created.get());
     message(tr("Text style \"%1\" created.").arg(name));
   }
-  OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::cast(id.openObject(OdDb::kForWrite));
+  OdDbTextStyleTableRecordPtr style =
+      OdDbTextStyleTableRecord::cast(id.openObject(OdDb::kForWrite));
   QString font = CKtString(style->fileName()).toQString();
   QString answer;
   status = CKtPrompts::askString(context, tr("Font file <%1>:").arg(font), answer, true);
@@ -198,15 +201,17 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
     if (!id.isNull()) {
       bool redefine = false;
       status = CKtPrompts::askYesNo(
-          context, tr("Dimension style \"%1\" already exists. Redefine it? [Yes/No] <No>:").arg(name),
-          false, redefine);
+          context,
+          tr("Dimension style \"%1\" already exists. Redefine it? [Yes/No] <No>:").arg(name), false,
+          redefine);
       if (status != kKtCmdNormal || !redefine) return status;
     } else {
       OdDbDimStyleTableRecordPtr created = OdDbDimStyleTableRecord::createObject();
       created->setName(CKtString(name).toOdString());
       id = table(db->getDimStyleTableId(), OdDb::kForWrite)->add(created.get());
     }
-    OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::cast(id.openObject(OdDb::kForWrite));
+    OdDbDimStyleTableRecordPtr style =
+        OdDbDimStyleTableRecord::cast(id.openObject(OdDb::kForWrite));
 #define KT_DIMVAR(name, Name, type) \
     if (style->name() != db->get##Name()) style->set##Name(db->get##Name());
 #include "db/OdDimVarList.h"
@@ -219,9 +224,11 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
     QString name;
     status = CKtPrompts::askString(context, tr("Dimension style name to restore:"), name, false);
     if (status != kKtCmdNormal) return status;
-    OdDbObjectId id = table(db->getDimStyleTableId())->getAt(CKtString(name.trimmed()).toOdString());
+    OdDbObjectId id =
+        table(db->getDimStyleTableId())->getAt(CKtString(name.trimmed()).toOdString());
     if (id.isNull()) {
-      if (CKtPrompts::reject(context, tr("Cannot find dimension style \"%1\".").arg(name))) continue;
+      if (CKtPrompts::reject(context, tr("Cannot find dimension style \"%1\".").arg(name)))
+        continue;
       return kKtCmdError;
     }
     OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::cast(id.openObject());
@@ -248,7 +255,8 @@ int CKtCommandSetVar::Execute(CKtCommandContext* context) {
       current = db->getSysVar(CKtString(name).toOdString());
       break;
     } catch (const OdError&) {
-      if (!CKtPrompts::reject(context, tr("Unknown variable \"%1\".").arg(name))) return kKtCmdError;
+      if (!CKtPrompts::reject(context, tr("Unknown variable \"%1\".").arg(name)))
+        return kKtCmdError;
     }
   }
   QString shown;

@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
       "main", "Opens DXF drawings, runs a command script and loads the standards module."));
   parser.addHelpOption();
   parser.addVersionOption();
-  QCommandLineOption scriptOption(QStringLiteral("script"),
-                                  QCoreApplication::translate("main", "Runs the script, then exits."),
-                                  QStringLiteral("file"));
+  QCommandLineOption scriptOption(
+      QStringLiteral("script"), QCoreApplication::translate("main", "Runs the script, then exits."),
+      QStringLiteral("file"));
   QCommandLineOption moduleOption(QStringLiteral("module"),
                                   QCoreApplication::translate("main", "Loads this module library."),
                                   QStringLiteral("library"));
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
                                     QCoreApplication::translate("main", "Loads no module."));
   QCommandLineOption shotsOption(
       QStringLiteral("screenshots"),
-      QCoreApplication::translate("main", "Saves pictures of the window into the folder, then exits."),
+      QCoreApplication::translate("main",
+                                  "Saves pictures of the window into the folder, then exits."),
       QStringLiteral("folder"));
   parser.addOptions({scriptOption, moduleOption, noModuleOption, shotsOption});
   parser.addPositionalArgument(QStringLiteral("drawing"),
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
         CKtBatchDialogGuard guard;
         ok = processor->run(CKtString("_LOADSCRIPT"), {parser.value(scriptOption)}) == kKtCmdNormal;
       }
-      if (ok && parser.isSet(shotsOption)) ok = ktTakeScreenshots(window.get(), parser.value(shotsOption));
+      if (ok && parser.isSet(shotsOption))
+        ok = ktTakeScreenshots(window.get(), parser.value(shotsOption));
       // What the script's commands queued would run after the script; a batch run ends here.
       processor->clearPending();
       status = ok ? 0 : 1;

@@ -87,8 +87,11 @@ int CKtPrompts::askNumber(CKtCommandContext* ctx, const QString& prompt, double 
       value = v;
       return kKtCmdNormal;
     }
-    if (!reject(ctx, QCoreApplication::translate("CKtPrompts", "\"%1\" is not a number from %2 to %3.")
-                         .arg(text).arg(min).arg(max))) {
+    if (!reject(ctx,
+                QCoreApplication::translate("CKtPrompts", "\"%1\" is not a number from %2 to %3.")
+                    .arg(text)
+                    .arg(min)
+                    .arg(max))) {
       return kKtCmdError;
     }
   }

@@ -124,8 +124,9 @@ OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, i
   QString file = path.toQString();
   QFileInfo info(file);
   if (!info.exists() || info.isDir()) {
-    message(QCoreApplication::translate("CKtSystemServices", "Cannot open %1: there is no such file.")
-                .arg(file));
+    message(
+        QCoreApplication::translate("CKtSystemServices", "Cannot open %1: there is no such file.")
+            .arg(file));
     return OdDbDatabasePtr();
   }
   if (isBinaryDrawing(file)) {
@@ -207,7 +208,8 @@ QStringList CKtSystemServices::dataFolders() const {
   QStringList out;
   for (const QString& base : bases) {
     if (base.isEmpty()) continue;
-    for (const QString& rel : {QStringLiteral("data"), QStringLiteral("../share/ktstandards/data")}) {
+    for (const QString& rel :
+         {QStringLiteral("data"), QStringLiteral("../share/ktstandards/data")}) {
       QString folder = QDir::cleanPath(base + QLatin1Char('/') + rel);
       if (QFileInfo(folder).isDir() && !out.contains(folder)) out << folder;
     }

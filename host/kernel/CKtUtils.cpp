@@ -43,8 +43,9 @@ bool CKtUtils::LoadLineType(OdDbDatabase* db, const std::vector<CKtString>& name
       db->loadLineTypeFile(name.toOdString(), path.toOdString());
     } catch (const OdError& e) {
       if (e.code() == eUndefinedLineType) {
-        services->message(QCoreApplication::translate("CKtUtils", "Linetype %1 is not defined in %2.")
-                              .arg(name.toQString(), path.toQString()));
+        services->message(
+            QCoreApplication::translate("CKtUtils", "Linetype %1 is not defined in %2.")
+                .arg(name.toQString(), path.toQString()));
       } else {
         // The file itself is at fault: every other name would fail the same way.
         services->message(CKtString(e.description()));

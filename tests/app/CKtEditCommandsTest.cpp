@@ -78,7 +78,8 @@ TEST_F(EditCommandsTest, DimStyleSavesAndRestoresTheDimensionVariables) {
 }
 
 TEST_F(EditCommandsTest, LinetypeLoadsFromTheHostFileOrAGivenFile) {
-  EXPECT_EQ(run("-LINETYPE", {"L", "DASHED,CENTER", "", ""}), kKtCmdNormal) << log.all().toStdString();
+  EXPECT_EQ(run("-LINETYPE", {"L", "DASHED,CENTER", "", ""}), kKtCmdNormal)
+      << log.all().toStdString();
   EXPECT_FALSE(recordOf(db->getLinetypeTableId(), "CENTER").isNull());
   EXPECT_EQ(run("-LINETYPE", {"L", "NOT_IN_FILE", "", ""}), kKtCmdError);
   EXPECT_EQ(run("-LINETYPE", {"L", "X", "/nowhere/x.lin", ""}), kKtCmdError);
@@ -129,7 +130,8 @@ TEST_F(EditCommandsTest, PurgeErasesUnusedRecordsOnly) {
 
 TEST_F(EditCommandsTest, InsertBringsTheOtherDrawingsRecordsAndAReferenceToIt) {
   run("-LAYER", {"N", "A-WALL", "C", "1", "A-WALL", ""});
-  ASSERT_EQ(run("INSERT", {sample("office-drawing.dxf"), ""}), kKtCmdNormal) << log.all().toStdString();
+  ASSERT_EQ(run("INSERT", {sample("office-drawing.dxf"), ""}), kKtCmdNormal)
+      << log.all().toStdString();
   OdDbObjectId block = recordOf(db->getBlockTableId(), "office-drawing");
   ASSERT_FALSE(block.isNull());
   int entities = 0;

@@ -29,55 +29,80 @@ TEST_F(CKtLayerCommandTest, OptionsChangeTheLayersTheyName) {
     int status;
     Check check;
   } cases[] = {
-      {"new-several", {"N", "WALLS, DOORS", ""}, kKtCmdNormal,
+      {"new-several",
+       {"N", "WALLS, DOORS", ""},
+       kKtCmdNormal,
        [&](AppTest&, OdDbDatabase* db) {
          EXPECT_FALSE(layerOf(db, "WALLS").isNull());
          EXPECT_FALSE(layerOf(db, "doors").isNull());
        }},
       {"new-existing-is-kept", {"N", "0", ""}, kKtCmdNormal, nullptr},
-      {"make-creates-and-sets-current", {"M", "CUR", ""}, kKtCmdNormal,
-       [&](AppTest&, OdDbDatabase* db) { EXPECT_EQ(db->getCLAYER(), layerOf(db, "CUR")->objectId()); }},
+      {"make-creates-and-sets-current",
+       {"M", "CUR", ""},
+       kKtCmdNormal,
+       [&](AppTest&, OdDbDatabase* db) {
+         EXPECT_EQ(db->getCLAYER(), layerOf(db, "CUR")->objectId());
+       }},
       {"set-needs-an-existing-layer", {"S", "NOPE", ""}, kKtCmdError, nullptr},
-      {"color-by-name", {"N", "A", "C", "red", "A", ""}, kKtCmdNormal,
+      {"color-by-name",
+       {"N", "A", "C", "red", "A", ""},
+       kKtCmdNormal,
        [&](AppTest&, OdDbDatabase* db) { EXPECT_EQ(layerOf(db, "A")->color().colorIndex(), 1); }},
-      {"color-true", {"N", "A", "C", "10,20,30", "A", ""}, kKtCmdNormal,
+      {"color-true",
+       {"N", "A", "C", "10,20,30", "A", ""},
+       kKtCmdNormal,
        [&](AppTest&, OdDbDatabase* db) {
          EXPECT_TRUE(layerOf(db, "A")->color().isByColor());
          EXPECT_EQ(layerOf(db, "A")->color().rgb(), 0x0A141Eu);
        }},
       {"color-out-of-range", {"N", "A", "C", "256", "A", ""}, kKtCmdError, nullptr},
       {"color-of-missing-layer", {"C", "1", "NOPE", ""}, kKtCmdError, nullptr},
-      {"ltype-from-the-host-file", {"N", "A", "L", "DASHED", "A", ""}, kKtCmdNormal,
-       [&](AppTest&, OdDbDatabase* db) {
-         EXPECT_EQ(layerOf(db, "A")->linetypeName(), "DASHED");
-       }},
+      {"ltype-from-the-host-file",
+       {"N", "A", "L", "DASHED", "A", ""},
+       kKtCmdNormal,
+       [&](AppTest&, OdDbDatabase* db) { EXPECT_EQ(layerOf(db, "A")->linetypeName(), "DASHED"); }},
       {"ltype-unknown", {"N", "A", "L", "NO_SUCH", "A", ""}, kKtCmdError, nullptr},
-      {"lweight-rounds-to-a-standard-value", {"N", "A", "LW", "0.31", "A", ""}, kKtCmdNormal,
-       [&](AppTest&, OdDbDatabase* db) { EXPECT_EQ(layerOf(db, "A")->lineWeight(), OdDb::kLnWt030); }},
-      {"lweight-default", {"N", "A", "LW", "default", "A", ""}, kKtCmdNormal,
+      {"lweight-rounds-to-a-standard-value",
+       {"N", "A", "LW", "0.31", "A", ""},
+       kKtCmdNormal,
+       [&](AppTest&, OdDbDatabase* db) {
+         EXPECT_EQ(layerOf(db, "A")->lineWeight(), OdDb::kLnWt030);
+       }},
+      {"lweight-default",
+       {"N", "A", "LW", "default", "A", ""},
+       kKtCmdNormal,
        [&](AppTest&, OdDbDatabase* db) {
          EXPECT_EQ(layerOf(db, "A")->lineWeight(), OdDb::kLnWtByLwDefault);
        }},
       {"lweight-negative", {"LW", "-0.1", "0", ""}, kKtCmdError, nullptr},
       {"lweight-too-thick", {"LW", "2.5", "0", ""}, kKtCmdError, nullptr},
-      {"rename", {"N", "A", "R", "A", "B", ""}, kKtCmdNormal,
+      {"rename",
+       {"N", "A", "R", "A", "B", ""},
+       kKtCmdNormal,
        [&](AppTest&, OdDbDatabase* db) {
          EXPECT_TRUE(layerOf(db, "A").isNull());
          EXPECT_FALSE(layerOf(db, "B").isNull());
        }},
-      {"rename-case-only", {"N", "abc", "R", "abc", "ABC", ""}, kKtCmdNormal,
+      {"rename-case-only",
+       {"N", "abc", "R", "abc", "ABC", ""},
+       kKtCmdNormal,
        [&](AppTest&, OdDbDatabase* db) { EXPECT_EQ(layerOf(db, "abc")->getName(), "ABC"); }},
       {"rename-layer-zero", {"R", "0", "X", ""}, kKtCmdError, nullptr},
       {"rename-onto-another-layer", {"N", "A,B", "R", "A", "b", ""}, kKtCmdError, nullptr},
-      {"patterns", {"N", "P1,P2,Q", "C", "3", "p*", ""}, kKtCmdNormal,
+      {"patterns",
+       {"N", "P1,P2,Q", "C", "3", "p*", ""},
+       kKtCmdNormal,
        [&](AppTest&, OdDbDatabase* db) {
          EXPECT_EQ(layerOf(db, "P1")->color().colorIndex(), 3);
          EXPECT_EQ(layerOf(db, "P2")->color().colorIndex(), 3);
          EXPECT_EQ(layerOf(db, "Q")->color().colorIndex(), 7);
        }},
-      {"whole-keywords-any-case", {"new", "X", "lweight", "0.5", "X", "LTYPE", "Continuous", "X", ""},
+      {"whole-keywords-any-case",
+       {"new", "X", "lweight", "0.5", "X", "LTYPE", "Continuous", "X", ""},
        kKtCmdNormal,
-       [&](AppTest&, OdDbDatabase* db) { EXPECT_EQ(layerOf(db, "X")->lineWeight(), OdDb::kLnWt050); }},
+       [&](AppTest&, OdDbDatabase* db) {
+         EXPECT_EQ(layerOf(db, "X")->lineWeight(), OdDb::kLnWt050);
+       }},
       {"prefix-is-no-keyword", {"Ne", "X", ""}, kKtCmdError, nullptr},
       {"invalid-name", {"N", "a<b", ""}, kKtCmdError, nullptr},
       {"answers-run-out", {"N"}, kKtCmdCancelled, nullptr},

@@ -296,7 +296,8 @@ TEST_F(CKtCommandProcessorTest, ScriptsAnswerPromptsAndSetTheScriptFlag) {
     kt::test::writeFile(file, c.text);
     EXPECT_EQ(processor->run(CKtString("_LOADSCRIPT"), {file.c_str()}), kKtCmdError);
     EXPECT_TRUE(log.contains(c.logged)) << log.all().toStdString();
-    EXPECT_EQ(std::find(seen.begin(), seen.end(), "c+script"), seen.end()) << "ran on after failing";
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "c+script"), seen.end())
+        << "ran on after failing";
     EXPECT_FALSE(processor->isScriptRunning());
   }
 }

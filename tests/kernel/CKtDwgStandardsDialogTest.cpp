@@ -250,7 +250,10 @@ TEST_F(DwgStandardsTest, TheCommandLineFormEditsAssociationsForScripts) {
     int status;
     const char* logged;
   } failures[] = {
-      {"missing-file", {"Add", "/nowhere/x.dws", ""}, kKtCmdError, "Cannot find the standards file"},
+      {"missing-file",
+       {"Add", "/nowhere/x.dws", ""},
+       kKtCmdError,
+       "Cannot find the standards file"},
       {"not-associated", {"Remove", "zz.dws", ""}, kKtCmdError, "is not associated"},
       {"bad-option", {"Frobnicate", ""}, kKtCmdError, "Invalid option keyword"},
       {"no-answer", {"Clear"}, kKtCmdCancelled, ""},
@@ -268,7 +271,8 @@ TEST_F(DwgStandardsTest, TheCommandLineFormEditsAssociationsForScripts) {
 }
 
 TEST_F(DwgStandardsTest, ReadingSkipsWhatIsNoPathAndKeysSortInAssociationOrder) {
-  OdDbDictionaryPtr nod = OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite));
+  OdDbDictionaryPtr nod =
+      OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite));
   OdDbDictionaryPtr dict = OdDbDictionary::createObject();
   nod->setAt("AcStStandard", dict.get());
   OdDbXrecordPtr good = OdDbXrecord::createObject();
@@ -302,7 +306,8 @@ TEST_F(DwgStandardsTest, ReadingSkipsWhatIsNoPathAndKeysSortInAssociationOrder) 
 TEST_F(DwgStandardsTest, TheDialogRefusesToRunInAScriptOrWithoutADrawing) {
   std::string script = dir.toStdString() + "/dialog.scr";
   kt::test::writeFile(script, "_DWGSTANDARDS\n");
-  EXPECT_EQ(CKtCommandProcessor::instance()->run(CKtString("SCRIPT"), {script.c_str()}), kKtCmdError);
+  EXPECT_EQ(CKtCommandProcessor::instance()->run(CKtString("SCRIPT"), {script.c_str()}),
+            kKtCmdError);
   EXPECT_TRUE(log.contains("scripts use -DWGSTANDARDS"));
   GetKtSystemServices()->documentManager()->closeAllDocuments();
   EXPECT_EQ(CKtCommandProcessor::instance()->run(CKtString("DWGSTANDARDS")), kKtCmdError);

@@ -28,7 +28,9 @@ using kt::test::scratchDir;
 using kt::test::sourcePath;
 using kt::test::writeFile;
 
-std::string minimalDxf() { return kt::test::readFile(sourcePath("data/samples/office-drawing.dxf")); }
+std::string minimalDxf() {
+  return kt::test::readFile(sourcePath("data/samples/office-drawing.dxf"));
+}
 
 TEST(CKtSystemServicesTest, ReadsDxfWhateverTheExtensionAndRefusesBinaryDrawings) {
   kt::test::LogCatcher log;
@@ -100,7 +102,8 @@ TEST_F(FileSearchTest, LooksInTheDrawingsFolderThenSupportFoldersThenDataFolders
 
   CKtString path;
   ASSERT_TRUE(GetKtSystemServices()->findFile(CKtString("inch.lin"), 0, db.get(), 0, path));
-  EXPECT_TRUE(GetKtSystemServices()->dataFolders().contains(QFileInfo(path.toQString()).absolutePath()));
+  EXPECT_TRUE(
+      GetKtSystemServices()->dataFolders().contains(QFileInfo(path.toQString()).absolutePath()));
   EXPECT_FALSE(GetKtSystemServices()->findFile(CKtString("nowhere.lin"), 0, nullptr, 0, path));
   EXPECT_EQ(path.toUtf8(), "nowhere.lin") << "not found gives the name itself";
 }
