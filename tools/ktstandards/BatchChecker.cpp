@@ -1,6 +1,16 @@
 // Loading the standards module as the host does, and checking and fixing one drawing with it.
 #include "BatchChecker.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <iostream>
+#include <list>
+#include <set>
+
 #include "db/DbIntegrityCheck.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdEdEditor.h"
@@ -10,17 +20,6 @@
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtStdsManager.h"
 #include "kernel/CKtSystemServices.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <iostream>
-#include <list>
-#include <set>
 
 namespace kt::batch {
 
@@ -36,14 +35,22 @@ QString qs(const OdString& s) { return CKtString(s).toQString(); }
 QString valueText(const OdResBuf* value) {
   if (!value) return QString();
   switch (value->restype()) {
-    case OdResBuf::kRtDouble: return QString::asprintf("%.4f", value->getDouble());
-    case OdResBuf::kRtInt16: return QString::number(value->getInt16());
-    case OdResBuf::kRtString: return qs(value->getString());
-    case OdResBuf::kRtInt32: return QString::number(value->getInt32());
-    case OdResBuf::kRtColor: return qs(value->getColor().colorNameForDisplay());
-    case OdResBuf::kDxfInt8: return QString::number(static_cast<int>(value->getInt8()));
-    case OdResBuf::kDxfBool: return QString::number(value->getBool() ? 1 : 0);
-    default: return QString();
+    case OdResBuf::kRtDouble:
+      return QString::asprintf("%.4f", value->getDouble());
+    case OdResBuf::kRtInt16:
+      return QString::number(value->getInt16());
+    case OdResBuf::kRtString:
+      return qs(value->getString());
+    case OdResBuf::kRtInt32:
+      return QString::number(value->getInt32());
+    case OdResBuf::kRtColor:
+      return qs(value->getColor().colorNameForDisplay());
+    case OdResBuf::kDxfInt8:
+      return QString::number(static_cast<int>(value->getInt8()));
+    case OdResBuf::kDxfBool:
+      return QString::number(value->getBool() ? 1 : 0);
+    default:
+      return QString();
   }
 }
 
@@ -121,7 +128,9 @@ QString standardsFileProblem(const QString& path, const QString& shown) {
 
 QString shownPath(const QString& path, const QString& drawingArgument) {
   if (QFileInfo(path).isAbsolute() && QFileInfo(drawingArgument).isRelative()) {
-    return QDir::current().relativeFilePath(path);
+    // The run never changes its folder; asking the system for it per path is costly.
+    static const QDir current = QDir::current();
+    return current.relativeFilePath(path);
   }
   return path;
 }
@@ -159,11 +168,13 @@ bool BatchChecker::start(QString& error) {
   }
   auto create = reinterpret_cast<OdRxCreateModuleFn>(dlsym(m_library, "odrxCreateModuleObject"));
   auto version = reinterpret_cast<OdRxGetApiVersionFn>(dlsym(m_library, "odrxGetAPIVersion"));
-  m_deleteModuleObject = reinterpret_cast<OdRxDeleteModuleFn>(dlsym(m_library, "deleteModuleObject"));
+  m_deleteModuleObject =
+      reinterpret_cast<OdRxDeleteModuleFn>(dlsym(m_library, "deleteModuleObject"));
   m_runPass = reinterpret_cast<KtStandardsRunPassFn>(dlsym(m_library, "KtStandardsRunPass"));
   if (!create || !version || !m_deleteModuleObject || !m_runPass) {
-    error = QStringLiteral("%1 is not a standards module of this version: an entry point is missing")
-                .arg(path);
+    error =
+        QStringLiteral("%1 is not a standards module of this version: an entry point is missing")
+            .arg(path);
     return false;
   }
   int major = 0, minor = 0, majorBuild = 0, minorBuild = 0;
@@ -222,15 +233,18 @@ bool BatchChecker::resolveAssociations(CKtDocument* doc, const QString& argument
                                        QStringList& paths, QStringList& errors) {
   QStringList associated = CKtStandardsAssociations::read(doc->database());
   if (associated.isEmpty()) {
-    errors << QStringLiteral("%1: no standards file is associated with the drawing "
-                             "(give one with --standards)").arg(argument);
+    errors << QStringLiteral(
+                  "%1: no standards file is associated with the drawing "
+                  "(give one with --standards)")
+                  .arg(argument);
     return false;
   }
   for (const QString& stored : associated) {
     QString found = CKtStandardsAssociations::resolve(doc->database(), stored);
     if (found.isEmpty()) {
-      errors << QStringLiteral("%1: the associated standards file \"%2\" was not found (neither "
-                               "there nor as %3 in the drawing's folder)")
+      errors << QStringLiteral(
+                    "%1: the associated standards file \"%2\" was not found (neither "
+                    "there nor as %3 in the drawing's folder)")
                     .arg(argument, stored,
                          QFileInfo(QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/')))
                              .fileName());
@@ -251,8 +265,7 @@ bool BatchChecker::resolveAssociations(CKtDocument* doc, const QString& argument
   return errors.isEmpty();
 }
 
-bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Pass& pass,
-                           QString& error) {
+bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Pass& pass, QString& error) {
   std::vector<QByteArray> utf8;
   std::vector<const char*> pointers;
   for (const QString& p : paths) utf8.push_back(p.toUtf8());
@@ -263,8 +276,9 @@ bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Pass& pas
   if (status == kKtPassRan) return true;
   error = status == kKtPassStopped
               ? QStringLiteral("the verification pass was stopped by the drawing")
-              : QStringLiteral("the verification pass did not run (no standards file could be "
-                               "used, or no category is enabled)");
+              : QStringLiteral(
+                    "the verification pass did not run (no standards file could be "
+                    "used, or no category is enabled)");
   return false;
 }
 
@@ -346,8 +360,9 @@ DrawingResult BatchChecker::process(int index) {
     OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
     for (const OdSmartPtr<CKtStdsFix>& f : fixes) {
       if (f.isNull()) continue;
-      v.candidates.append(Candidate{CKtString(f->fixObjectName()).toQString(),
-                                    shownPath(CKtString(f->standardsFile()).toQString(), argument)});
+      v.candidates.append(
+          Candidate{CKtString(f->fixObjectName()).toQString(),
+                    shownPath(CKtString(f->standardsFile()).toQString(), argument)});
     }
     int rec = entry.getRecommendedFixIdx();
     v.recommended = rec >= 0 && rec < static_cast<int>(fixes.size()) ? rec : -1;
@@ -449,9 +464,9 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
   }
   result.output = fixedOutputPath(m_options, argument);
   QFileInfo out(result.output);
-  result.tempOutput = out.dir().filePath(QStringLiteral(".%1.ktstandards-%2-%3.tmp")
-                                             .arg(out.fileName(), QString::number(::getpid()),
-                                                  QString::number(index)));
+  result.tempOutput = out.dir().filePath(
+      QStringLiteral(".%1.ktstandards-%2-%3.tmp")
+          .arg(out.fileName(), QString::number(::getpid()), QString::number(index)));
   try {
     db->writeDxfFile(CKtString(result.tempOutput).toOdString());
   } catch (const OdError& e) {

@@ -1,12 +1,11 @@
 // The standards module loaded into this process, and the check (and fix) of one drawing.
 #pragma once
 
+#include <QHash>
+
 #include "BatchOptions.h"
 #include "BatchResult.h"
-
 #include "KtStandards/KtBatchEntry.h"
-
-#include <QHash>
 
 class CKtDocument;
 class OdRxModule;
@@ -47,8 +46,8 @@ class BatchChecker {
   bool runPass(CKtDocument* doc, const QStringList& paths, Pass& pass, QString& error);
   bool resolveAssociations(CKtDocument* doc, const QString& argument, QStringList& paths,
                            QStringList& errors);
-  void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result,
-           const Pass& pass, int index);
+  void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result, const Pass& pass,
+           int index);
 
   const BatchOptions& m_options;
   void* m_library = nullptr;

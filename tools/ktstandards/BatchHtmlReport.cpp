@@ -1,7 +1,7 @@
 // The html report: one page without outside resources, sortable and filterable in place.
-#include "BatchReports.h"
-
 #include <QMap>
+
+#include "BatchReports.h"
 
 namespace kt::batch {
 
@@ -110,7 +110,7 @@ QString statusCell(const Violation& v, const BatchOptions& options) {
   QString cls = v.ignored ? QStringLiteral("ignored")
                 : v.fixed ? QStringLiteral("fixed")
                           : QStringLiteral("left");
-  QString text = v.ignored ? violationNote(v, options)
+  QString text = v.ignored                   ? violationNote(v, options)
                  : options.mode == Mode::Fix ? violationNote(v, options).section(':', 0, 0)
                                              : QStringLiteral("to fix");
   return QStringLiteral("<span class=\"%1\">%2</span>").arg(cls, esc(text));
@@ -131,8 +131,9 @@ QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions&
     }
   }
   QString h;
-  h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                      "<title>Standards report</title>\n<style>");
+  h += QStringLiteral(
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Standards report</title>\n<style>");
   h += QLatin1String(kStyle);
   h += QStringLiteral("</style>\n</head>\n<body>\n<h1>Standards report</h1>\n");
   h += QStringLiteral("<p class=\"totals\"><span>%1</span><span>%2</span>")
@@ -141,8 +142,9 @@ QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions&
   if (options.mode == Mode::Fix) h += QStringLiteral("<span>%1 fixed</span>").arg(fixed);
   h += QStringLiteral("<span>%1 ignored</span><span>%2 left</span></p>\n").arg(ignored).arg(left);
 
-  h += QStringLiteral("<div class=\"filters\">\n<label>Category <select id=\"f-category\">"
-                      "<option value=\"\">all</option>");
+  h += QStringLiteral(
+      "<div class=\"filters\">\n<label>Category <select id=\"f-category\">"
+      "<option value=\"\">all</option>");
   for (const QString& c : categories) {
     h += QStringLiteral("<option value=\"%1\">%1</option>").arg(esc(c));
   }
@@ -174,12 +176,14 @@ QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions&
       groups[v.category].append(&v);
     }
     for (const QString& c : order) {
-      h += QStringLiteral("<tbody class=\"group\" data-category=\"%1\">\n"
-                          "<tr class=\"group\"><th colspan=\"7\">%1 (%2)</th></tr>\n")
+      h += QStringLiteral(
+               "<tbody class=\"group\" data-category=\"%1\">\n"
+               "<tr class=\"group\"><th colspan=\"7\">%1 (%2)</th></tr>\n")
                .arg(esc(c), QString::number(groups[c].size()));
       for (const Violation* v : groups[c]) {
-        h += QStringLiteral("<tr class=\"violation\" data-category=\"%1\" data-type=\"%2\" "
-                            "data-name=\"%3\" data-problem=\"%4\">")
+        h += QStringLiteral(
+                 "<tr class=\"violation\" data-category=\"%1\" data-type=\"%2\" "
+                 "data-name=\"%3\" data-problem=\"%4\">")
                  .arg(esc(v->category), esc(v->objectType), esc(v->name), esc(v->problem));
         h += QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td title=\"%4\">%5</td>")
                  .arg(esc(v->category), esc(v->objectType), esc(v->name), esc(v->message),

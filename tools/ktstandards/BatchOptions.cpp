@@ -1,9 +1,9 @@
 // Parsing the command line of ktstandards.
 #include "BatchOptions.h"
 
-#include <QCommandLineParser>
-
 #include <sched.h>
+
+#include <QCommandLineParser>
 
 namespace kt::batch {
 

@@ -1,8 +1,7 @@
 // The text and json reports.
 #include "BatchReports.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <cstdio>
 
 namespace kt::batch {
 
@@ -45,9 +44,35 @@ class JsonText {
   }
   void value(const QString& s) {
     separate();
-    // Qt's writer does the escaping; only the brackets around the one value are dropped.
-    QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    m_out += a.mid(1, a.size() - 2);
+    m_out += '"';
+    for (char c : s.toUtf8()) {
+      switch (c) {
+        case '"':
+          m_out += "\\\"";
+          break;
+        case '\\':
+          m_out += "\\\\";
+          break;
+        case '\n':
+          m_out += "\\n";
+          break;
+        case '\r':
+          m_out += "\\r";
+          break;
+        case '\t':
+          m_out += "\\t";
+          break;
+        default:
+          if (static_cast<unsigned char>(c) < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+            m_out += code;
+          } else {
+            m_out += c;
+          }
+      }
+    }
+    m_out += '"';
   }
   void value(int n) {
     separate();
@@ -125,14 +150,14 @@ QString violationNote(const Violation& v, const BatchOptions& options) {
   if (options.mode == Mode::Fix) {
     if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.candidates[v.appliedFix]);
     if (v.appliedFix >= 0) {
-      return QStringLiteral("not fixed: %1 did not take")
-          .arg(fromFile(v.candidates[v.appliedFix]));
+      return QStringLiteral("not fixed: %1 did not take").arg(fromFile(v.candidates[v.appliedFix]));
     }
     if (n == 0) return QStringLiteral("not fixed: no candidate");
     return QStringLiteral("not fixed: no recommended candidate among %1; --all takes the first")
         .arg(n);
   }
-  if (v.recommended >= 0) return QStringLiteral("recommended: ") + fromFile(v.candidates[v.recommended]);
+  if (v.recommended >= 0)
+    return QStringLiteral("recommended: ") + fromFile(v.candidates[v.recommended]);
   if (n == 0) return QStringLiteral("no candidate");
   return QStringLiteral("no recommended candidate; %1").arg(counted(n, "candidate", "candidates"));
 }
@@ -219,9 +244,12 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
 
 QByteArray renderReport(const QVector<DrawingResult>& results, const BatchOptions& options) {
   switch (options.format) {
-    case Format::Json: return renderJson(results, options);
-    case Format::Html: return renderHtml(results, options);
-    case Format::Text: break;
+    case Format::Json:
+      return renderJson(results, options);
+    case Format::Html:
+      return renderHtml(results, options);
+    case Format::Text:
+      break;
   }
   return renderText(results, options);
 }

@@ -1,11 +1,11 @@
 // The reports of a batch run: text for people, json for programs, html to browse.
 #pragma once
 
-#include "BatchOptions.h"
-#include "BatchResult.h"
-
 #include <QByteArray>
 #include <QVector>
+
+#include "BatchOptions.h"
+#include "BatchResult.h"
 
 namespace kt::batch {
 

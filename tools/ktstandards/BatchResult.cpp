@@ -1,7 +1,7 @@
 // Counting results, and the form in which a worker process hands a result to its parent.
 #include "BatchResult.h"
 
-#include <QJsonArray>
+#include <QDataStream>
 
 namespace kt::batch {
 
@@ -23,83 +23,50 @@ int DrawingResult::leftCount() const {
   return n;
 }
 
-namespace {
+// Parent and worker are the same program: the stream only has to agree with itself. The
+// operators live in this namespace, where Qt's container operators find them.
+constexpr QDataStream::Version kVersion = QDataStream::Qt_5_15;
 
-QJsonArray strings(const QStringList& list) { return QJsonArray::fromStringList(list); }
-
-QStringList stringsOf(const QJsonValue& v) {
-  QStringList out;
-  for (const QJsonValue& s : v.toArray()) out << s.toString();
-  return out;
+QDataStream& operator<<(QDataStream& s, const Candidate& c) {
+  return s << c.name << c.standardsFile;
+}
+QDataStream& operator>>(QDataStream& s, Candidate& c) { return s >> c.name >> c.standardsFile; }
+QDataStream& operator<<(QDataStream& s, const Difference& d) {
+  return s << d.property << d.current << d.standard;
+}
+QDataStream& operator>>(QDataStream& s, Difference& d) {
+  return s >> d.property >> d.current >> d.standard;
 }
 
-QJsonObject toJson(const Violation& v) {
-  QJsonArray candidates;
-  for (const Candidate& c : v.candidates) {
-    candidates.append(QJsonObject{{"n", c.name}, {"f", c.standardsFile}});
-  }
-  QJsonArray differences;
-  for (const Difference& d : v.differences) {
-    differences.append(QJsonObject{{"p", d.property}, {"c", d.current}, {"s", d.standard}});
-  }
-  return QJsonObject{{"category", v.category},   {"type", v.objectType},
-                     {"name", v.name},           {"handle", v.handle},
-                     {"problem", v.problem},     {"message", v.message},
-                     {"ignored", v.ignored},     {"ignoredBy", v.ignoredBy},
-                     {"candidates", candidates}, {"recommended", v.recommended},
-                     {"differences", differences}, {"applied", v.appliedFix},
-                     {"fixed", v.fixed},         {"appeared", v.appearedAfterFix}};
+QDataStream& operator<<(QDataStream& s, const Violation& v) {
+  return s << v.category << v.objectType << v.name << v.handle << v.problem << v.message
+           << v.ignored << v.ignoredBy << v.candidates << qint32(v.recommended) << v.differences
+           << qint32(v.appliedFix) << v.fixed << v.appearedAfterFix;
 }
 
-Violation violationFromJson(const QJsonObject& o) {
-  Violation v;
-  v.category = o["category"].toString();
-  v.objectType = o["type"].toString();
-  v.name = o["name"].toString();
-  v.handle = o["handle"].toString();
-  v.problem = o["problem"].toString();
-  v.message = o["message"].toString();
-  v.ignored = o["ignored"].toBool();
-  v.ignoredBy = o["ignoredBy"].toString();
-  for (const QJsonValue& c : o["candidates"].toArray()) {
-    QJsonObject co = c.toObject();
-    v.candidates.append(Candidate{co["n"].toString(), co["f"].toString()});
-  }
-  v.recommended = o["recommended"].toInt(-1);
-  for (const QJsonValue& d : o["differences"].toArray()) {
-    QJsonObject dobj = d.toObject();
-    v.differences.append(
-        Difference{dobj["p"].toString(), dobj["c"].toString(), dobj["s"].toString()});
-  }
-  v.appliedFix = o["applied"].toInt(-1);
-  v.fixed = o["fixed"].toBool();
-  v.appearedAfterFix = o["appeared"].toBool();
-  return v;
+QDataStream& operator>>(QDataStream& s, Violation& v) {
+  qint32 recommended = -1, applied = -1;
+  s >> v.category >> v.objectType >> v.name >> v.handle >> v.problem >> v.message >> v.ignored >>
+      v.ignoredBy >> v.candidates >> recommended >> v.differences >> applied >> v.fixed >>
+      v.appearedAfterFix;
+  v.recommended = recommended;
+  v.appliedFix = applied;
+  return s;
 }
 
-}  // namespace
-
-QJsonObject toJson(const DrawingResult& r) {
-  QJsonArray violations;
-  for (const Violation& v : r.violations) violations.append(toJson(v));
-  return QJsonObject{{"drawing", r.drawing},   {"standards", strings(r.standards)},
-                     {"errors", strings(r.errors)}, {"log", strings(r.log)},
-                     {"violations", violations}, {"output", r.output},
-                     {"tempOutput", r.tempOutput}};
+QByteArray serialize(const DrawingResult& r) {
+  QByteArray bytes;
+  QDataStream s(&bytes, QIODevice::WriteOnly);
+  s.setVersion(kVersion);
+  s << r.drawing << r.standards << r.errors << r.log << r.violations << r.output << r.tempOutput;
+  return bytes;
 }
 
-DrawingResult drawingResultFromJson(const QJsonObject& o) {
-  DrawingResult r;
-  r.drawing = o["drawing"].toString();
-  r.standards = stringsOf(o["standards"]);
-  r.errors = stringsOf(o["errors"]);
-  r.log = stringsOf(o["log"]);
-  for (const QJsonValue& v : o["violations"].toArray()) {
-    r.violations.append(violationFromJson(v.toObject()));
-  }
-  r.output = o["output"].toString();
-  r.tempOutput = o["tempOutput"].toString();
-  return r;
+bool deserialize(const QByteArray& bytes, DrawingResult& r) {
+  QDataStream s(bytes);
+  s.setVersion(kVersion);
+  s >> r.drawing >> r.standards >> r.errors >> r.log >> r.violations >> r.output >> r.tempOutput;
+  return s.status() == QDataStream::Ok && s.atEnd();
 }
 
 }  // namespace kt::batch

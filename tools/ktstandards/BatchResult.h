@@ -1,7 +1,7 @@
 // What checking (and fixing) one drawing gave, as plain values that travel between processes.
 #pragma once
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -41,7 +41,7 @@ struct Violation {
 };
 
 struct DrawingResult {
-  QString drawing;       // as given on the command line
+  QString drawing;        // as given on the command line
   QStringList standards;  // the standards files the pass used, for the report
   /// Why the drawing could not be checked or fixed; non-empty means exit status 2.
   QStringList errors;
@@ -58,7 +58,9 @@ struct DrawingResult {
   int leftCount() const;
 };
 
-QJsonObject toJson(const DrawingResult& result);
-DrawingResult drawingResultFromJson(const QJsonObject& object);
+/// The bytes a worker process hands its parent (Qt's data stream: cheap to write and read).
+QByteArray serialize(const DrawingResult& result);
+/// False when the bytes are not a whole result.
+bool deserialize(const QByteArray& bytes, DrawingResult& result);
 
 }  // namespace kt::batch

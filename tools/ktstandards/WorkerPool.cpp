@@ -1,11 +1,6 @@
 // Worker processes: each loads the module once and checks the drawings it is handed.
 #include "WorkerPool.h"
 
-#include "BatchChecker.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,9 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "BatchChecker.h"
+
 namespace kt::batch {
 
 namespace {
+
+// A message from a worker: four bytes of length (most significant first), one byte of kind,
+// then the data.
+constexpr std::size_t kHeader = 5;
+constexpr char kReady = 'R', kFatal = 'F', kResult = 'D';
 
 struct Worker {
   pid_t pid = -1;
@@ -34,7 +36,8 @@ struct Worker {
 QString exitText(int status) {
   if (WIFSIGNALED(status)) {
     return QStringLiteral("killed by signal %1 (%2)")
-        .arg(QString::number(WTERMSIG(status)), QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
+        .arg(QString::number(WTERMSIG(status)),
+             QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
   }
   return QStringLiteral("exit status %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
@@ -42,11 +45,13 @@ QString exitText(int status) {
 bool spawn(const std::vector<std::string>& argv, Worker& w, QString& error) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) {
-    error = QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    error =
+        QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
     return false;
   }
   if (pipe2(out, O_CLOEXEC) != 0) {
-    error = QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    error =
+        QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
     close(in[0]);
     close(in[1]);
     return false;
@@ -56,7 +61,8 @@ bool spawn(const std::vector<std::string>& argv, Worker& w, QString& error) {
   args.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) {
-    error = QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    error =
+        QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
     for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
     return false;
   }
@@ -92,8 +98,8 @@ void closeInput(Worker& w) {
 }  // namespace
 
 bool runInWorkers(const QStringList& arguments, const QStringList& drawingNames, int workers,
-                  const std::function<void(int done)>& progress,
-                  QVector<DrawingResult>& results, QString& fatal) {
+                  const std::function<void(int done)>& progress, QVector<DrawingResult>& results,
+                  QString& fatal) {
   signal(SIGPIPE, SIG_IGN);
   const int drawings = drawingNames.size();
   results = QVector<DrawingResult>(drawings);
@@ -123,7 +129,8 @@ bool runInWorkers(const QStringList& arguments, const QStringList& drawingNames,
     }
     w.pid = -1;
     if (!w.ready && fatal.isEmpty()) {
-      fatal = QStringLiteral("a worker process stopped before it was ready (%1)").arg(exitText(status));
+      fatal =
+          QStringLiteral("a worker process stopped before it was ready (%1)").arg(exitText(status));
       stop = true;
     } else if (w.current >= 0) {
       DrawingResult& r = results[w.current];
@@ -135,16 +142,12 @@ bool runInWorkers(const QStringList& arguments, const QStringList& drawingNames,
       if (progress) progress(done);
     }
   };
-  auto handleLine = [&](Worker& w, const std::string& line) {
-    QJsonParseError perr;
-    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &perr);
-    QJsonObject o = doc.object();
+  auto handleMessage = [&](Worker& w, char kind, const QByteArray& data) {
     if (!w.ready) {
-      if (o.contains("fatal") || !o["ready"].toBool()) {
+      if (kind != kReady) {
         if (fatal.isEmpty()) {
-          fatal = o.contains("fatal") ? o["fatal"].toString()
-                                      : QStringLiteral("a worker process answered \"%1\"")
-                                            .arg(QString::fromStdString(line));
+          fatal = kind == kFatal ? QString::fromUtf8(data)
+                                 : QStringLiteral("a worker process did not start as expected");
         }
         stop = true;
         closeInput(w);
@@ -155,11 +158,11 @@ bool runInWorkers(const QStringList& arguments, const QStringList& drawingNames,
       return;
     }
     if (w.current < 0) return;
-    if (perr.error != QJsonParseError::NoError || !doc.isObject()) {
-      results[w.current].errors << QStringLiteral("a worker process gave an unreadable result: %1")
-                                       .arg(perr.errorString());
-    } else {
-      results[w.current] = drawingResultFromJson(o);
+    if (kind != kResult || !deserialize(data, results[w.current])) {
+      results[w.current] = DrawingResult();
+      results[w.current].drawing = drawingNames[w.current];
+      results[w.current].errors << QStringLiteral("%1: a worker process gave an unreadable result")
+                                       .arg(drawingNames[w.current]);
     }
     w.current = -1;
     ++done;
@@ -195,12 +198,17 @@ bool runInWorkers(const QStringList& arguments, const QStringList& drawingNames,
         continue;
       }
       w.buffer.append(chunk, static_cast<std::size_t>(n));
-      std::size_t end;
-      while ((end = w.buffer.find('\n')) != std::string::npos) {
-        std::string line = w.buffer.substr(0, end);
-        w.buffer.erase(0, end + 1);
-        handleLine(w, line);
+      std::size_t at = 0;
+      while (w.buffer.size() - at >= kHeader) {
+        const unsigned char* h = reinterpret_cast<const unsigned char*>(w.buffer.data() + at);
+        std::size_t length = (std::size_t(h[0]) << 24) | (std::size_t(h[1]) << 16) |
+                             (std::size_t(h[2]) << 8) | std::size_t(h[3]);
+        if (w.buffer.size() - at < kHeader + length) break;
+        QByteArray data(w.buffer.data() + at + kHeader, static_cast<int>(length));
+        handleMessage(w, static_cast<char>(h[4]), data);
+        at += kHeader + length;
       }
+      w.buffer.erase(0, at);
     }
   }
   for (Worker& w : pool) {
@@ -208,8 +216,8 @@ bool runInWorkers(const QStringList& arguments, const QStringList& drawingNames,
   }
   for (int i = next; i < drawings && fatal.isEmpty(); ++i) {
     results[i].drawing = drawingNames[i];
-    results[i].errors << QStringLiteral("%1: not checked, every worker process stopped")
-                             .arg(drawingNames[i]);
+    results[i].errors
+        << QStringLiteral("%1: not checked, every worker process stopped").arg(drawingNames[i]);
   }
   return fatal.isEmpty();
 }
@@ -221,25 +229,28 @@ int workerMain(const BatchOptions& options) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
   std::FILE* out = fdopen(protocol, "w");
   if (!out) return 2;
-  auto send = [out](const QJsonObject& o) {
-    QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), out);
-    std::fputc('\n', out);
+  auto send = [out](char kind, const QByteArray& data) {
+    unsigned char header[kHeader] = {
+        static_cast<unsigned char>(data.size() >> 24),
+        static_cast<unsigned char>(data.size() >> 16), static_cast<unsigned char>(data.size() >> 8),
+        static_cast<unsigned char>(data.size()), static_cast<unsigned char>(kind)};
+    std::fwrite(header, 1, sizeof header, out);
+    std::fwrite(data.constData(), 1, static_cast<std::size_t>(data.size()), out);
     std::fflush(out);
   };
   BatchChecker checker(options);
   QString error;
   if (!checker.start(error)) {
-    send(QJsonObject{{"fatal", error}});
+    send(kFatal, error.toUtf8());
     return 2;
   }
-  send(QJsonObject{{"ready", true}});
+  send(kReady, QByteArray());
   char line[64];
   while (std::fgets(line, sizeof line, stdin)) {
     bool ok = false;
     int index = QByteArray(line).trimmed().toInt(&ok);
     if (!ok || index < 0 || index >= options.drawings.size()) continue;
-    send(toJson(checker.process(index)));
+    send(kResult, serialize(checker.process(index)));
   }
   std::fclose(out);
   return 0;

@@ -1,13 +1,12 @@
 // Checking drawings in several processes of this program at once.
 #pragma once
 
-#include "BatchOptions.h"
-#include "BatchResult.h"
-
 #include <QStringList>
 #include <QVector>
-
 #include <functional>
+
+#include "BatchOptions.h"
+#include "BatchResult.h"
 
 namespace kt::batch {
 
@@ -19,11 +18,12 @@ constexpr const char* kWorkerArgument = "--kt-worker";
 /// order whatever the order they finished in. False with `fatal` set when a worker could not
 /// start its module (nothing was checked then).
 bool runInWorkers(const QStringList& arguments, const QStringList& drawings, int workers,
-                  const std::function<void(int done)>& progress,
-                  QVector<DrawingResult>& results, QString& fatal);
+                  const std::function<void(int done)>& progress, QVector<DrawingResult>& results,
+                  QString& fatal);
 
-/// The worker's side: a line of its state, then for each drawing number read from standard
-/// input one line with the drawing's result. Needs a QApplication.
+/// The worker's side: a message saying it is ready (or why it cannot be), then for each
+/// drawing number read from standard input a message with the drawing's result. Needs a
+/// QApplication.
 int workerMain(const BatchOptions& options);
 
 }  // namespace kt::batch

@@ -1,19 +1,11 @@
 // ktstandards: checks and fixes drawings against their standards files from the command line.
-#include "BatchChecker.h"
-#include "BatchOptions.h"
-#include "BatchReports.h"
-#include "WorkerPool.h"
-
-#include "kernel/CKtSystemServices.h"
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +13,12 @@
 #include <iostream>
 #include <map>
 #include <memory>
+
+#include "BatchChecker.h"
+#include "BatchOptions.h"
+#include "BatchReports.h"
+#include "WorkerPool.h"
+#include "kernel/CKtSystemServices.h"
 
 namespace {
 
