@@ -1,6 +1,9 @@
 // Building the batch checker's test drawings: layers, linetypes, lines, marks, associations.
 #include "BatchCases.h"
 
+#include <filesystem>
+#include <vector>
+
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDictionary.h"
@@ -9,9 +12,6 @@
 #include "db/OdDbLinetypeTableRecord.h"
 #include "kernel/CKtStandardsAssociations.h"
 #include "support/TestData.h"
-
-#include <filesystem>
-#include <vector>
 
 namespace kt::test::batch {
 
@@ -74,10 +74,10 @@ void addLines(OdDbDatabase* db, const char* layer, int count) {
   for (int i = 0; i < count; ++i) {
     OdDbEntityPtr line = OdDbEntity::createObject();
     std::string y = std::to_string(5 * i) + ".0";
-    line->tags() = {dxf::Tag(0, "LINE"),         dxf::Tag(5, "0"),      dxf::Tag(330, "0"),
-                    dxf::Tag(100, "AcDbEntity"), dxf::Tag(8, "0"),      dxf::Tag(100, "AcDbLine"),
-                    dxf::Tag(10, "0.0"),         dxf::Tag(20, y),       dxf::Tag(30, "0.0"),
-                    dxf::Tag(11, "100.0"),       dxf::Tag(21, y),       dxf::Tag(31, "0.0")};
+    line->tags() = {dxf::Tag(0, "LINE"),         dxf::Tag(5, "0"), dxf::Tag(330, "0"),
+                    dxf::Tag(100, "AcDbEntity"), dxf::Tag(8, "0"), dxf::Tag(100, "AcDbLine"),
+                    dxf::Tag(10, "0.0"),         dxf::Tag(20, y),  dxf::Tag(30, "0.0"),
+                    dxf::Tag(11, "100.0"),       dxf::Tag(21, y),  dxf::Tag(31, "0.0")};
     space->appendOdDbEntity(line);
     line->setLayer(layerId(db, layer));
   }

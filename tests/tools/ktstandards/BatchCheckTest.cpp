@@ -1,12 +1,11 @@
 // ktstandards check: golden reports, refused input, determinism across workers, progress.
-#include "BatchTestSupport.h"
-
-#include "support/TestData.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "BatchTestSupport.h"
+#include "support/TestData.h"
 
 namespace kt::test::batch {
 namespace {
@@ -59,7 +58,8 @@ TEST(BatchCheckTest, ReportsMatchTheirGoldenFiles) {
 TEST(BatchCheckTest, ReportGoesToTheOutputFileInstead) {
   std::string dir = freshInputs("check-output");
   ToolRun shown = ktstandards(dir, {"check", "--format", "json", "plan.dxf"});
-  ToolRun saved = ktstandards(dir, {"check", "--format", "json", "--output", "report.json", "plan.dxf"});
+  ToolRun saved =
+      ktstandards(dir, {"check", "--format", "json", "--output", "report.json", "plan.dxf"});
   EXPECT_EQ(saved.status, 1);
   EXPECT_EQ(saved.out, "");
   EXPECT_EQ(readFile(dir + "/report.json"), shown.out);
@@ -75,25 +75,33 @@ struct RefusedCase {
 const RefusedCase kRefused[] = {
     {"unreadable-drawing", {"check", "broken.dxf"}, "broken.dxf: line "},
     {"unreadable-among-good", {"check", "plan.dxf", "broken.dxf"}, "broken.dxf: line "},
-    {"unreadable-in-workers", {"check", "--jobs", "3", "plan.dxf", "site.dxf", "broken.dxf"},
+    {"unreadable-in-workers",
+     {"check", "--jobs", "3", "plan.dxf", "site.dxf", "broken.dxf"},
      "broken.dxf: line "},
     {"missing-drawing", {"check", "absent.dxf"}, "absent.dxf: there is no such file"},
-    {"no-association", {"check", "nostandards.dxf"},
+    {"no-association",
+     {"check", "nostandards.dxf"},
      "nostandards.dxf: no standards file is associated with the drawing"},
-    {"lost-association", {"check", "lost.dxf"},
+    {"lost-association",
+     {"check", "lost.dxf"},
      "lost.dxf: the associated standards file \"Q:\\Gone\\missing-standards.dxf\" was not found"},
-    {"unreadable-association", {"check", "badassoc.dxf"},
+    {"unreadable-association",
+     {"check", "badassoc.dxf"},
      "badassoc.dxf: the associated standards file cannot be read: broken.dxf: line "},
-    {"unreadable-standards", {"check", "--standards", "broken.dxf", "plan.dxf"},
+    {"unreadable-standards",
+     {"check", "--standards", "broken.dxf", "plan.dxf"},
      "standards file broken.dxf: line "},
-    {"missing-standards", {"check", "--standards", "absent.dxf", "plan.dxf"},
+    {"missing-standards",
+     {"check", "--standards", "absent.dxf", "plan.dxf"},
      "standards file absent.dxf: there is no such file"},
-    {"missing-preferred", {"check", "--preferred", "absent.dxf", "plan.dxf"},
+    {"missing-preferred",
+     {"check", "--preferred", "absent.dxf", "plan.dxf"},
      "preferred standards file absent.dxf: there is no such file"},
-    {"unknown-category", {"check", "--category", "Hatches", "plan.dxf"},
+    {"unknown-category",
+     {"check", "--category", "Hatches", "plan.dxf"},
      "unknown category \"Hatches\": the categories are Layers"},
-    {"unknown-category-in-workers", {"check", "--jobs", "2", "--category", "Hatches", "plan.dxf",
-                                     "site.dxf"},
+    {"unknown-category-in-workers",
+     {"check", "--jobs", "2", "--category", "Hatches", "plan.dxf", "site.dxf"},
      "unknown category \"Hatches\""},
     {"bad-jobs", {"check", "--jobs", "0", "plan.dxf"}, "--jobs expects a whole number"},
     {"bad-format", {"check", "--format", "xml", "plan.dxf"}, "--format expects text, json or html"},
@@ -102,13 +110,18 @@ const RefusedCase kRefused[] = {
     {"no-drawing", {"check"}, "no drawing given"},
     {"unknown-option", {"check", "--colour", "plan.dxf"}, "Unknown option 'colour'"},
     {"fix-unreadable", {"fix", "plan.dxf", "broken.dxf"}, "nothing was written"},
-    {"fix-unreadable-in-workers", {"fix", "--jobs", "3", "plan.dxf", "site.dxf", "broken.dxf"},
+    {"fix-unreadable-in-workers",
+     {"fix", "--jobs", "3", "plan.dxf", "site.dxf", "broken.dxf"},
      "nothing was written"},
     {"fix-same-output", {"fix", "plan.dxf", "./plan.dxf"}, "would both be saved as plan.fixed.dxf"},
-    {"fix-no-folder", {"fix", "--output-dir", "absent", "plan.dxf"},
+    {"fix-no-folder",
+     {"fix", "--output-dir", "absent", "plan.dxf"},
      "--output-dir absent: there is no such folder"},
-    {"fix-two-outputs", {"fix", "--in-place", "--output-dir", "out", "plan.dxf"}, "exclude each other"},
-    {"report-unwritable", {"check", "--output", "absent/report.txt", "plan.dxf"},
+    {"fix-two-outputs",
+     {"fix", "--in-place", "--output-dir", "out", "plan.dxf"},
+     "exclude each other"},
+    {"report-unwritable",
+     {"check", "--output", "absent/report.txt", "plan.dxf"},
      "absent/report.txt: the report cannot be written"},
 };
 

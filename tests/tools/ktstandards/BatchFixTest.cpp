@@ -1,18 +1,16 @@
 // ktstandards fix: golden reports, what a check of the fixed drawings finds, sound output.
-#include "BatchTestSupport.h"
-
-#include "support/TestData.h"
+#include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "BatchTestSupport.h"
+#include "support/TestData.h"
 
 namespace kt::test::batch {
 namespace {
@@ -85,9 +83,8 @@ TEST(BatchFixTest, FixedDrawingsKeepOnlyWhatCouldNotBeFixedAndAreSound) {
     expectGolden(id + ".html", html.out);
     EXPECT_EQ(readFile(dir + "/plan.fixed.dxf"), planBytes);
 
-    ToolRun recheck = ktstandards(
-        dir, {"check", "--format", "json", "plan.fixed.dxf", "site.fixed.dxf",
-              "ignored-only.fixed.dxf"});
+    ToolRun recheck = ktstandards(dir, {"check", "--format", "json", "plan.fixed.dxf",
+                                        "site.fixed.dxf", "ignored-only.fixed.dxf"});
     EXPECT_EQ(recheck.status, c.recheckStatus);
     EXPECT_EQ(recheck.err, "");
     EXPECT_EQ(notFixed(recheck.out, true), notFixed(json.out, false))

@@ -1,12 +1,8 @@
 // Child processes, input copies and golden files for the batch checker's tests.
 #include "BatchTestSupport.h"
 
-#include "BatchCases.h"
-#include "support/TestData.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -16,6 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+
+#include "BatchCases.h"
+#include "support/TestData.h"
 
 namespace kt::test::batch {
 
@@ -69,7 +68,7 @@ void drain(int outFd, int errFd, ToolRun& run) {
 }
 
 ToolRun runPath(const std::string& program, const std::string& dir,
-            const std::vector<std::string>& args) {
+                const std::vector<std::string>& args) {
   std::vector<std::string> storage;
   std::vector<char*> argv = argvOf(program, args, storage);
   ToolRun run;
@@ -100,7 +99,7 @@ ToolRun runPath(const std::string& program, const std::string& dir,
 }  // namespace
 
 ToolRun runProgram(const std::string& name, const std::string& dir,
-               const std::vector<std::string>& args) {
+                   const std::vector<std::string>& args) {
   return runPath(std::string(KT_BINARY_DIR) + "/bin/" + name, dir, args);
 }
 
@@ -192,8 +191,9 @@ void expectGolden(const std::string& name, const std::string& actual) {
     begin = begin == std::string::npos ? 0 : begin + 1;
     return s.substr(begin, s.find('\n', begin) - begin);
   };
-  ADD_FAILURE() << name << " differs from its golden file at line " << line << ":\n  expected: "
-                << lineAt(expected, at) << "\n  actual:   " << lineAt(actual, at)
+  ADD_FAILURE() << name << " differs from its golden file at line " << line
+                << ":\n  expected: " << lineAt(expected, at)
+                << "\n  actual:   " << lineAt(actual, at)
                 << "\n(KT_UPDATE_GOLDEN=1 rewrites the golden files; review the diff)";
 }
 

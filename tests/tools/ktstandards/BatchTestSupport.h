@@ -14,7 +14,7 @@ struct ToolRun {
 
 /// Runs a program of the build (bin/NAME) in `dir`, standard error not a terminal.
 ToolRun runProgram(const std::string& name, const std::string& dir,
-               const std::vector<std::string>& args);
+                   const std::vector<std::string>& args);
 inline ToolRun ktstandards(const std::string& dir, const std::vector<std::string>& args) {
   return runProgram("ktstandards", dir, args);
 }
