@@ -1,0 +1,213 @@
+// Times ktstandards on a folder of generated drawings with one worker and with every core,
+// and checks that both runs give the same report.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbEntity.h"
+#include "db/OdDbLayerTableRecord.h"
+
+namespace {
+
+const int kStandardLayers = 120;
+
+std::string layerName(int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "A-%03d", i);
+  return buf;
+}
+
+OdDbObjectId addLayer(OdDbDatabase* db, const std::string& name, int aci, int weight) {
+  OdSmartPtr<OdDbSymbolTable> t = db->getLayerTableId().openObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::createObject();
+  l->setName(OdString(name));
+  l->setColor(OdCmColor::fromIndex(static_cast<int16_t>(aci)));
+  l->setLineWeight(static_cast<OdDb::LineWeight>(weight));
+  return t->add(l);
+}
+
+void writeStandards(const std::string& path) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  for (int i = 0; i < kStandardLayers; ++i) addLayer(db.get(), layerName(i), 1 + i % 7, 25);
+  db->writeDxfFile(OdString(path));
+}
+
+// Associated by a path of the office server; the file search finds it beside the drawing.
+void associate(OdDbDatabase* db) {
+  OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite);
+  OdDbDictionaryPtr assoc = OdDbDictionary::createObject();
+  nod->setAt("AcStStandard", assoc);
+  OdDbXrecordPtr x = OdDbXrecord::createObject();
+  x->setFromRbChain(OdResBuf::newRb(1, OdString("S:\\Standards\\office-standards.dxf")));
+  assoc->setAt("000", x);
+}
+
+// A drawing of an office project: most layers as the standards have them, some with other
+// properties, some with names the standards lack; a few thousand lines on them.
+void writeDrawing(const std::string& path, int seed, int lines) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  std::vector<OdDbObjectId> layers;
+  for (int i = 0; i < 100; ++i) {
+    int n = (i * 7 + seed) % kStandardLayers;
+    bool other = (i + seed) % 8 == 0;
+    OdSmartPtr<OdDbSymbolTable> t = db->getLayerTableId().openObject();
+    if (t->has(OdString(layerName(n)))) continue;
+    layers.push_back(addLayer(db.get(), layerName(n), other ? 8 : 1 + n % 7, 25));
+  }
+  for (int i = 0; i < 20; ++i) {
+    layers.push_back(
+        addLayer(db.get(), "X-" + std::to_string(seed) + "-" + std::to_string(i), 3, -3));
+  }
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().openObject(OdDb::kForWrite);
+    for (int i = 0; i < lines; ++i) {
+      OdDbEntityPtr line = OdDbEntity::createObject();
+      std::string x = std::to_string(i % 100) + ".5", y = std::to_string(i / 100) + ".25";
+      line->tags() = {kt::dxf::Tag(0, "LINE"), kt::dxf::Tag(5, "0"),
+                      kt::dxf::Tag(330, "0"),  kt::dxf::Tag(100, "AcDbEntity"),
+                      kt::dxf::Tag(8, "0"),    kt::dxf::Tag(100, "AcDbLine"),
+                      kt::dxf::Tag(10, x),     kt::dxf::Tag(20, y),
+                      kt::dxf::Tag(30, "0.0"), kt::dxf::Tag(11, x),
+                      kt::dxf::Tag(21, "0.0"), kt::dxf::Tag(31, "0.0")};
+      space->appendOdDbEntity(line);
+      line->setLayer(layers[static_cast<std::size_t>(i) % layers.size()]);
+    }
+  }
+  associate(db.get());
+  // Everything is closed by now: what is still open for write would be saved as it was.
+  db->writeDxfFile(OdString(path));
+}
+
+int cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+}
+
+std::string selfDir() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, static_cast<std::size_t>(n));
+  return p.substr(0, p.rfind('/'));
+}
+
+// Runs the program in `dir`, standard output into `out`; the wall time, or -1 when it failed
+// (exit status 2 or a signal: 1 only says that violations were found).
+double timed(const std::vector<std::string>& args, const std::string& dir, const std::string& out) {
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) _exit(126);
+    dup2(fd, STDOUT_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return -1;
+  return s;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = (argc > 1 ? argv[1] : std::string("/tmp")) + "/batch-bench";
+  int drawings = 200, lines = 3000, reps = 3;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--drawings")) drawings = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--lines")) lines = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--reps")) reps = std::atoi(argv[i + 1]);
+  }
+  std::filesystem::create_directories(dir);
+  auto g0 = std::chrono::steady_clock::now();
+  writeStandards(dir + "/office-standards.dxf");
+  std::vector<std::string> names;
+  long long bytes = 0;
+  for (int i = 0; i < drawings; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d%03d.dxf", i);
+    writeDrawing(dir + "/" + name, i, lines);
+    names.push_back(name);
+    struct stat st {};
+    if (stat((dir + "/" + name).c_str(), &st) == 0) bytes += st.st_size;
+  }
+  double gen = std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
+  std::printf("%d drawings of %d lines and 120 layers (%.1f MB), written in %.2f s, in %s\n",
+              drawings, lines, static_cast<double>(bytes) / 1e6, gen, dir.c_str());
+
+  const std::string tool = selfDir() + "/ktstandards";
+  const int all = cores();
+  std::printf("%-18s %6s %10s %14s\n", "run", "jobs", "best s", "drawings/s");
+  std::string reference;
+  bool same = true;
+  struct Case {
+    const char* label;
+    std::vector<std::string> options;
+  };
+  // The text report is what people and CI read; the json one lists every candidate of
+  // every violation and is much larger (its writing is not shared among the workers).
+  const Case cases[] = {
+      {"check text", {"check"}},
+      {"check json", {"check", "--format", "json"}},
+      {"fix --all text", {"fix", "--all", "--output-dir", "fixed"}},
+  };
+  std::filesystem::create_directories(dir + "/fixed");
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    for (int jobs : {1, all}) {
+      std::vector<std::string> args{tool, "--jobs", std::to_string(jobs)};
+      args.insert(args.begin() + 1, c.options.begin(), c.options.end());
+      args.insert(args.end(), names.begin(), names.end());
+      double best = -1;
+      std::string out = dir + "/report-" + std::to_string(n) + "-" + std::to_string(jobs);
+      for (int r = 0; r < reps; ++r) {
+        double s = timed(args, dir, out);
+        if (s < 0) {
+          std::printf("%s --jobs %d failed\n", c.label, jobs);
+          return 1;
+        }
+        if (best < 0 || s < best) best = s;
+      }
+      std::printf("%-18s %6d %10.3f %14.1f\n", c.label, jobs, best, drawings / best);
+      std::string report = slurp(out);
+      if (jobs == 1) {
+        reference = report;
+      } else {
+        same = same && report == reference;
+      }
+    }
+  }
+  std::printf("reports with 1 and %d jobs: %s\n", all, same ? "identical" : "DIFFERENT");
+  return same ? 0 : 1;
+}
