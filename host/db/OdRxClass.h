@@ -1,6 +1,7 @@
 // Run-time class descriptions, their registry and the macros that give a class its RX members.
 #pragma once
 
+#include "db/OdError.h"
 #include "db/OdRxObject.h"
 
 #include <map>

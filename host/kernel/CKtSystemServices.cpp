@@ -1,6 +1,7 @@
 // The host services: drawing reader, file search, command evaluation, settings and log.
 #include "kernel/CKtSystemServices.h"
 
+#include "db/DxfFormat.h"
 #include "db/OdError.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtDocument.h"
@@ -40,10 +41,8 @@ bool isBinaryDrawing(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray head = file.read(512);
-  if (head.startsWith("AutoCAD Binary DXF")) return true;
-  if (head.size() >= 6 && head.startsWith("AC") && head.mid(2, 4).toInt() >= 1000) {
-    return true;
-  }
+  std::string_view bytes(head.constData(), static_cast<std::size_t>(head.size()));
+  if (odDbIsBinaryDxf(bytes) || odDbIsDwg(bytes)) return true;
   return head.contains('\0');
 }
 

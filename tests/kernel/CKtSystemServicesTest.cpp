@@ -45,7 +45,7 @@ TEST(CKtSystemServicesTest, ReadsDxfWhateverTheExtensionAndRefusesBinaryDrawings
     const char* logged;
   } refused[] = {
       {"dwg", std::string("AC1032\0\0\0\0\x1f\x8b", 12), "must be saved as DXF"},
-      {"binary-dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "must be saved as DXF"},
+      {"binary-dxf", std::string("Drawing Binary DXF\r\n\x1a\0", 22), "must be saved as DXF"},
       {"not-a-drawing", "hello\n", "Cannot open"},
       {"cut-dxf", minimalDxf().substr(0, 300), "Cannot open"},
   };

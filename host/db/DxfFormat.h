@@ -1,0 +1,11 @@
+// What the first bytes of a file say about its format.
+#pragma once
+
+#include <string_view>
+
+/// True for the 22-byte sentinel that opens binary DXF files ("... Binary DXF", CR, LF,
+/// SUB, NUL).
+bool odDbIsBinaryDxf(std::string_view head);
+/// True for binary drawings (DWG and its relatives), which start with their version
+/// ("AC1032", "AC1.40", "MC0.0").
+bool odDbIsDwg(std::string_view head);
