@@ -46,7 +46,8 @@ OdDbDatabasePtr OdDbDatabase::createObject() {
 OdDbDatabasePtr OdDbDatabase::readDxf(std::string bytes, const OdString& fileName) {
   OdDbDatabasePtr db(new OdDbDatabase);
   db->m_impl->fileName = fileName;
-  db->m_impl->source = std::move(bytes);
+  db->m_impl->sourceText = std::move(bytes);
+  db->m_impl->source = db->m_impl->sourceText;
   kt::dxf::readDxf(*db->m_impl);
   return db;
 }
@@ -58,15 +59,37 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
                   path + ": " + std::strerror(errno));
   }
   if (S_ISDIR(st.st_mode)) throw OdError(eFileAccessErr, path + ": is a folder, not a file");
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw OdError(eFileAccessErr, path + ": " + std::strerror(errno));
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = bytes.empty() ? 0 : std::fread(&bytes[0], 1, bytes.size(), f);
-  bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad || got != bytes.size()) throw OdError(eFileAccessErr, path + ": the file could not be read");
-  return readDxf(std::move(bytes), path);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw OdError(eFileAccessErr, path + ": " + std::strerror(errno));
+  OdDbDatabasePtr db(new OdDbDatabase);
+  OdDbDatabaseImpl& impl = *db->m_impl;
+  std::size_t size = static_cast<std::size_t>(st.st_size);
+  if (!impl.sourceBuffer.allocate(size)) {
+    ::close(fd);
+    throw OdError(eFileAccessErr, path + ": not enough memory to read the file");
+  }
+  std::size_t got = 0;
+  int error = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, impl.sourceBuffer.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : 0;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got != size) {
+    throw OdError(eFileAccessErr, path + ": the file could not be read" +
+                                      (error ? OdString(" (") + std::strerror(error) + ")"
+                                             : OdString(" (it changed while being read)")));
+  }
+  impl.sourceBuffer.seal();
+  impl.source = std::string_view(impl.sourceBuffer.data(), size);
+  impl.fileName = path;
+  kt::dxf::readDxf(impl);
+  return db;
 }
 
 std::string OdDbDatabase::writeDxf() { return kt::dxf::writeDxf(*m_impl); }

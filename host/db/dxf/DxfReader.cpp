@@ -95,7 +95,7 @@ class Reader {
   uint8_t traits(const OdDbStub* s) const { return m_traits[s->type]; }
 
   OdDbDatabaseImpl& m_db;
-  const std::string& m_src;
+  std::string_view m_src;
   Tokenizer m_tz;
   uint16_t m_recentTypes[8] = {};
   unsigned m_recentNext = 0;
@@ -159,7 +159,7 @@ void Reader::detectLayout() {
     // Skip this group: its code line and its value line.
     for (int skip = 0; skip < 2 && line < m_src.size(); ++skip) {
       std::size_t nl = m_src.find('\n', line);
-      line = nl == std::string::npos ? m_src.size() : nl + 1;
+      line = nl == std::string_view::npos ? m_src.size() : nl + 1;
     }
   }
 }
@@ -376,6 +376,7 @@ void Reader::onGroup(const RawTag& t) {
       m_where = Where::Blocks;
       m_db.blocksSection = static_cast<int>(m_db.sections.size()) - 1;
     } else if (name == "ENTITIES") {
+      m_section->items.reserve(m_src.size() / 160 + 16);
       m_section->kind = OdDxfSection::Entities;
       m_where = Where::Entities;
       m_db.entitiesSection = static_cast<int>(m_db.sections.size()) - 1;
@@ -477,7 +478,10 @@ void Reader::onGroup(const RawTag& t) {
 void Reader::run() {
   checkAsciiDxf(m_src, m_db.fileName.utf8());
   detectLayout();
+  // Drawings hold an object per 150 to 250 bytes: reserving spares the copies (and the
+  // page faults) of growing; what is not used is never touched.
   m_db.handles.reserve(m_src.size() / 200 + 64);
+  m_entityOwners.reserve(m_src.size() / 160 + 16);
   RawTag t;
   bool sawAny = false;
   while (!m_done && m_tz.next(t)) {
@@ -640,6 +644,9 @@ void Reader::finishEntities() {
   m_db.modelSpace = space("*Model_Space");
   m_db.paperSpace = space("*Paper_Space");
   OdDbStub* btrTable = m_db.tables[kBlockRecordTable];
+  m_db.materialize(m_db.modelSpace);
+  static_cast<OdDbBlockTableRecord*>(m_db.modelSpace->object)
+      ->sectionEntities.reserve(m_entityOwners.size());
   // Entities come in long runs of one owner: look each owner up once per run.
   uint64_t lastOwner = 0;
   bool lastPaper = false;
@@ -670,7 +677,7 @@ void readDxf(OdDbDatabaseImpl& db) {
   r.run();
 }
 
-void checkAsciiDxf(const std::string& bytes, const std::string& fileName) {
+void checkAsciiDxf(std::string_view bytes, const std::string& fileName) {
   std::string where = fileName.empty() ? std::string() : fileName + ": ";
   if (bytes.empty()) {
     throw OdError_FileFormat(eDxfSyntaxError, OdString(fileName), 1,
@@ -684,7 +691,7 @@ void checkAsciiDxf(const std::string& bytes, const std::string& fileName) {
                                    "(save the drawing as ASCII DXF)"));
   }
   if (bytes.size() >= 6 && (bytes.compare(0, 2, "AC") == 0 || bytes.compare(0, 2, "MC") == 0)) {
-    std::string head = bytes.substr(0, 6);
+    std::string head(bytes.substr(0, 6));
     bool version = (head[2] >= '0' && head[2] <= '9') && (head[3] == '.' || (head[3] >= '0' && head[3] <= '9'));
     if (version) {
       throw OdError(eUnsupportedFileFormat,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct OdDbDatabaseImpl;
 
@@ -13,6 +14,6 @@ namespace kt::dxf {
 void readDxf(OdDbDatabaseImpl& db);
 
 /// Refuses what is not ASCII DXF (binary DXF, DWG, empty files) with a clear message.
-void checkAsciiDxf(const std::string& bytes, const std::string& fileName);
+void checkAsciiDxf(std::string_view bytes, const std::string& fileName);
 
 }  // namespace kt::dxf

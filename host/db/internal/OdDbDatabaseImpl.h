@@ -5,12 +5,14 @@
 #include "db/internal/HandleMap.h"
 #include "db/internal/StubPool.h"
 #include "db/internal/OdDbStub.h"
+#include "db/internal/PageBuffer.h"
 #include "db/dxf/DxfTag.h"
 #include "db/dxf/internal/CodePage.h"
 
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +63,11 @@ enum OdDbTableKind {
 struct OdDbDatabaseImpl {
   OdDbDatabase* self = nullptr;
   OdString fileName;
-  std::string source;               // the file read; stubs point into it
+  // The bytes read, which stubs point into: `sourceText` for drawings given as text, or the
+  // pages of `sourceBuffer` for files.
+  std::string_view source;
+  std::string sourceText;
+  kt::PageBuffer sourceBuffer;
   OdDxfLayout layout;
   OdDb::DwgVersion version = OdDb::kDHL_AC1032;
   kt::dxf::CodePage codePage = kt::dxf::CodePage::utf8();

@@ -1,0 +1,31 @@
+// A buffer of whole memory pages, for the bytes of a file read (internal).
+#pragma once
+
+#include <cstddef>
+
+namespace kt {
+
+/// Memory for a file's bytes, with its pages in place from the start: a big file is read
+/// into it without the cost of faulting each page in on first touch (or of zeroing a
+/// string first). Read-only once `seal` is called.
+class PageBuffer {
+ public:
+  PageBuffer() = default;
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+  ~PageBuffer();
+
+  /// Gives `size` writable bytes; false when the memory cannot be had.
+  bool allocate(std::size_t size);
+  /// Makes the bytes read-only: nothing may change the text stubs point into.
+  void seal();
+  char* data() const { return m_data; }
+  std::size_t size() const { return m_size; }
+
+ private:
+  char* m_data = nullptr;
+  std::size_t m_size = 0;
+  std::size_t m_mapped = 0;
+};
+
+}  // namespace kt
