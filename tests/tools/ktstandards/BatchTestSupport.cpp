@@ -42,6 +42,14 @@ std::vector<char*> argvOf(const std::string& program, const std::vector<std::str
 
 int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
+// In a sanitizer build the leak checker lists the suppressions it used on standard error,
+// which is not the program's output; a leak still shows (as its report and exit status).
+void quietSanitizer() {
+  if (const char* lsan = std::getenv("LSAN_OPTIONS")) {
+    setenv("LSAN_OPTIONS", (std::string(lsan) + ":print_suppressions=0").c_str(), 1);
+  }
+}
+
 // Reads both pipes until the child closes them (neither may fill up and stall it).
 void drain(int outFd, int errFd, ToolRun& run) {
   std::vector<pollfd> fds{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
@@ -80,6 +88,7 @@ ToolRun runPath(const std::string& program, const std::string& dir,
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    quietSanitizer();
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
@@ -116,6 +125,7 @@ ToolRun ktstandardsOnTerminal(const std::string& dir, const std::vector<std::str
   }
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    quietSanitizer();
     execv(argv[0], argv.data());
     _exit(127);
   }
