@@ -97,14 +97,14 @@ void closeInput(Worker& w) {
 
 }  // namespace
 
-bool runInWorkers(const QStringList& arguments, const QStringList& drawingNames, int workers,
-                  const std::function<void(int done)>& progress, QVector<DrawingResult>& results,
-                  QString& fatal) {
+bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawingNames,
+                  int workers, const std::function<void(int done)>& progress,
+                  QVector<DrawingResult>& results, QString& fatal) {
   signal(SIGPIPE, SIG_IGN);
   const int drawings = drawingNames.size();
   results = QVector<DrawingResult>(drawings);
   std::vector<std::string> argv{"ktstandards", kWorkerArgument};
-  for (const QString& a : arguments) argv.push_back(a.toLocal8Bit().toStdString());
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
 
   std::vector<Worker> pool(static_cast<std::size_t>(workers));
   for (Worker& w : pool) {

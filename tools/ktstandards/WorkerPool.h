@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "BatchOptions.h"
 #include "BatchResult.h"
@@ -13,13 +15,14 @@ namespace kt::batch {
 /// The hidden first argument that makes ktstandards a worker of another ktstandards.
 constexpr const char* kWorkerArgument = "--kt-worker";
 
-/// Starts `workers` copies of this program with `arguments` (the parent's own) and hands
+/// Starts `workers` copies of this program with `arguments` (the parent's own, as the bytes
+/// it was given, so that no file name goes through a text encoding) and hands
 /// them the drawings one at a time as they become free. The results come back in input
 /// order whatever the order they finished in. False with `fatal` set when a worker could not
 /// start its module (nothing was checked then).
-bool runInWorkers(const QStringList& arguments, const QStringList& drawings, int workers,
-                  const std::function<void(int done)>& progress, QVector<DrawingResult>& results,
-                  QString& fatal);
+bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawings,
+                  int workers, const std::function<void(int done)>& progress,
+                  QVector<DrawingResult>& results, QString& fatal);
 
 /// The worker's side: a message saying it is ready (or why it cannot be), then for each
 /// drawing number read from standard input a message with the drawing's result. Needs a

@@ -13,6 +13,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BatchChecker.h"
 #include "BatchOptions.h"
@@ -93,7 +95,7 @@ void removeTemporaries(const QVector<DrawingResult>& results) {
   }
 }
 
-int runBatch(const char* argv0, const QStringList& arguments, const BatchOptions& o) {
+int runBatch(const char* argv0, const std::vector<std::string>& arguments, const BatchOptions& o) {
   // The host's settings of the user stay untouched: the run has a settings file of its own.
   QTemporaryDir settingsDir;
   if (!settingsDir.isValid()) {
@@ -213,5 +215,5 @@ int main(int argc, char** argv) {
     auto app = makeApplication(argv[0]);
     return workerMain(options);
   }
-  return runBatch(argv[0], args, options);
+  return runBatch(argv[0], std::vector<std::string>(argv + 1, argv + argc), options);
 }
