@@ -96,23 +96,35 @@ std::string OdDbDatabase::writeDxf() { return kt::dxf::writeDxf(*m_impl); }
 
 namespace {
 // Writes what the writer hands over straight into the file.
+// Writes what the writer hands over straight into the file, in pieces of at most 8 MB
+// whose writing to disk starts at once, so that little is left for the final fsync.
 class FileSink : public kt::dxf::DxfSink {
  public:
   explicit FileSink(int fd) : m_fd(fd) {}
   void put(const char* p, std::size_t left) override {
     while (left) {
-      ssize_t n = ::write(m_fd, p, left);
+      std::size_t piece = std::min(left, kPiece - (m_written - m_started));
+      ssize_t n = ::write(m_fd, p, piece);
       if (n < 0) {
         if (errno == EINTR) continue;
         throw std::system_error(errno, std::generic_category());
       }
       p += n;
       left -= static_cast<std::size_t>(n);
+      m_written += static_cast<std::size_t>(n);
+      if (m_written - m_started >= kPiece) {
+        ::sync_file_range(m_fd, static_cast<off_t>(m_started),
+                          static_cast<off_t>(m_written - m_started), SYNC_FILE_RANGE_WRITE);
+        m_started = m_written;
+      }
     }
   }
 
  private:
+  static constexpr std::size_t kPiece = std::size_t(8) << 20;
   int m_fd;
+  std::size_t m_written = 0;
+  std::size_t m_started = 0;  // where the writing to disk not yet started begins
 };
 }  // namespace
 
