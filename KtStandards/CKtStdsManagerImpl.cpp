@@ -277,7 +277,14 @@ void CKtStdsManagerImpl::removeReactor(CKtDocument* doc) {
   auto it = attachedDocuments.find(doc);
   if (it == attachedDocuments.end()) return;
   attachedDocuments.erase(it);
-  if (doc->database()) doc->database()->removeReactor(&databaseReactor);
+  OdDbDatabase* db = doc->database();
+  if (!db) return;
+  db->removeReactor(&databaseReactor);
+  // Ids of a drawing that may be closed next must not stay behind in the pending set.
+  for (auto p = pendingIds.begin(); p != pendingIds.end();) {
+    p = p->database() == db ? pendingIds.erase(p) : std::next(p);
+  }
+  if (!dimStyleSnapshot.isNull() && dimStyleSnapshot->database() == db) dimStyleSnapshot.release();
 }
 
 void CKtStdsManagerImpl::removeAllReactors() {

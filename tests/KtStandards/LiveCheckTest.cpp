@@ -287,3 +287,26 @@ TEST_F(LiveCheckTest, DrawingWithoutStandardsCollectsNothing) {
   addLayer(plain->database(), "ROGUE");
   EXPECT_TRUE(manager()->getSet().empty());
 }
+
+TEST_F(LiveCheckTest, ClosingADrawingForgetsItsPendingIds) {
+  {
+    OdDbLayerTableRecordPtr a = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
+    a->setColor(OdCmColor::fromIndex(4));
+  }
+  manager()->liveTimer()->stop();
+  ASSERT_FALSE(manager()->getSet().empty());
+  GetKtSystemServices()->documentManager()->closeDocument(doc);
+  EXPECT_TRUE(manager()->getSet().empty());
+  // A second drawing's changes are collected without touching the closed one's ids.
+  std::string s = saveStandards(dir, "office2.dxf", {{"A", 1}});
+  OdDbDatabasePtr db = makeDrawing({{"A", 1}});
+  associate(db, {s});
+  doc = openDocument(db);
+  {
+    OdDbLayerTableRecordPtr a = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
+    a->setColor(OdCmColor::fromIndex(5));
+  }
+  manager()->liveTimer()->stop();
+  EXPECT_EQ(1u, manager()->getSet().size());
+  manager()->clearSet();
+}
