@@ -8,7 +8,7 @@
 
 OdEdCommandContext::~OdEdCommandContext() = default;
 
-const OdString OdEdCommand::groupName() const { return "ACAD_MAIN"; }
+const OdString OdEdCommand::groupName() const { return "KT_MAIN"; }
 const OdString OdEdCommand::localName() const { return globalName(); }
 int OdEdCommand::flags() const { return 0; }
 

@@ -192,7 +192,7 @@ TEST(DxfRoundTripTest, OtherFormatsAreRefusedByName) {
       {"FMT-dwg-2018", std::string("AC1032\0\0\0\0\0\x01", 12) + std::string(200, '\x07'), "DWG"},
       {"FMT-dwg-r14", std::string("AC1014\0\0\0\0\0\x01", 12) + std::string(50, '\0'), "DWG"},
       {"FMT-dwg-old", std::string("AC1.50\0\0", 8) + std::string(50, '\x02'), "DWG"},
-      {"FMT-binary-dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string(40, '\0'),
+      {"FMT-binary-dxf", std::string("Drawing Binary DXF\r\n\x1a\0", 22) + std::string(40, '\0'),
        "binary DXF"},
       {"FMT-binary-garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a DXF"},
   };

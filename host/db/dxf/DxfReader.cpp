@@ -1,6 +1,7 @@
 // The DXF reader: one pass over the groups, recording structure and object spans.
 #include "db/dxf/DxfReader.h"
 
+#include "db/DxfFormat.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDictionary.h"
 #include "db/OdDbEntity.h"
@@ -683,21 +684,16 @@ void checkAsciiDxf(std::string_view bytes, const std::string& fileName) {
     throw OdError_FileFormat(eDxfSyntaxError, OdString(fileName), 1,
                              "the file is empty (0 / SECTION expected)");
   }
-  static const char kBinary[] = "AutoCAD Binary DXF";
-  if (bytes.compare(0, sizeof kBinary - 1, kBinary) == 0 ||
-      bytes.find("Binary DXF\r\n\x1a") < 64) {
+  if (odDbIsBinaryDxf(bytes) || bytes.substr(0, 64).find("Binary DXF\r\n\x1a") != std::string_view::npos) {
     throw OdError(eUnsupportedFileFormat,
                   OdString(where + "this is a binary DXF file; only ASCII DXF can be read "
                                    "(save the drawing as ASCII DXF)"));
   }
-  if (bytes.size() >= 6 && (bytes.compare(0, 2, "AC") == 0 || bytes.compare(0, 2, "MC") == 0)) {
+  if (odDbIsDwg(bytes)) {
     std::string head(bytes.substr(0, 6));
-    bool version = (head[2] >= '0' && head[2] <= '9') && (head[3] == '.' || (head[3] >= '0' && head[3] <= '9'));
-    if (version) {
-      throw OdError(eUnsupportedFileFormat,
-                    OdString(where + "this is a DWG drawing (version " + head +
-                             "); save it as DXF to check it"));
-    }
+    throw OdError(eUnsupportedFileFormat,
+                  OdString(where + "this is a DWG drawing (version " + head +
+                           "); save it as DXF to check it"));
   }
   // Any NUL byte in the first kilobyte means a binary file of some other kind.
   if (bytes.find('\0') < std::min<std::size_t>(bytes.size(), 1024) &&
