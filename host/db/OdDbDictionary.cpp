@@ -118,6 +118,7 @@ OdDbObjectId OdDbDictionary::setAt(const OdString& key, OdDbObject* object) {
   if (!object) throw OdError(eInvalidInput, "No object to store");
   if (key.isEmpty()) throw OdError(eInvalidInput, "A dictionary key cannot be empty");
   assertWriteEnabled();
+  if (m_stub && m_stub->has(kStubVirtual)) m_stub->db->impl()->realizeNod();
   OdDbObjectId id;
   if (!object->stub()) {
     if (!m_stub) throw OdError(eNotInDatabase, "The dictionary belongs to no drawing");

@@ -325,4 +325,28 @@ TEST_F(CloneTest, AHandedOverBlockKeepsItsEntities) {
   EXPECT_EQ(n, 1);
 }
 
+
+TEST_F(CloneTest, ACopyMadeWithCloneAndAddedToAnotherDrawingBringsWhatItUses) {
+  OdDbObjectId lt = addLinetype(src, "HIDDEN_KT");
+  OdDbObjectId layer = addLayer(src, "Hidden Edges");
+  {
+    OdDbLayerTableRecordPtr rec = layer.openObject(OdDb::kForWrite);
+    rec->setLinetypeObjectId(lt);
+  }
+  OdDbLayerTableRecordPtr original = layer.openObject();
+  OdDbLayerTableRecordPtr copy = OdDbLayerTableRecord::cast(original->clone());
+  original.release();
+  OdSmartPtr<OdDbSymbolTable> layers = dst->getLayerTableId().openObject(OdDb::kForWrite);
+  OdDbObjectId added = layers->add(copy);
+  copy.release();
+  layers.release();
+  OdDbLayerTableRecordPtr rec = added.openObject();
+  EXPECT_EQ(kt::test::recordName(rec->linetypeObjectId()), "HIDDEN_KT");
+  EXPECT_EQ(rec->linetypeObjectId().database(), dst.get());
+  rec.release();
+  // No handle of the source drawing is left in the copy.
+  expectSound(dst);
+  reread(dst);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "db/OdDbEntity.h"
 #include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDictionary.h"
 #include "db/OdDbLayerTableRecord.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,13 @@ TEST(DxfSaveTest, ADrawingThatCannotBeSavedLeavesNoFileBehind) {
   kt::test::writeFile(path, "old contents");
   OdDbDatabasePtr db =
       OdDbDatabase::readDxfFile(kt::test::corpusPath("ezdxf/POLI-ALL210_12.DXF"));
-  db->getNamedObjectsDictionaryId();  // R12 files have no place for dictionaries
+  // Asking for the root dictionary changes nothing; storing in it does, and R12 files have
+  // no place for dictionaries.
+  OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite);
+  EXPECT_EQ(db->writeDxf(),
+            kt::test::readFile(kt::test::corpusPath("ezdxf/POLI-ALL210_12.DXF")));
+  nod->setAt("KT_TEST", OdDbXrecord::createObject());
+  nod.release();
   kt::test::Raised r = raisedBy([&] { db->writeDxfFile(path); });
   EXPECT_EQ(r.code, eNotImplemented) << r.text;
   EXPECT_EQ(readFile(path), "old contents");

@@ -260,8 +260,10 @@ OdDbObjectId OdDbDatabaseImpl::appendNew(OdDbObject* obj, OdDbStub* owner) {
   appendedSinceLoad = true;
   if (entity) s->set(kStubEntity);
   s->owner = owner;
-  // Objects outside a database hold UTF-8 text; this drawing may use a code page.
-  kt::clone::fromUtf8(*obj, this);
+  // Objects outside a database hold UTF-8 text; this drawing may use a code page. A copy
+  // of another drawing's object has its references mapped into this drawing.
+  if (home && home != self) kt::clone::adoptForeign(*this, *obj);
+  else kt::clone::fromUtf8(*obj, this);
   int handleCode = obj->dxfName() == "DIMSTYLE" ? 105 : 5;
   auto handleAt = std::find_if(obj->m_tags.begin(), obj->m_tags.end(),
                                [&](const Tag& t) { return t.code == handleCode; });
@@ -515,21 +517,31 @@ void OdDbDatabaseImpl::ensureObjectsSection() {
 
 OdDbStub* OdDbDatabaseImpl::ensureNod() {
   if (nod) return nod;
-  ensureObjectsSection();
+  // A root dictionary that lives in memory until something is stored in it: reading a
+  // drawing without one (R12, minimal files) must not change the drawing.
   OdDbDictionaryPtr dict = OdDbDictionary::createObject();
-  OdDbObjectId id = appendNew(dict, nullptr);
-  OdDbStub* s = id.stub();
-  // The root dictionary has no owner and must come first.
-  auto& items = sections[static_cast<std::size_t>(objectsSection)].items;
-  items.erase(std::remove(items.begin(), items.end(), s), items.end());
-  items.insert(items.begin(), s);
-  if (layout.hasSubclasses) {
-    for (Tag& t : dict->m_tags) {
-      if (t.code == 330) t.value = "0";
-    }
+  OdDbStub* s = newStub(allocateHandle(), typeIdOf("DICTIONARY"));
+  handles.insert(s->handle, s);
+  s->set(kStubVirtual | kStubAppended | kStubDirty);
+  for (Tag& t : dict->m_tags) {
+    if (t.code == 5) t.value = kt::dxf::formatHandle(s->handle);
+    if (t.code == 330) t.value = "0";
   }
+  attachObject(s, dict);
   nod = s;
   return s;
+}
+
+void OdDbDatabaseImpl::realizeNod() {
+  if (!nod || !nod->has(kStubVirtual)) return;
+  ensureObjectsSection();
+  // The root dictionary must come first.
+  auto& items = sections[static_cast<std::size_t>(objectsSection)].items;
+  items.insert(items.begin(), nod);
+  nod->set(kStubVirtual, false);
+  appendedSinceLoad = true;
+  if (!layout.hasSubclasses) kt::clone::toR12Form(*nod->object);
+  if (refIndex) refIndex->objectChanged(nod);
 }
 
 void OdDbDatabaseImpl::ensureEntitiesSection() {

@@ -144,6 +144,8 @@ struct OdDbDatabaseImpl {
   void ensureBlocksSection();
   /// The named-objects dictionary, created (with an OBJECTS section) when missing.
   OdDbStub* ensureNod();
+  /// The root dictionary made in memory by ensureNod got an entry: it is written from now.
+  void realizeNod();
   OdDbObjectPtr createForType(std::string_view dxfName, bool entity) const;
   /// Gives a TABLE stub its table object (of the kind's class).
   OdDbSymbolTable* attachTable(OdDbStub* stub, OdDbTableKind kind);
