@@ -169,21 +169,6 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
   if (!block.isNull()) {
     message(tr("Block \"%1\" is already defined; its definition is used.").arg(name));
   } else {
-    // Cloning copies block definitions, not model space: give the source drawing a block
-    // holding copies of its model-space entities first (the source is never saved).
-    OdDbBlockTableRecordPtr def = OdDbBlockTableRecord::createObject();
-    def->setName(CKtString(name).toOdString());
-    OdDbObjectId srcBlock = table(source->getBlockTableId(), OdDb::kForWrite)->add(def.get());
-    OdDbBlockTableRecordPtr model =
-        OdDbBlockTableRecord::cast(source->getModelSpaceId().openObject());
-    for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
-      OdDbEntityPtr entity = it->entity();
-      if (entity.isNull()) continue;
-      OdDbEntityPtr copy = OdDbEntity::cast(entity->clone());
-      if (!copy.isNull()) def->appendOdDbEntity(copy.get());
-    }
-    def.release();
-    model.release();
     OdDbIdMapping map(db);
     const struct {
       OdDbObjectId source, dest;
@@ -200,10 +185,8 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
       }
       if (!ids.isEmpty()) source->wblockCloneObjects(ids, t.dest, map, OdDb::kDrcIgnore);
     }
-    OdDbObjectIdArray blocks;
-    blocks.append(srcBlock);
-    source->wblockCloneObjects(blocks, db->getBlockTableId(), map, OdDb::kDrcIgnore);
-    block = map.lookup(srcBlock);
+    // Then the model space, as a block with its entities' attributes and vertices.
+    block = db->insert(CKtString(name).toOdString(), source);
     if (block.isNull()) {
       message(tr("Cannot copy the drawing %1 as a block.").arg(path.toQString()));
       return kKtCmdError;

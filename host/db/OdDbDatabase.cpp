@@ -315,6 +315,17 @@ void OdDbDatabase::wblockCloneObjects(const OdDbObjectIdArray& ids, const OdDbOb
   kt::clone::cloneRecords(*m_impl, list, owner.stub(), idMap, drc);
 }
 
+OdDbObjectId OdDbDatabase::insert(const OdString& blockName, OdDbDatabase* source) {
+  if (!source || source == this) throw OdError(eInvalidInput, "No other drawing to insert");
+  OdSmartPtr<OdDbSymbolTable> blocks = getBlockTableId().openObject();
+  if (!blocks->getAt(blockName).isNull()) {
+    throw OdError(eDuplicateKey, OdString("The block \"") + blockName + "\" already exists");
+  }
+  blocks.release();
+  OdDbIdMapping map(this);
+  return kt::clone::insertModelSpace(*source->impl(), *m_impl, blockName, map);
+}
+
 void OdDbDatabase::purge(OdDbObjectIdArray& ids) const {
   OdDbDatabaseImpl& db = *m_impl;
   if (!db.refIndex) db.refIndex.reset(new OdDbReferenceIndex(db));

@@ -112,6 +112,11 @@ class OdDbDatabase : public OdRxObject {
                           OdDbIdMapping& idMap, OdDb::DuplicateRecordCloning drc,
                           bool deferXlation = false);
 
+  /// Copies the model space of another drawing into a new block definition of this one,
+  /// with the records its entities use (found here by name or copied); the block's id. A
+  /// block name in use raises eDuplicateKey; the source is only read.
+  OdDbObjectId insert(const OdString& blockName, OdDbDatabase* source);
+
   /// Removes from `ids` every id that something still refers to, and every id a drawing
   /// must keep (layer 0, the ByLayer/ByBlock/Continuous linetypes, the current layer,
   /// linetype, text style and dimension style, model and paper space).

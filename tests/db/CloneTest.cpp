@@ -349,4 +349,33 @@ TEST_F(CloneTest, ACopyMadeWithCloneAndAddedToAnotherDrawingBringsWhatItUses) {
   reread(dst);
 }
 
+
+TEST_F(CloneTest, InsertingADrawingCopiesItsModelSpaceWithAttributes) {
+  OdDbDatabasePtr part =
+      OdDbDatabase::readDxfFile(kt::test::dbDataPath("entities_refs_r2018.dxf"));
+  OdDbObjectId block = dst->insert("PART", part);
+  ASSERT_FALSE(block.isNull());
+  EXPECT_EQ(block.database(), dst.get());
+  OdDbBlockTableRecordPtr btr = block.openObject();
+  OdDbBlockTableRecordPtr model = part->getModelSpaceId().openObject();
+  std::vector<std::string> got, want;
+  int subEntities = 0;
+  for (OdDbObjectIteratorPtr it = btr->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr e = it->entity();
+    got.push_back(e->dxfName().utf8() + "@" + e->layer().utf8());
+    subEntities += static_cast<int>(e->subEntityIds().size());
+    EXPECT_FALSE(e->layerId().isNull()) << e->layer().c_str();
+  }
+  for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr e = it->entity();
+    want.push_back(e->dxfName().utf8() + "@" + e->layer().utf8());
+  }
+  EXPECT_EQ(want, got);
+  EXPECT_GT(subEntities, 0);  // the INSERT's attribute and its end marker came along
+  btr.release();
+  EXPECT_EQ(OdError(eDuplicateKey).code(), raisedBy([&] { dst->insert("part", part); }).code);
+  expectSound(dst);
+  reread(dst);
+}
+
 }  // namespace

@@ -47,6 +47,8 @@ class Cloner {
       : m_src(src), m_dst(dst), m_map(map) {}
 
   OdDbStub* mapRecord(OdDbStub* srcRec, OdDb::DuplicateRecordCloning drc);
+  /// A new block of the destination holding copies of the source's model space.
+  OdDbStub* modelSpaceAsBlock(const OdString& name);
   void translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner);
   OdDbStub* ensureByName(OdDbTableKind kind, const OdString& name);
 
@@ -233,6 +235,44 @@ void Cloner::cloneBlockContents(OdDbStub* srcRec, OdDbStub* dstRec) {
   adoptMarker(sb->blockEnd, db->blockEnd);
 }
 
+OdDbStub* Cloner::modelSpaceAsBlock(const OdString& name) {
+  m_dst.table(kBlockRecordTable);
+  OdSmartPtr<OdDbSymbolTable> blocks =
+      OdDbObjectId(m_dst.tables[kBlockRecordTable]).openObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr rec = OdDbBlockTableRecord::createObject();
+  rec->setName(name);
+  OdDbObjectId id = blocks->add(rec);
+  OdDbStub* dstRec = id.stub();
+  auto* model = static_cast<OdDbBlockTableRecord*>(m_src.materialize(m_src.modelSpace));
+  auto* db = static_cast<OdDbBlockTableRecord*>(m_dst.materialize(dstRec));
+  auto marker = [&](OdDbObjectPtr obj) {
+    obj->initNewTags();
+    OdDbStub* s = m_dst.appendNew(obj, dstRec).stub();
+    for (Tag& t : obj->tags()) {
+      if (t.code == 2 || t.code == 3) t.value = m_dst.encode(name);
+    }
+    return s;
+  };
+  if (!db->blockBegin) db->blockBegin = marker(OdDbObjectPtr(new OdDbBlockBegin));
+  for (const std::vector<OdDbStub*>* list : {&model->blockEntities, &model->sectionEntities}) {
+    for (OdDbStub* e : *list) {
+      if (!e->has(kStubErased)) db->blockEntities.push_back(cloneEntity(e, dstRec));
+    }
+  }
+  if (!db->blockEnd) db->blockEnd = marker(OdDbObjectPtr(new OdDbBlockEnd));
+  bool listed = false;
+  if (m_dst.blocksSection >= 0) {
+    for (OdDbStub* r : m_dst.sections[static_cast<std::size_t>(m_dst.blocksSection)].items) {
+      listed = listed || r == dstRec;
+    }
+  }
+  if (!listed) {
+    m_dst.ensureBlocksSection();
+    m_dst.sections[static_cast<std::size_t>(m_dst.blocksSection)].items.push_back(dstRec);
+  }
+  return dstRec;
+}
+
 void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner) {
   TagList& tags = copy.tags();
   bool entity = copy.isKindOf(OdDbEntity::desc());
@@ -351,6 +391,14 @@ void cloneRecords(OdDbDatabaseImpl& src, const std::vector<OdDbObjectId>& ids, O
       throw OdError(eInvalidInput, "Only symbol-table records and blocks can be cloned");
     }
   }
+}
+
+OdDbObjectId insertModelSpace(OdDbDatabaseImpl& src, OdDbDatabaseImpl& dest,
+                              const OdString& name, OdDbIdMapping& map) {
+  map.setOrigDb(src.self);
+  map.setDestDb(dest.self);
+  Cloner c(src, dest, map);
+  return OdDbObjectId(c.modelSpaceAsBlock(name));
 }
 
 void adoptForeign(OdDbDatabaseImpl& dest, OdDbObject& obj) {

@@ -26,6 +26,12 @@ void toR12Form(OdDbObject& obj);
 void cloneRecords(OdDbDatabaseImpl& src, const std::vector<OdDbObjectId>& ids, OdDbStub* owner,
                   OdDbIdMapping& map, OdDb::DuplicateRecordCloning drc);
 
+/// Copies the model space of `src` into a new block `name` of `dest` (its entities with
+/// their attributes and vertices, and the records they use); the new block's id. A name in
+/// use raises eDuplicateKey.
+OdDbObjectId insertModelSpace(OdDbDatabaseImpl& src, OdDbDatabaseImpl& dest,
+                              const OdString& name, OdDbIdMapping& map);
+
 /// Rewrites the references of an object outside any database, which came from another
 /// database, into `dest`: records are found there by name or cloned, the rest is copied
 /// or dropped.
