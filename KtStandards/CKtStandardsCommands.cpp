@@ -6,6 +6,7 @@
 #include "KtStandards/dialogs/CKtStandardsPrompts.h"
 #include "db/OdDbDictionary.h"
 #include "kernel/CKtDocument.h"
+#include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtSystemServices.h"
 
 #include <QCoreApplication>
@@ -68,29 +69,20 @@ bool CKtCommandVerifyStandards::CheckStandardsFileMissing() {
   CKtDatabase* db = doc ? doc->database() : nullptr;
   if (!db) return false;
   bool missing = false, found = false;
-  OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject();
-  OdDbDictionaryPtr assoc =
-      nod.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(nod->getAt("AcStStandard", OdDb::kForRead));
   CKtSystemServices* services = GetKtSystemServices();
-  if (!assoc.isNull()) {
-    for (OdDbDictionaryIteratorPtr it = assoc->newIterator(); !it->done(); it->next()) {
-      OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
-      if (x.isNull()) continue;
-      OdResBufPtr rb = x->rbChain();
-      if (rb.isNull() || rb->restype() != 1) continue;
-      CKtString path(rb->getString());
-      if (QFileInfo::exists(path)) {
-        found = true;
-        continue;
-      }
-      // Stored paths may use either separator; the search wants the bare file name.
-      QString bare = path.toQString();
-      bare.replace(QLatin1Char('\\'), QLatin1Char('/'));
-      CKtString located;
-      if (services) services->findFile(CKtString(QFileInfo(bare).fileName()), 0, db, 0, located);
-      if (!located.isEmpty() && QFileInfo::exists(located)) found = true;
-      else missing = true;
+  for (const QString& stored : CKtStandardsAssociations::read(db)) {
+    CKtString path(stored);
+    if (QFileInfo::exists(path)) {
+      found = true;
+      continue;
     }
+    // Stored paths may use either separator; the search wants the bare file name.
+    QString bare = stored;
+    bare.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    CKtString located;
+    if (services) services->findFile(CKtString(QFileInfo(bare).fileName()), 0, db, 0, located);
+    if (!located.isEmpty() && QFileInfo::exists(located)) found = true;
+    else missing = true;
   }
   QWidget* parent = services ? services->mainWindow() : nullptr;
   if (missing) {

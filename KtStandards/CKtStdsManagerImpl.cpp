@@ -5,6 +5,7 @@
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "db/OdDbDictionary.h"
 #include "kernel/CKtCommand.h"
+#include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtSystemServices.h"
 
 #include <QApplication>
@@ -77,33 +78,24 @@ bool CKtStdsManagerImpl::init(CKtDocument* document) {
                                  : CKtString();
   CKtDatabase* db = document->database();
   std::vector<CKtString> allPaths;
-  OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject();
-  OdDbDictionaryPtr assoc =
-      nod.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(nod->getAt("AcStStandard", OdDb::kForRead));
-  if (!assoc.isNull()) {
-    for (OdDbDictionaryIteratorPtr it = assoc->newIterator(); !it->done(); it->next()) {
-      OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
-      if (x.isNull()) continue;
-      OdResBufPtr rb = x->rbChain();
-      if (rb.isNull() || rb->restype() != 1) continue;
-      CKtString path(rb->getString());
-      path.replace(L'\\', L'/');
-      allPaths.push_back(path);
-      if (PathAlreadyAdded(path)) continue;
-      if (path.compareNoCase(preferred) == 0) continue;
-      if (QFileInfo::exists(path)) {
-        dwsPaths.push_back(path);
-        dwsNames.push_back(CKtString(QFileInfo(path).fileName()));
-        continue;
-      }
-      CKtString found;
-      if (services) {
-        services->findFile(CKtString(QFileInfo(path).fileName()), 0, db, 0, found);
-      }
-      if (!found.isEmpty() && QFileInfo::exists(found)) {
-        dwsPaths.push_back(found);
-        dwsNames.push_back(CKtString(QFileInfo(found).fileName()));
-      }
+  for (const QString& stored : CKtStandardsAssociations::read(db)) {
+    CKtString path(stored);
+    path.replace(L'\\', L'/');
+    allPaths.push_back(path);
+    if (PathAlreadyAdded(path)) continue;
+    if (path.compareNoCase(preferred) == 0) continue;
+    if (QFileInfo::exists(path)) {
+      dwsPaths.push_back(path);
+      dwsNames.push_back(CKtString(QFileInfo(path).fileName()));
+      continue;
+    }
+    CKtString found;
+    if (services) {
+      services->findFile(CKtString(QFileInfo(path).fileName()), 0, db, 0, found);
+    }
+    if (!found.isEmpty() && QFileInfo::exists(found)) {
+      dwsPaths.push_back(found);
+      dwsNames.push_back(CKtString(QFileInfo(found).fileName()));
     }
   }
   CKtString none(QCoreApplication::translate("CKtStdsManagerImpl", "None"));

@@ -7,6 +7,7 @@
 #include "db/OdDbDictionary.h"
 #include "db/OdError.h"
 #include "kernel/CKtDocument.h"
+#include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtStdsManager.h"
 #include "kernel/CKtSystemServices.h"
 #include "kernel/CKtUtils.h"
@@ -423,16 +424,9 @@ void CKtVerifyStandards::ViolationIgnoredClicked(bool checked) {
 
 void CKtVerifyStandards::getDwsArray(std::vector<CKtString>& out) const {
   CKtDocument* doc = ACTIVE_DOCUMENT();
-  if (!doc || !doc->database()) return;
-  OdDbDictionaryPtr nod = doc->database()->getNamedObjectsDictionaryId().openObject();
-  OdDbDictionaryPtr assoc =
-      nod.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(nod->getAt("AcStStandard", OdDb::kForRead));
-  if (assoc.isNull()) return;
-  for (OdDbDictionaryIteratorPtr it = assoc->newIterator(); !it->done(); it->next()) {
-    OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
-    if (x.isNull()) continue;
-    OdResBufPtr rb = x->rbChain();
-    if (!rb.isNull() && rb->restype() == 1) out.push_back(CKtString(rb->getString()));
+  if (!doc) return;
+  for (const QString& path : CKtStandardsAssociations::read(doc->database())) {
+    out.push_back(CKtString(path));
   }
 }
 

@@ -311,26 +311,6 @@ void setHeaderDim(OdDbDatabaseImpl& db, const Def& d, const Value& v) {
   db.fireSysVarChanged(OdString(d.name));
 }
 
-template <class T>
-T fromValue(const Value& v) {
-  if constexpr (std::is_same_v<T, bool>) return v.num != 0;
-  else if constexpr (std::is_same_v<T, double>) return v.num;
-  else if constexpr (std::is_same_v<T, OdString>) return v.text;
-  else if constexpr (std::is_same_v<T, OdDbObjectId>) return v.id;
-  else if constexpr (std::is_same_v<T, OdCmColor>) return v.color;
-  else return static_cast<T>(std::llround(v.num));
-}
-
-template <class T>
-Value toValue(const T& x) {
-  Value v;
-  if constexpr (std::is_same_v<T, OdString>) v.text = x;
-  else if constexpr (std::is_same_v<T, OdDbObjectId>) v.id = x;
-  else if constexpr (std::is_same_v<T, OdCmColor>) { v.color = x; v.num = x.colorIndex(); }
-  else v.num = static_cast<double>(x);
-  return v;
-}
-
 }  // namespace
 
 OdResBufPtr OdDbDatabase::getSysVar(const OdString& name) const {
@@ -500,15 +480,16 @@ enum DbVarIndex {
 };
 }  // namespace
 
-#define KT_DIMVAR(name, Name, type)                                                    \
-  type OdDbDatabase::get##Name() const {                                               \
-    std::size_t n;                                                                     \
-    return fromValue<type>(headerDim(const_cast<OdDbDatabase*>(this), *m_impl,          \
-                                     kt::dimvars::table(n)[kDb_##name]));              \
-  }                                                                                    \
-  void OdDbDatabase::set##Name(type v) {                                               \
-    std::size_t n;                                                                     \
-    setHeaderDim(*m_impl, kt::dimvars::table(n)[kDb_##name], toValue<type>(v));        \
+#define KT_DIMVAR(name, Name, type)                                                   \
+  type OdDbDatabase::get##Name() const {                                              \
+    std::size_t n;                                                                    \
+    return kt::dimvars::valueAs<type>(headerDim(const_cast<OdDbDatabase*>(this),      \
+                                                *m_impl, kt::dimvars::table(n)[kDb_##name])); \
+  }                                                                                   \
+  void OdDbDatabase::set##Name(type v) {                                              \
+    std::size_t n;                                                                    \
+    setHeaderDim(*m_impl, kt::dimvars::table(n)[kDb_##name],                          \
+                 kt::dimvars::makeValue<type>(v));                                    \
   }
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR

@@ -457,38 +457,18 @@ enum VarIndex {
 #undef KT_DIMVAR
   kIdxCount
 };
-
-template <class T>
-T fromValue(const Value& v) {
-  if constexpr (std::is_same_v<T, bool>) return v.num != 0;
-  else if constexpr (std::is_same_v<T, double>) return v.num;
-  else if constexpr (std::is_same_v<T, OdString>) return v.text;
-  else if constexpr (std::is_same_v<T, OdDbObjectId>) return v.id;
-  else if constexpr (std::is_same_v<T, OdCmColor>) return v.color;
-  else return static_cast<T>(std::llround(v.num));
-}
-
-template <class T>
-Value toValue(const T& x) {
-  Value v;
-  if constexpr (std::is_same_v<T, OdString>) v.text = x;
-  else if constexpr (std::is_same_v<T, OdDbObjectId>) v.id = x;
-  else if constexpr (std::is_same_v<T, OdCmColor>) { v.color = x; v.num = x.colorIndex(); }
-  else v.num = static_cast<double>(x);
-  return v;
-}
 }  // namespace
 
 static_assert(kIdxCount == 78, "the variable list and the table must match");
 
-#define KT_DIMVAR(name, Name, type)                                            \
-  type OdDbDimStyleTableRecord::name() const {                                 \
-    std::size_t n;                                                             \
-    return fromValue<type>(value(kt::dimvars::table(n)[kIdx_##name]));         \
-  }                                                                            \
-  void OdDbDimStyleTableRecord::set##Name(type v) {                            \
-    std::size_t n;                                                             \
-    setValue(kt::dimvars::table(n)[kIdx_##name], toValue<type>(v));            \
+#define KT_DIMVAR(name, Name, type)                                                  \
+  type OdDbDimStyleTableRecord::name() const {                                       \
+    std::size_t n;                                                                   \
+    return kt::dimvars::valueAs<type>(value(kt::dimvars::table(n)[kIdx_##name]));    \
+  }                                                                                  \
+  void OdDbDimStyleTableRecord::set##Name(type v) {                                  \
+    std::size_t n;                                                                   \
+    setValue(kt::dimvars::table(n)[kIdx_##name], kt::dimvars::makeValue<type>(v));   \
   }
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR

@@ -1,6 +1,9 @@
 // Dimension styles: every dimension variable, with references to blocks, styles, linetypes.
 #pragma once
 
+#include <cmath>
+#include <type_traits>
+
 #include "db/OdCmColor.h"
 #include "db/OdDbSymbolTable.h"
 
@@ -16,6 +19,28 @@ struct Value {
   OdDbObjectId id;
   OdCmColor color;
 };
+
+/// The typed view of a value that the generated getters return.
+template <class T>
+T valueAs(const Value& v) {
+  if constexpr (std::is_same_v<T, bool>) return v.num != 0;
+  else if constexpr (std::is_same_v<T, double>) return v.num;
+  else if constexpr (std::is_same_v<T, OdString>) return v.text;
+  else if constexpr (std::is_same_v<T, OdDbObjectId>) return v.id;
+  else if constexpr (std::is_same_v<T, OdCmColor>) return v.color;
+  else return static_cast<T>(std::llround(v.num));
+}
+
+/// A colour also keeps its index in `num` so table-driven code can compare numbers.
+template <class T>
+Value makeValue(const T& x) {
+  Value v;
+  if constexpr (std::is_same_v<T, OdString>) v.text = x;
+  else if constexpr (std::is_same_v<T, OdDbObjectId>) v.id = x;
+  else if constexpr (std::is_same_v<T, OdCmColor>) { v.color = x; v.num = x.colorIndex(); }
+  else v.num = static_cast<double>(x);
+  return v;
+}
 }  // namespace kt::dimvars
 
 /// A dimension style. Each variable has a getter named after it (`dimasz()`) and a setter
