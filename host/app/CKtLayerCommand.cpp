@@ -107,19 +107,25 @@ int CKtCommandLayer::makeOrSet(CKtCommandContext* context, OdDbDatabase* db, boo
   }
 }
 
-int CKtCommandLayer::askLayers(CKtCommandContext* context, OdDbDatabase* db,
-                               QList<OdDbObjectId>& ids) {
+int CKtCommandLayer::changeLayers(CKtCommandContext* context, OdDbDatabase* db,
+                                  const std::function<void(OdDbLayerTableRecord*)>& change) {
+  QList<OdDbObjectId> ids;
   for (;;) {
     QString answer;
     int status = CKtPrompts::askString(context, tr("Layer name(s):"), answer, false);
     if (status != kKtCmdNormal) return status;
     QStringList missing;
     ids = matchRecords(layers(db).get(), CKtPrompts::splitNames(answer), missing);
-    if (missing.isEmpty() && !ids.isEmpty()) return kKtCmdNormal;
+    if (missing.isEmpty() && !ids.isEmpty()) break;
     QString text = missing.isEmpty() ? answer : missing.join(QLatin1String(", "));
     if (CKtPrompts::reject(context, tr("Cannot find layer \"%1\".").arg(text))) continue;
     return kKtCmdError;
   }
+  for (const OdDbObjectId& id : ids) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite));
+    change(layer.get());
+  }
+  return kKtCmdNormal;
 }
 
 int CKtCommandLayer::color(CKtCommandContext* context, OdDbDatabase* db) {
@@ -131,14 +137,7 @@ int CKtCommandLayer::color(CKtCommandContext* context, OdDbDatabase* db) {
     if (parseColor(answer, value)) break;
     if (!CKtPrompts::reject(context, tr("Invalid color \"%1\".").arg(answer))) return kKtCmdError;
   }
-  QList<OdDbObjectId> ids;
-  int status = askLayers(context, db, ids);
-  if (status != kKtCmdNormal) return status;
-  for (const OdDbObjectId& id : ids) {
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite));
-    layer->setColor(value);
-  }
-  return kKtCmdNormal;
+  return changeLayers(context, db, [&](OdDbLayerTableRecord* layer) { layer->setColor(value); });
 }
 
 int CKtCommandLayer::linetype(CKtCommandContext* context, OdDbDatabase* db) {
@@ -162,14 +161,8 @@ int CKtCommandLayer::linetype(CKtCommandContext* context, OdDbDatabase* db) {
       return kKtCmdError;
     }
   }
-  QList<OdDbObjectId> ids;
-  int status = askLayers(context, db, ids);
-  if (status != kKtCmdNormal) return status;
-  for (const OdDbObjectId& id : ids) {
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite));
-    layer->setLinetypeObjectId(linetype);
-  }
-  return kKtCmdNormal;
+  return changeLayers(context, db,
+                      [&](OdDbLayerTableRecord* layer) { layer->setLinetypeObjectId(linetype); });
 }
 
 int CKtCommandLayer::lineWeight(CKtCommandContext* context, OdDbDatabase* db) {
@@ -184,14 +177,8 @@ int CKtCommandLayer::lineWeight(CKtCommandContext* context, OdDbDatabase* db) {
       return kKtCmdError;
     }
   }
-  QList<OdDbObjectId> ids;
-  int status = askLayers(context, db, ids);
-  if (status != kKtCmdNormal) return status;
-  for (const OdDbObjectId& id : ids) {
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite));
-    layer->setLineWeight(weight);
-  }
-  return kKtCmdNormal;
+  return changeLayers(context, db,
+                      [&](OdDbLayerTableRecord* layer) { layer->setLineWeight(weight); });
 }
 
 int CKtCommandLayer::rename(CKtCommandContext* context, OdDbDatabase* db) {

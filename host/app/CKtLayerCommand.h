@@ -5,7 +5,10 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class OdDbDatabase;
+class OdDbLayerTableRecord;
 
 /// Asks "Enter an option [New/Make/Set/Color/Ltype/LWeight/Rename]:" until an empty
 /// answer. New: "New layer name(s):" (comma-separated); Make and Set: "Layer name:";
@@ -24,6 +27,7 @@ class CKtCommandLayer : public CKtHostCommand {
   int linetype(CKtCommandContext* context, OdDbDatabase* db);
   int lineWeight(CKtCommandContext* context, OdDbDatabase* db);
   int rename(CKtCommandContext* context, OdDbDatabase* db);
-  /// "Layer name(s):" until every name is found; the layers' ids in `ids`.
-  int askLayers(CKtCommandContext* context, OdDbDatabase* db, QList<OdDbObjectId>& ids);
+  /// "Layer name(s):" until every name is found, then `change` on each layer named.
+  int changeLayers(CKtCommandContext* context, OdDbDatabase* db,
+                   const std::function<void(OdDbLayerTableRecord*)>& change);
 };

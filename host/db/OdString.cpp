@@ -1,6 +1,8 @@
 // UTF-8 string operations and the case-insensitive name key.
 #include "db/OdString.h"
 
+#include "db/internal/Utf8.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -26,23 +28,6 @@ char32_t decodeAt(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-void encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Simple upper-casing for the scripts that symbol names use in practice.
 char32_t toUpper(char32_t c) {
@@ -91,7 +76,7 @@ std::string mapChars(std::string_view s, F f) {
     std::size_t start = i;
     char32_t cp = decodeAt(s, i);
     if (cp == 0xFFFD && i == start + 1) { out += s[start]; continue; }
-    encode(f(cp), out);
+    kt::utf8::append(f(cp), out);
   }
   return out;
 }
@@ -136,11 +121,11 @@ bool odEqualNoCase(std::string_view a, std::string_view b) {
 
 OdString::OdString(const wchar_t* wide) {
   if (!wide) return;
-  for (; *wide; ++wide) encode(static_cast<char32_t>(*wide), m_s);
+  for (; *wide; ++wide) kt::utf8::append(static_cast<char32_t>(*wide), m_s);
 }
 
 OdString::OdString(const std::wstring& wide) {
-  for (wchar_t w : wide) encode(static_cast<char32_t>(w), m_s);
+  for (wchar_t w : wide) kt::utf8::append(static_cast<char32_t>(w), m_s);
 }
 
 std::wstring OdString::toWide() const {

@@ -93,14 +93,19 @@ bool CKtCommandProcessor::nextScriptAnswer(CKtString& answer) {
   return true;
 }
 
-int CKtCommandProcessor::run(const CKtString& name, const QStringList& answers) {
+OdEdCommandPtr CKtCommandProcessor::lookup(const CKtString& name) {
   OdEdCommandPtr command = odedRegCmds()->lookupCmd(name.toOdString());
   if (command.isNull()) {
     m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "Unknown command \"%1\".")
                         .arg(name.toQString());
     GetKtSystemServices()->message(m_lastFailure);
-    return kKtCmdError;
   }
+  return command;
+}
+
+int CKtCommandProcessor::run(const CKtString& name, const QStringList& answers) {
+  OdEdCommandPtr command = lookup(name);
+  if (command.isNull()) return kKtCmdError;
   return run(command.get(), answers);
 }
 
@@ -192,13 +197,8 @@ int CKtCommandProcessor::runRequest(const OdResBuf* request) {
     tail = copy;
     if (p->restype() == OdResBuf::kRtString) answers << CKtString(p->getString()).toQString();
   }
-  OdEdCommandPtr command = odedRegCmds()->lookupCmd(name.toOdString());
-  if (command.isNull()) {
-    m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "Unknown command \"%1\".")
-                        .arg(name.toQString());
-    GetKtSystemServices()->message(m_lastFailure);
-    return kKtCmdError;
-  }
+  OdEdCommandPtr command = lookup(name);
+  if (command.isNull()) return kKtCmdError;
   return run(command.get(), answers, arguments);
 }
 

@@ -102,6 +102,8 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
   void syncContexts();
   void schedulePending();
   int execute(OdEdCommand* command, CKtCommandContext* context);
+  /// The registered command of that name; null, with the failure told, when there is none.
+  OdEdCommandPtr lookup(const CKtString& name);
 
   int m_active = 0;
   int m_blocked = 0;

@@ -93,6 +93,23 @@ class LayerFixTest : public ::testing::Test {
     return OdSmartPtr<CKtStdsError>();
   }
 
+  // Fixes the violation of layer `name` with the recommended candidate; false when the
+  // check offered none.
+  bool fixWithRecommended(OdDbDatabasePtr db, const std::string& standards, const std::string& name) {
+    OdArray<OdSmartPtr<CKtStdsFix>> fixes;
+    int rec = -1;
+    OdSmartPtr<CKtStdsError> e = violationOf(db, standards, name, fixes, rec);
+    if (e.isNull() || rec < 0) return false;
+    CKtString message;
+    plugin->FixError(e, fixes[static_cast<unsigned>(rec)], message);
+    return true;
+  }
+
+  static OdDbLinetypeTableRecordPtr linetypeNamed(OdDbDatabasePtr db, const char* name) {
+    return OdSmartPtr<OdDbSymbolTable>(db->getLinetypeTableId().openObject())
+        ->getAt(name, OdDb::kForRead);
+  }
+
   OdSmartPtr<CKtStdsFix> fixNamed(const OdArray<OdSmartPtr<CKtStdsFix>>& fixes, const char* name) {
     for (const auto& f : fixes) {
       if (f->fixObjectName().toUtf8() == name) return f;
@@ -204,19 +221,12 @@ TEST_F(LayerFixTest, LinetypeFromTheImperialFileInAnImperialDrawing) {
   std::string s = saveStandards(dir, "office.dxf", {{"A", 2, "PHANTOM"}});
   OdDbDatabasePtr db = drawingOnDisk(false);
   db->setMEASUREMENT(OdDb::kEnglish);
-  OdArray<OdSmartPtr<CKtStdsFix>> fixes;
-  int rec = -1;
-  OdSmartPtr<CKtStdsError> e = violationOf(db, s, "A", fixes, rec);
-  ASSERT_GE(rec, 0);
-  CKtString message;
-  plugin->FixError(e, fixes[static_cast<unsigned>(rec)], message);
-  OdDbLinetypeTableRecordPtr lt =
-      OdSmartPtr<OdDbSymbolTable>(db->getLinetypeTableId().openObject())->getAt("PHANTOM", OdDb::kForRead);
+  ASSERT_TRUE(fixWithRecommended(db, s, "A"));
+  OdDbLinetypeTableRecordPtr lt = linetypeNamed(db, "PHANTOM");
   ASSERT_FALSE(lt.isNull());
   OdDbDatabasePtr probe = OdDbDatabase::createObject();
   probe->loadLineTypeFile("PHANTOM", OdString(sourcePath("data/linetypes/inch.lin")));
-  OdDbLinetypeTableRecordPtr expected =
-      OdSmartPtr<OdDbSymbolTable>(probe->getLinetypeTableId().openObject())->getAt("PHANTOM", OdDb::kForRead);
+  OdDbLinetypeTableRecordPtr expected = linetypeNamed(probe, "PHANTOM");
   EXPECT_DOUBLE_EQ(expected->patternLength(), lt->patternLength());
   checkSound(db);
 }
@@ -235,14 +245,8 @@ TEST_F(LayerFixTest, LinetypeCopiedFromTheStandardsDrawingWhenTheFileLacksIt) {
   }
   std::string s = save(sdb, dir, "office.dxf");
   OdDbDatabasePtr db = drawingOnDisk(false);
-  OdArray<OdSmartPtr<CKtStdsFix>> fixes;
-  int rec = -1;
-  OdSmartPtr<CKtStdsError> e = violationOf(db, s, "A", fixes, rec);
-  ASSERT_GE(rec, 0);
-  CKtString message;
-  plugin->FixError(e, fixes[static_cast<unsigned>(rec)], message);
-  OdDbLinetypeTableRecordPtr lt =
-      OdSmartPtr<OdDbSymbolTable>(db->getLinetypeTableId().openObject())->getAt("OFFICE_DASH", OdDb::kForRead);
+  ASSERT_TRUE(fixWithRecommended(db, s, "A"));
+  OdDbLinetypeTableRecordPtr lt = linetypeNamed(db, "OFFICE_DASH");
   ASSERT_FALSE(lt.isNull());
   EXPECT_DOUBLE_EQ(11.25, lt->patternLength());
   OdDbLayerTableRecordPtr a = layerId(db, "A").openObject();

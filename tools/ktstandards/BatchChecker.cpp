@@ -10,6 +10,8 @@
 #include <iostream>
 #include <list>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "db/DbIntegrityCheck.h"
 #include "db/OdDbDatabase.h"
@@ -420,6 +422,7 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       result.errors << argument + QStringLiteral(": after fixing, ") + error;
       return;
     }
+    std::vector<std::pair<Violation, const CKtVerifyStandardsInfo*>> remaining;
     std::set<QString> left;
     for (const CKtVerifyStandardsInfo& entry : after.entries) {
       OdSmartPtr<CKtStdsError> e = entry.getError();
@@ -428,25 +431,22 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       v.category = CKtString(entry.getCurrentPlugin()->Name()).toQString();
       v.handle = qs(e->badObjectId().getHandle().ascii());
       left.insert(keyOf(v));
+      remaining.emplace_back(v, &entry);
     }
     std::set<QString> before;
     for (Violation& v : result.violations) {
       before.insert(keyOf(v));
       v.fixed = v.appliedFix >= 0 && left.count(keyOf(v)) == 0;
     }
-    for (const CKtVerifyStandardsInfo& entry : after.entries) {
-      OdSmartPtr<CKtStdsError> e = entry.getError();
-      if (e.isNull() || entry.getCurrentPlugin().isNull()) continue;
-      Violation v;
-      v.category = CKtString(entry.getCurrentPlugin()->Name()).toQString();
-      v.handle = qs(e->badObjectId().getHandle().ascii());
+    for (auto& [v, entry] : remaining) {
       if (before.count(keyOf(v))) continue;
+      OdSmartPtr<CKtStdsError> e = entry->getError();
       v.message = CKtString(e->errorMessage()).toQString();
       v.objectType = CKtString(e->objectType()).toQString();
       v.name = CKtString(e->objectName()).toQString();
       v.problem = problemOf(v.message);
-      v.ignored = entry.getIsIgnored();
-      v.ignoredBy = CKtString(entry.getIgnoredByUserName()).toQString();
+      v.ignored = entry->getIsIgnored();
+      v.ignoredBy = CKtString(entry->getIgnoredByUserName()).toQString();
       v.appearedAfterFix = true;
       result.violations.append(v);
     }

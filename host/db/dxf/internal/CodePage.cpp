@@ -1,6 +1,8 @@
 // Code-page conversion of DXF string values through glibc iconv, with the DXF escapes.
 #include "db/dxf/internal/CodePage.h"
 
+#include "db/internal/Utf8.h"
+
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -170,23 +172,6 @@ long hex4(std::string_view s, std::size_t pos) {
   return v;
 }
 
-void appendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Decodes the UTF-8 sequence at s[pos]; sets `length` to its byte count and returns the
 // code point, or returns -1 with length 1 for an invalid, overlong or truncated sequence.
@@ -372,12 +357,12 @@ std::size_t decodeEscape(std::string_view s, std::size_t pos, std::string& out) 
     if (cp >= 0xD800 && cp <= 0xDBFF && s.compare(pos + 7, 3, "\\U+") == 0) {
       long low = hex4(s, pos + 10);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        appendUtf8(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00), out);
+        kt::utf8::append(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00), out);
         return 14;
       }
     }
     if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) out += kReplacement;
-    else appendUtf8(static_cast<char32_t>(cp), out);
+    else kt::utf8::append(static_cast<char32_t>(cp), out);
     return 7;
   }
   if (s.compare(pos, 3, "\\M+") == 0 && pos + 3 < s.size()) {
