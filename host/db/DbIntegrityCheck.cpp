@@ -5,8 +5,8 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDictionary.h"
 #include "db/OdDbSymbolTable.h"
-#include "db/dxf/internal/Tokenizer.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/References.h"
 
 #include <algorithm>
 
@@ -32,15 +32,13 @@ std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
                                       kt::dxf::formatHandle(d.first).c_str()));
   }
   uint64_t maxHandle = 0;
-  OdDbStub* btrTable = db.tables[kBlockRecordTable];
   db.stubs.forEach([&](OdDbStub* s) {
     if (s->has(kStubErased) || s->has(kStubVirtual)) return;
     if (!s->has(kStubNoFileHandle) && s->handle > maxHandle) maxHandle = s->handle;
     OdDbObject* obj = db.materialize(s);
     const std::string& type = db.typeNames[s->type];
     bool entity = s->has(kStubEntity);
-    bool dimLike = type == "DIMENSION" || type == "LEADER" || type == "TOLERANCE" ||
-                   type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
+    bool dimLike = kt::refs::usesDimStyle(type);
     if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
       if (!btr->blockBegin && !btr->isLayout()) {
         faults.push_back(describe(db, s) + ": the BLOCKS section has no BLOCK for it");
@@ -118,7 +116,6 @@ std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
       }
     }
   });
-  (void)btrTable;
   if (db.layout.hasHandles) {
     uint64_t seed = 0;
     if (const OdDbHeaderVar* v = db.findVar("$HANDSEED")) {

@@ -19,10 +19,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <system_error>
@@ -38,10 +38,7 @@ OdDbDatabase::~OdDbDatabase() {
   delete m_impl;
 }
 
-OdDbDatabasePtr OdDbDatabase::createObject() {
-  OdDbDatabasePtr db = readDxf(kt::newDrawingDxf(), OdString());
-  return db;
-}
+OdDbDatabasePtr OdDbDatabase::createObject() { return readDxf(kt::newDrawingDxf(), OdString()); }
 
 OdDbDatabasePtr OdDbDatabase::readDxf(std::string bytes, const OdString& fileName) {
   OdDbDatabasePtr db(new OdDbDatabase);
@@ -95,7 +92,6 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
 std::string OdDbDatabase::writeDxf() { return kt::dxf::writeDxf(*m_impl); }
 
 namespace {
-// Writes what the writer hands over straight into the file.
 // Writes what the writer hands over straight into the file, in pieces of at most 8 MB
 // whose writing to disk starts at once, so that little is left for the final fsync.
 class FileSink : public kt::dxf::DxfSink {

@@ -231,8 +231,18 @@ double numberOf(const OdResBuf& rb) {
                                                                   : static_cast<double>(rb.getInt64());
 }
 
+// The record a dimension variable names. The header names arrow blocks without their
+// leading underscore: the block with it is tried first.
+OdDbObjectId dimVarRecord(OdDbDatabaseImpl& db, Kind kind, const OdString& name) {
+  OdDbSymbolTable* t = db.table(kind == Kind::Block       ? kBlockRecordTable
+                                : kind == Kind::TextStyle ? kStyleTable
+                                                          : kLtypeTable);
+  OdDbObjectId id = kind == Kind::Block ? t->getAt(OdString("_") + name) : OdDbObjectId();
+  return id.isNull() ? t->getAt(name) : id;
+}
+
 // Dimension variables in the header.
-Value headerDim(OdDbDatabase* self, OdDbDatabaseImpl& db, const Def& d) {
+Value headerDim(OdDbDatabaseImpl& db, const Def& d) {
   Value v;
   v.num = d.kind == Kind::Angle ? d.dflt * 3.14159265358979323846 / 180.0 : d.dflt;
   v.text = d.text;
@@ -249,15 +259,9 @@ Value headerDim(OdDbDatabase* self, OdDbDatabaseImpl& db, const Def& d) {
       v.text = headerText(db, var.c_str(), d.headerCode, d.text);
       return v;
     case Kind::Block: case Kind::TextStyle: case Kind::Linetype: {
-      OdDbTableKind kind = d.kind == Kind::Block ? kBlockRecordTable
-                           : d.kind == Kind::TextStyle ? kStyleTable : kLtypeTable;
       OdString name = headerText(db, var.c_str(), d.headerCode,
                                  d.kind == Kind::TextStyle ? OdString("Standard") : OdString());
-      if (name.isEmpty()) return v;
-      OdDbSymbolTable* t = db.table(kind);
-      v.id = kind == kBlockRecordTable ? t->getAt(OdString("_") + name) : OdDbObjectId();
-      if (v.id.isNull()) v.id = t->getAt(name);
-      (void)self;
+      if (!name.isEmpty()) v.id = dimVarRecord(db, d.kind, name);
       return v;
     }
     case Kind::Color:
@@ -333,7 +337,7 @@ OdResBufPtr OdDbDatabase::getSysVar(const OdString& name) const {
   }
   if (const OwnVar* v = findOwn(key)) return ownAsSysVar(*m_impl, *v);
   if (const Def* d = kt::dimvars::find(key)) {
-    Value val = headerDim(const_cast<OdDbDatabase*>(this), *m_impl, *d);
+    Value val = headerDim(*m_impl, *d);
     switch (d->kind) {
       case Kind::Real: case Kind::Angle:
         return OdResBuf::newRb(OdResBuf::kRtDouble, val.num);
@@ -395,11 +399,7 @@ void OdDbDatabase::setSysVar(const OdString& name, const OdResBuf* value) {
         if (!text) throw OdError_InvalidSysvarValue(name);
         val.text = value->getString();
         if (d->kind != Kind::Text && !val.text.isEmpty()) {
-          OdDbTableKind tk = d->kind == Kind::Block ? kBlockRecordTable
-                             : d->kind == Kind::TextStyle ? kStyleTable : kLtypeTable;
-          OdDbSymbolTable* t = m_impl->table(tk);
-          val.id = tk == kBlockRecordTable ? t->getAt(OdString("_") + val.text) : OdDbObjectId();
-          if (val.id.isNull()) val.id = t->getAt(val.text);
+          val.id = dimVarRecord(*m_impl, d->kind, val.text);
           if (val.id.isNull()) throw OdError_InvalidSysvarValue(name + " = " + val.text);
         }
         break;
@@ -472,24 +472,14 @@ void OdDbDatabase::setMEASUREMENT(OdDb::MeasurementValue value) {
   m_impl->fireSysVarChanged("MEASUREMENT");
 }
 
-namespace {
-enum DbVarIndex {
-#define KT_DIMVAR(name, Name, type) kDb_##name,
-#include "db/OdDimVarList.h"
-#undef KT_DIMVAR
-};
-}  // namespace
-
-#define KT_DIMVAR(name, Name, type)                                                   \
-  type OdDbDatabase::get##Name() const {                                              \
-    std::size_t n;                                                                    \
-    return kt::dimvars::valueAs<type>(headerDim(const_cast<OdDbDatabase*>(this),      \
-                                                *m_impl, kt::dimvars::table(n)[kDb_##name])); \
-  }                                                                                   \
-  void OdDbDatabase::set##Name(type v) {                                              \
-    std::size_t n;                                                                    \
-    setHeaderDim(*m_impl, kt::dimvars::table(n)[kDb_##name],                          \
-                 kt::dimvars::makeValue<type>(v));                                    \
+#define KT_DIMVAR(name, Name, type)                                                     \
+  type OdDbDatabase::get##Name() const {                                                \
+    return kt::dimvars::valueAs<type>(                                                  \
+        headerDim(*m_impl, kt::dimvars::def(kt::dimvars::kIndex_##name)));              \
+  }                                                                                     \
+  void OdDbDatabase::set##Name(type v) {                                                \
+    setHeaderDim(*m_impl, kt::dimvars::def(kt::dimvars::kIndex_##name),                 \
+                 kt::dimvars::makeValue<type>(v));                                      \
   }
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR

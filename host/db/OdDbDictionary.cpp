@@ -32,12 +32,10 @@ void OdDbDictionary::initNewTags() {
   m_tags.emplace_back(100, kSub);
   m_tags.emplace_back(281, "1");
   m_entries.clear();
-  m_loaded = true;
 }
 
 void OdDbDictionary::onTagsLoaded() {
   m_entries.clear();
-  m_loaded = true;
   auto [b, e] = sectionRange(kSub);
   if (b < 0) return;
   OdDbDatabase* db = database();

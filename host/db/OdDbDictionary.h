@@ -54,7 +54,6 @@ class OdDbDictionary : public OdDbObject {
  private:
   void rewriteEntries();
   std::map<std::string, Entry> m_entries;  // by case-insensitive key
-  bool m_loaded = false;
 };
 
 class OdDbDictionaryIterator : public OdRxObject {

@@ -66,6 +66,9 @@ const Def kDefs[] = {
     {"DIMALTMZF", 0, Kind::Ours, 100, "", 0},   {"DIMALTMZS", 0, Kind::Ours, 0, "", 0},
 };
 
+static_assert(kIndexCount == sizeof kDefs / sizeof kDefs[0],
+              "the variable list and the table must match");
+
 }  // namespace
 
 const Def* table(std::size_t& count) {
@@ -233,7 +236,6 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
   v.num = d.dflt;
   v.text = d.text;
   OdDbDatabase* db = database();
-  const XdForm* xd = modernForm(*this) ? nullptr : xdFormOf(d);
   switch (d.kind) {
     case Kind::Ours:
       if (std::string_view(d.name).back() == 'S') v.text = kt::appdata::getString(*this, d.name, "");
@@ -296,7 +298,6 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
       next = p->restype() == OdResBuf::kDxfXdInteger16 && p->getInt16() == xdFormOf(d)->pseudoCode;
     }
   }
-  (void)xd;
   if (d.kind == Kind::Angle) v.num = v.num * kPi / 180.0;
   return v;
 }
@@ -450,25 +451,13 @@ void OdDbDimStyleTableRecord::onAddedToDatabase(OdDbDatabase* db) {
   }
 }
 
-namespace {
-enum VarIndex {
-#define KT_DIMVAR(name, Name, type) kIdx_##name,
-#include "db/OdDimVarList.h"
-#undef KT_DIMVAR
-  kIdxCount
-};
-}  // namespace
-
-static_assert(kIdxCount == 78, "the variable list and the table must match");
-
-#define KT_DIMVAR(name, Name, type)                                                  \
-  type OdDbDimStyleTableRecord::name() const {                                       \
-    std::size_t n;                                                                   \
-    return kt::dimvars::valueAs<type>(value(kt::dimvars::table(n)[kIdx_##name]));    \
-  }                                                                                  \
-  void OdDbDimStyleTableRecord::set##Name(type v) {                                  \
-    std::size_t n;                                                                   \
-    setValue(kt::dimvars::table(n)[kIdx_##name], kt::dimvars::makeValue<type>(v));   \
+#define KT_DIMVAR(name, Name, type)                                                     \
+  type OdDbDimStyleTableRecord::name() const {                                          \
+    return kt::dimvars::valueAs<type>(value(kt::dimvars::def(kt::dimvars::kIndex_##name))); \
+  }                                                                                     \
+  void OdDbDimStyleTableRecord::set##Name(type v) {                                     \
+    setValue(kt::dimvars::def(kt::dimvars::kIndex_##name),                              \
+             kt::dimvars::makeValue<type>(v));                                          \
   }
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR

@@ -97,4 +97,16 @@ struct Def {
 const Def* table(std::size_t& count);
 const Def* find(std::string_view name);
 
+/// Positions in the table, one per line of OdDimVarList.h: the generated accessors use them.
+enum Index {
+#define KT_DIMVAR(name, Name, type) kIndex_##name,
+#include "db/OdDimVarList.h"
+#undef KT_DIMVAR
+  kIndexCount
+};
+inline const Def& def(Index i) {
+  std::size_t n;
+  return table(n)[i];
+}
+
 }  // namespace kt::dimvars

@@ -69,7 +69,7 @@ OdString OdDbEntity::layer() const { return tagString(8, commonSection(), "0"); 
 OdDbObjectId OdDbEntity::layerId() const {
   OdDbDatabase* db = database();
   if (!db) return OdDbObjectId();
-  return static_cast<OdDbSymbolTable*>(db->impl()->table(kLayerTable))->getAt(layer());
+  return db->impl()->table(kLayerTable)->getAt(layer());
 }
 
 OdDbObjectId OdDbEntity::nameRef(int code, const char* subclass, const char* dflt,
@@ -113,7 +113,7 @@ void OdDbEntity::setLayer(const OdDbObjectId& layer, bool doSubents) {
 void OdDbEntity::setLayer(const OdString& name, bool doSubents) {
   OdDbDatabase* db = database();
   if (db) {
-    OdDbObjectId id = static_cast<OdDbSymbolTable*>(db->impl()->table(kLayerTable))->getAt(name);
+    OdDbObjectId id = db->impl()->table(kLayerTable)->getAt(name);
     if (id.isNull()) throw OdError(eKeyNotFound, OdString("No layer \"") + name + "\"");
     setLayer(id, doSubents);
     return;

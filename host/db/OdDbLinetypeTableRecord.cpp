@@ -10,6 +10,12 @@
 namespace {
 const char* const kSub = "AcDbLinetypeTableRecord";
 constexpr double kPi = 3.14159265358979323846;
+
+// The position of dash `index`; one out of range raises OdError_InvalidIndex.
+std::size_t checkedIndex(const std::vector<OdDbLinetypeDash>& dashes, int index) {
+  if (index < 0 || index >= static_cast<int>(dashes.size())) throw OdError_InvalidIndex();
+  return static_cast<std::size_t>(index);
+}
 }  // namespace
 
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbLinetypeTableRecord, OdDbSymbolTableRecord,
@@ -82,26 +88,22 @@ std::vector<OdDbLinetypeDash> OdDbLinetypeTableRecord::dashes() const {
 
 double OdDbLinetypeTableRecord::dashLengthAt(int index) const {
   auto d = dashes();
-  if (index < 0 || index >= static_cast<int>(d.size())) throw OdError_InvalidIndex();
-  return d[static_cast<std::size_t>(index)].length;
+  return d[checkedIndex(d, index)].length;
 }
 
 OdDbObjectId OdDbLinetypeTableRecord::shapeStyleAt(int index) const {
   auto d = dashes();
-  if (index < 0 || index >= static_cast<int>(d.size())) throw OdError_InvalidIndex();
-  return d[static_cast<std::size_t>(index)].style;
+  return d[checkedIndex(d, index)].style;
 }
 
 int16_t OdDbLinetypeTableRecord::shapeNumberAt(int index) const {
   auto d = dashes();
-  if (index < 0 || index >= static_cast<int>(d.size())) throw OdError_InvalidIndex();
-  return d[static_cast<std::size_t>(index)].shapeNumber;
+  return d[checkedIndex(d, index)].shapeNumber;
 }
 
 OdString OdDbLinetypeTableRecord::textAt(int index) const {
   auto d = dashes();
-  if (index < 0 || index >= static_cast<int>(d.size())) throw OdError_InvalidIndex();
-  return d[static_cast<std::size_t>(index)].text;
+  return d[checkedIndex(d, index)].text;
 }
 
 void OdDbLinetypeTableRecord::setDashes(const std::vector<OdDbLinetypeDash>& dashes,
@@ -172,7 +174,6 @@ void OdDbLinetypeTableRecord::setNumDashes(int count) {
 
 void OdDbLinetypeTableRecord::setDashLengthAt(int index, double length) {
   auto d = dashes();
-  if (index < 0 || index >= static_cast<int>(d.size())) throw OdError_InvalidIndex();
-  d[static_cast<std::size_t>(index)].length = length;
+  d[checkedIndex(d, index)].length = length;
   setDashes(d, false);
 }

@@ -33,11 +33,13 @@ class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
   int numDashes() const;
   double patternLength() const;
   void setPatternLength(double length);
+  /// What dash `index` has; an index out of range raises OdError_InvalidIndex (here and
+  /// in setDashLengthAt).
   double dashLengthAt(int index) const;
   OdDbObjectId shapeStyleAt(int index) const;
   int16_t shapeNumberAt(int index) const;
   OdString textAt(int index) const;
-  /// All dashes with their elements; index out of range raises OdError_InvalidIndex.
+  /// All dashes with their elements.
   std::vector<OdDbLinetypeDash> dashes() const;
   /// Replaces the pattern; the element count (73) follows, the pattern length (40) too
   /// when `updateLength` is set. A style of another drawing raises eWrongDatabase.

@@ -695,9 +695,11 @@ void checkAsciiDxf(std::string_view bytes, const std::string& fileName) {
                   OdString(where + "this is a DWG drawing (version " + head +
                            "); save it as DXF to check it"));
   }
-  // Any NUL byte in the first kilobyte means a binary file of some other kind.
-  if (bytes.find('\0') < std::min<std::size_t>(bytes.size(), 1024) &&
-      bytes.find('\0') < bytes.find("EOF")) {
+  // Any NUL byte in the first kilobyte, before an EOF, means a binary file of some other
+  // kind. Only that kilobyte is searched: the rest of a big file is never looked at here.
+  std::size_t nul = bytes.substr(0, 1024).find('\0');
+  if (nul != std::string_view::npos &&
+      bytes.substr(0, nul).find("EOF") == std::string_view::npos) {
     throw OdError(eUnsupportedFileFormat,
                   OdString(where + "this is not a DXF file (binary data)"));
   }

@@ -128,7 +128,6 @@ OdDbStub* Cloner::mapRecord(OdDbStub* srcRec, OdDb::DuplicateRecordCloning drc) 
   auto* rec = dynamic_cast<OdDbSymbolTableRecord*>(copy.get());
   if (!rec) return nullptr;
   if (rec->getName() != name) rec->setName(name);
-  // The flags that mark records of external references do not travel.
   OdSmartPtr<OdDbSymbolTable> table = OdDbObjectId(m_dst.tables[kind]).openObject(OdDb::kForWrite);
   OdDbObjectId newId = table->add(rec);
   remember(srcRec, newId.stub(), true);
@@ -241,34 +240,15 @@ OdDbStub* Cloner::modelSpaceAsBlock(const OdString& name) {
       OdDbObjectId(m_dst.tables[kBlockRecordTable]).openObject(OdDb::kForWrite);
   OdDbBlockTableRecordPtr rec = OdDbBlockTableRecord::createObject();
   rec->setName(name);
+  // Adding the record gives it its BLOCK and ENDBLK and its place in the BLOCKS section.
   OdDbObjectId id = blocks->add(rec);
   OdDbStub* dstRec = id.stub();
   auto* model = static_cast<OdDbBlockTableRecord*>(m_src.materialize(m_src.modelSpace));
   auto* db = static_cast<OdDbBlockTableRecord*>(m_dst.materialize(dstRec));
-  auto marker = [&](OdDbObjectPtr obj) {
-    obj->initNewTags();
-    OdDbStub* s = m_dst.appendNew(obj, dstRec).stub();
-    for (Tag& t : obj->tags()) {
-      if (t.code == 2 || t.code == 3) t.value = m_dst.encode(name);
-    }
-    return s;
-  };
-  if (!db->blockBegin) db->blockBegin = marker(OdDbObjectPtr(new OdDbBlockBegin));
   for (const std::vector<OdDbStub*>* list : {&model->blockEntities, &model->sectionEntities}) {
     for (OdDbStub* e : *list) {
       if (!e->has(kStubErased)) db->blockEntities.push_back(cloneEntity(e, dstRec));
     }
-  }
-  if (!db->blockEnd) db->blockEnd = marker(OdDbObjectPtr(new OdDbBlockEnd));
-  bool listed = false;
-  if (m_dst.blocksSection >= 0) {
-    for (OdDbStub* r : m_dst.sections[static_cast<std::size_t>(m_dst.blocksSection)].items) {
-      listed = listed || r == dstRec;
-    }
-  }
-  if (!listed) {
-    m_dst.ensureBlocksSection();
-    m_dst.sections[static_cast<std::size_t>(m_dst.blocksSection)].items.push_back(dstRec);
   }
   return dstRec;
 }
@@ -298,8 +278,7 @@ void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* dest
       out.push_back(std::move(t));
       continue;
     }
-    if (kt::dxf::isHandleReferenceCode(t.code) ||
-        (t.code == 1005)) {
+    if (kt::dxf::isHandleReferenceCode(t.code)) {
       uint64_t h = kt::dxf::parseHandle(t.value).value_or(0);
       if (h == 0) {
         out.push_back(std::move(t));
@@ -316,11 +295,8 @@ void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* dest
       if (entity && t.code == 8) kind = kLayerTable;
       else if ((entity || type == "LAYER") && t.code == 6) kind = kLtypeTable;
       else if (entity && t.code == 7) kind = kStyleTable;
-      else if (entity && t.code == 3 && (type == "DIMENSION" || type == "LEADER" ||
-                                          type == "TOLERANCE" || type == "ARC_DIMENSION" ||
-                                          type == "LARGE_RADIAL_DIMENSION")) {
-        kind = kDimstyleTable;
-      } else if (entity && t.code == 2 && (type == "INSERT" || type == "DIMENSION")) {
+      else if (entity && t.code == 3 && kt::refs::usesDimStyle(type)) kind = kDimstyleTable;
+      else if (entity && t.code == 2 && (type == "INSERT" || type == "DIMENSION")) {
         kind = kBlockRecordTable;
       }
       if (kind != kTableKindCount) {

@@ -283,7 +283,6 @@ OdDbObjectId OdDbDatabaseImpl::appendNew(OdDbObject* obj, OdDbStub* owner) {
   if (!layout.hasSubclasses) {
     kt::clone::toR12Form(*obj);
   } else if (owner) {
-    obj->m_openMode = OdDb::kForWrite;
     bool saveChanged = obj->m_changed, saveNotified = obj->m_notifiedModify;
     obj->m_notifiedModify = true;
     obj->setOwnerId(OdDbObjectId(owner));
@@ -495,24 +494,31 @@ void OdDbDatabaseImpl::handOver(OdDbObject* from, OdDbObject* to, bool keepXData
   to->onTagsLoaded();
 }
 
+int OdDbDatabaseImpl::insertSection(OdDxfSection::Kind kind, const char* name,
+                                     bool (*before)(const OdDxfSection&)) {
+  auto at = std::find_if(sections.begin(), sections.end(), before);
+  int index = static_cast<int>(at - sections.begin());
+  OdDxfSection sec;
+  sec.kind = kind;
+  sec.name = name;
+  sec.synthesized = true;
+  sections.insert(at, std::move(sec));
+  for (int* other : {&entitiesSection, &objectsSection, &blocksSection}) {
+    if (*other >= index) ++*other;
+  }
+  return index;
+}
+
+namespace {
+// THUMBNAILIMAGE and ACDSDATA close a file; OBJECTS comes before them.
+bool isClosingSection(const OdDxfSection& s) {
+  return s.name == "THUMBNAILIMAGE" || s.name == "ACDSDATA";
+}
+}  // namespace
+
 void OdDbDatabaseImpl::ensureObjectsSection() {
   if (objectsSection >= 0) return;
-  OdDxfSection sec;
-  sec.kind = OdDxfSection::Objects;
-  sec.name = "OBJECTS";
-  sec.synthesized = true;
-  // OBJECTS follows every section but THUMBNAILIMAGE and ACDSDATA.
-  std::size_t at = sections.size();
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    if (sections[i].name == "THUMBNAILIMAGE" || sections[i].name == "ACDSDATA") {
-      at = i;
-      break;
-    }
-  }
-  sections.insert(sections.begin() + static_cast<long>(at), sec);
-  objectsSection = static_cast<int>(at);
-  if (entitiesSection >= static_cast<int>(at)) ++entitiesSection;
-  if (blocksSection >= static_cast<int>(at)) ++blocksSection;
+  objectsSection = insertSection(OdDxfSection::Objects, "OBJECTS", &isClosingSection);
 }
 
 OdDbStub* OdDbDatabaseImpl::ensureNod() {
@@ -546,41 +552,16 @@ void OdDbDatabaseImpl::realizeNod() {
 
 void OdDbDatabaseImpl::ensureEntitiesSection() {
   if (entitiesSection >= 0) return;
-  OdDxfSection sec;
-  sec.kind = OdDxfSection::Entities;
-  sec.name = "ENTITIES";
-  sec.synthesized = true;
-  std::size_t at = sections.size();
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    if (sections[i].kind == OdDxfSection::Objects || sections[i].name == "THUMBNAILIMAGE" ||
-        sections[i].name == "ACDSDATA") {
-      at = i;
-      break;
-    }
-  }
-  sections.insert(sections.begin() + static_cast<long>(at), sec);
-  entitiesSection = static_cast<int>(at);
-  if (objectsSection >= static_cast<int>(at)) ++objectsSection;
-  if (blocksSection >= static_cast<int>(at)) ++blocksSection;
+  entitiesSection = insertSection(OdDxfSection::Entities, "ENTITIES", [](const OdDxfSection& s) {
+    return s.kind == OdDxfSection::Objects || isClosingSection(s);
+  });
 }
 
 void OdDbDatabaseImpl::ensureBlocksSection() {
   if (blocksSection >= 0) return;
-  OdDxfSection sec;
-  sec.kind = OdDxfSection::Blocks;
-  sec.name = "BLOCKS";
-  sec.synthesized = true;
-  std::size_t at = sections.size();
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    if (sections[i].kind == OdDxfSection::Entities || sections[i].kind == OdDxfSection::Objects) {
-      at = i;
-      break;
-    }
-  }
-  sections.insert(sections.begin() + static_cast<long>(at), sec);
-  blocksSection = static_cast<int>(at);
-  if (objectsSection >= static_cast<int>(at)) ++objectsSection;
-  if (entitiesSection >= static_cast<int>(at)) ++entitiesSection;
+  blocksSection = insertSection(OdDxfSection::Blocks, "BLOCKS", [](const OdDxfSection& s) {
+    return s.kind == OdDxfSection::Entities || s.kind == OdDxfSection::Objects;
+  });
 }
 
 void OdDbDatabaseImpl::prepareForWrite() {

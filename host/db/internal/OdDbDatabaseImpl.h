@@ -9,7 +9,6 @@
 #include "db/dxf/DxfTag.h"
 #include "db/dxf/internal/CodePage.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,11 +17,6 @@
 
 class OdDbDatabaseReactor;
 class OdDbSymbolTable;
-
-namespace kt::dxf {
-class DxfReader;
-class DxfWriter;
-}  // namespace kt::dxf
 
 /// How the file read lays out its lines, so that new groups look like the old ones.
 struct OdDxfLayout {
@@ -90,7 +84,6 @@ struct OdDbDatabaseImpl {
   bool headerDirty = false;
   std::vector<std::pair<uint64_t, uint32_t>> classUnits;   // CLASS entries as read
   std::vector<std::pair<uint64_t, long>> duplicateHandles; // handle, line of the second use
-  std::unordered_map<std::string, std::string> classCppNames;  // DXF name -> class name
 
   OdDbStub* tables[kTableKindCount] = {};
   int entitiesSection = -1;  // where new model-space entities go
@@ -142,6 +135,10 @@ struct OdDbDatabaseImpl {
   void prepareForWrite();
   void ensureEntitiesSection();
   void ensureBlocksSection();
+  /// A new section, made in memory, before the first section `before` accepts (at the end
+  /// when none does); the section indices follow. Its index.
+  int insertSection(OdDxfSection::Kind kind, const char* name,
+                    bool (*before)(const OdDxfSection&));
   /// The named-objects dictionary, created (with an OBJECTS section) when missing.
   OdDbStub* ensureNod();
   /// The root dictionary made in memory by ensureNod got an entry: it is written from now.

@@ -43,12 +43,38 @@ OdDbStub* byName(OdDbDatabaseImpl& db, OdDbTableKind kind, std::string_view raw)
 
 }  // namespace
 
+bool usesDimStyle(std::string_view type) {
+  return type == "DIMENSION" || type == "LEADER" || type == "TOLERANCE" ||
+         type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
+}
+
+OdDbTableKind tableNamedBy(std::string_view type, bool entity, bool inXdata, bool r12,
+                           int code) {
+  if (inXdata) return code == 1003 ? kLayerTable : kTableKindCount;
+  if (entity) {
+    switch (code) {
+      case 8: return kLayerTable;
+      case 6: return kLtypeTable;
+      case 7: return kStyleTable;
+      case 3: return usesDimStyle(type) ? kDimstyleTable : kTableKindCount;
+      case 2:
+        return type == "INSERT" || type == "DIMENSION" ? kBlockRecordTable : kTableKindCount;
+      default: return kTableKindCount;
+    }
+  }
+  if (code < 5 || code > 7) return kTableKindCount;
+  if (r12 && type == "DIMSTYLE") return kBlockRecordTable;  // DIMBLK, DIMBLK1, DIMBLK2
+  if (code == 6 && type == "LAYER") return kLtypeTable;
+  if (code == 7 && type == "TABLESTYLE") return kStyleTable;
+  return kTableKindCount;
+}
+
 void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
                       const std::function<void(OdDbStub*)>& f) {
   const std::string& type = db.typeNames[s->type];
   bool entity = s->has(kStubEntity);
-  bool dimLike = type == "DIMENSION" || type == "LEADER" || type == "TOLERANCE" ||
-                 type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
+  bool r12 = !db.layout.hasSubclasses;
+  bool dimLike = usesDimStyle(type);
   bool sawOwner = false;
   bool inXdata = false;
   int depth = 0;
@@ -88,26 +114,7 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
       }
       return;
     }
-    if (inXdata) {
-      if (g.code == 1003) {
-        if (OdDbStub* t = byName(db, kLayerTable, g.value)) f(t);
-      }
-      return;
-    }
-    OdDbTableKind kind = kTableKindCount;
-    if (entity) {
-      if (g.code == 8) kind = kLayerTable;
-      else if (g.code == 6) kind = kLtypeTable;
-      else if (g.code == 7) kind = kStyleTable;
-      else if (g.code == 3 && dimLike) kind = kDimstyleTable;
-      else if (g.code == 2 && (type == "INSERT" || type == "DIMENSION")) kind = kBlockRecordTable;
-    } else if (type == "LAYER" && g.code == 6) {
-      kind = kLtypeTable;
-    } else if (type == "TABLESTYLE" && g.code == 7) {
-      kind = kStyleTable;
-    } else if (type == "DIMSTYLE" && !db.layout.hasSubclasses && (g.code >= 5 && g.code <= 7)) {
-      kind = kBlockRecordTable;  // R12 arrow blocks by name
-    }
+    OdDbTableKind kind = tableNamedBy(type, entity, inXdata, r12, g.code);
     if (kind != kTableKindCount) {
       if (OdDbStub* t = byName(db, kind, g.value)) f(t);
     }
@@ -156,11 +163,6 @@ void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* s, const std::function<void(Od
 }
 
 std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db) {
-  static const std::pair<const char*, OdDbTableKind> vars[] = {
-      {"$CLAYER", kLayerTable},       {"$CELTYPE", kLtypeTable},
-      {"$TEXTSTYLE", kStyleTable},    {"$DIMSTYLE", kDimstyleTable},
-      {"$DIMTXSTY", kStyleTable},     {"$DIMLTYPE", kLtypeTable},
-      {"$DIMLTEX1", kLtypeTable},     {"$DIMLTEX2", kLtypeTable}};
   std::vector<OdDbStub*> out;
   // A drawing without the variable has its default current.
   for (const auto& d : {std::make_pair(kLayerTable, "$CLAYER"), {kStyleTable, "$TEXTSTYLE"},
@@ -169,11 +171,11 @@ std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db) {
     const char* name = d.first == kLayerTable ? "0" : "Standard";
     if (OdDbStub* s = byName(db, d.first, name)) out.push_back(s);
   }
-  for (const auto& v : vars) {
-    const OdDbHeaderVar* hv = db.findVar(v.first);
+  for (const HeaderRecordVar& v : kHeaderRecordVars) {
+    const OdDbHeaderVar* hv = db.findVar(v.name);
     if (!hv) continue;
     for (const Tag& t : hv->tags) {
-      if (OdDbStub* s = byName(db, v.second, t.value)) out.push_back(s);
+      if (OdDbStub* s = byName(db, v.table, t.value)) out.push_back(s);
     }
   }
   // Arrow blocks are named without their leading underscore in the header.

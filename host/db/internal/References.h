@@ -2,13 +2,12 @@
 #pragma once
 
 #include "db/OdDbObjectId.h"
+#include "db/internal/OdDbDatabaseImpl.h"
 
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
-
-struct OdDbDatabaseImpl;
-struct OdDbStub;
 
 /// How many live objects refer to each object, by handle or by record name. Built on
 /// first use from every object's groups, then kept current as objects change.
@@ -27,6 +26,24 @@ struct OdDbReferenceIndex {
 };
 
 namespace kt::refs {
+
+/// True for the entity types whose group 3 names their dimension style.
+bool usesDimStyle(std::string_view type);
+/// The table of the record that group `code` of an object of `type` names by name, or
+/// kTableKindCount: an entity's layer, linetype, text style, dimension style or block, a
+/// layer's linetype, a table style's text style, the arrow blocks of an R12 dimension
+/// style, and the layer names of XDATA (`inXdata`: the group follows a 1001).
+OdDbTableKind tableNamedBy(std::string_view type, bool entity, bool inXdata, bool r12, int code);
+
+/// The header variables that name a record, with the record's table.
+struct HeaderRecordVar {
+  const char* name;
+  OdDbTableKind table;
+};
+inline constexpr HeaderRecordVar kHeaderRecordVars[] = {
+    {"$CLAYER", kLayerTable},    {"$CELTYPE", kLtypeTable},  {"$TEXTSTYLE", kStyleTable},
+    {"$DIMSTYLE", kDimstyleTable}, {"$DIMTXSTY", kStyleTable}, {"$DIMLTYPE", kLtypeTable},
+    {"$DIMLTEX1", kLtypeTable},  {"$DIMLTEX2", kLtypeTable}};
 
 /// Calls `f(target)` for every object the stub's groups refer to (owner and reactor
 /// links excluded), by handle or by record name.

@@ -11,28 +11,6 @@ using kt::dxf::Tag;
 
 namespace {
 
-// Whether group `code` of an object of `type` names a record of table `kind`.
-bool namesRecord(const std::string& type, bool entity, bool inXdata, bool r12, int code,
-                 OdDbTableKind kind) {
-  if (inXdata) return kind == kLayerTable && code == 1003;
-  if (entity) {
-    switch (kind) {
-      case kLayerTable: return code == 8;
-      case kLtypeTable: return code == 6;
-      case kStyleTable: return code == 7;
-      case kDimstyleTable:
-        return code == 3 && (type == "DIMENSION" || type == "LEADER" || type == "TOLERANCE" ||
-                             type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION");
-      case kBlockRecordTable: return code == 2 && (type == "INSERT" || type == "DIMENSION");
-      default: return false;
-    }
-  }
-  if (kind == kLtypeTable && type == "LAYER") return code == 6;
-  if (kind == kStyleTable && type == "TABLESTYLE") return code == 7;
-  if (kind == kBlockRecordTable && type == "DIMSTYLE" && r12) return code >= 5 && code <= 7;
-  return false;
-}
-
 bool relevant(bool entity, const std::string& type) {
   if (entity) return true;
   return type == "LAYER" || type == "TABLESTYLE" || type == "DIMSTYLE";
@@ -65,7 +43,7 @@ void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& ol
       kt::dxf::RawTag t;
       while (!hit && tz.next(t)) {
         if (t.code == 1001) inXdata = true;
-        hit = namesRecord(type, entity, inXdata, r12, t.code, kind) && matches(t.value);
+        hit = tableNamedBy(type, entity, inXdata, r12, t.code) == kind && matches(t.value);
       }
       if (!hit) return;
     }
@@ -73,7 +51,7 @@ void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& ol
     bool inXdata = false, changed = false;
     for (Tag& t : obj->tags()) {
       if (t.code == 1001) inXdata = true;
-      if (namesRecord(type, entity, inXdata, r12, t.code, kind) && matches(t.value)) {
+      if (tableNamedBy(type, entity, inXdata, r12, t.code) == kind && matches(t.value)) {
         t.value = newRaw;
         changed = true;
       }
@@ -81,17 +59,13 @@ void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& ol
     if (changed) s->set(kStubDirty);
   });
   // The header names the current records.
-  static const std::pair<const char*, OdDbTableKind> vars[] = {
-      {"$CLAYER", kLayerTable},    {"$CELTYPE", kLtypeTable},  {"$TEXTSTYLE", kStyleTable},
-      {"$DIMSTYLE", kDimstyleTable}, {"$DIMTXSTY", kStyleTable}, {"$DIMLTYPE", kLtypeTable},
-      {"$DIMLTEX1", kLtypeTable},  {"$DIMLTEX2", kLtypeTable}};
-  for (const auto& v : vars) {
-    if (v.second != kind) continue;
-    OdDbHeaderVar* hv = db.findVar(v.first);
+  for (const HeaderRecordVar& v : kHeaderRecordVars) {
+    if (v.table != kind) continue;
+    OdDbHeaderVar* hv = db.findVar(v.name);
     if (!hv) continue;
     for (const Tag& t : hv->tags) {
       if (matches(t.value)) {
-        OdDbHeaderVar& w = db.varForWrite(v.first);
+        OdDbHeaderVar& w = db.varForWrite(v.name);
         for (Tag& x : w.tags) x.value = newRaw;
         break;
       }

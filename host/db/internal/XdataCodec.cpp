@@ -72,9 +72,9 @@ OdResBufPtr tagsToChain(const TagList& tags, std::size_t begin, std::size_t end,
   return head;
 }
 
-TagList chainToTags(const OdResBuf* chain, OdDbDatabase* db) {
+TagList chainToTags(const OdResBuf* chain, OdDbDatabase* db, const OdResBuf* end) {
   TagList out;
-  for (const OdResBuf* rb = chain; rb; rb = rb->next().get()) {
+  for (const OdResBuf* rb = chain; rb != end; rb = rb->next().get()) {
     int c = rb->restype();
     switch (OdResBuf::kindOf(c)) {
       case OdResBuf::Kind::Point: {
@@ -146,14 +146,7 @@ void write(OdDbObject& obj, const OdResBuf* chain) {
     const OdResBuf* end = rb->next().get();
     while (end && end->restype() != OdResBuf::kDxfRegAppName) end = end->next().get();
     // The application's group as groups, without the chain's tail.
-    TagList group;
-    for (const OdResBuf* p = rb; p != end; p = p->next().get()) {
-      OdResBufPtr one = OdResBuf::newRb(p->restype());
-      *one = *p;
-      one->setNext(OdResBufPtr());
-      TagList t = chainToTags(one, db);
-      group.insert(group.end(), t.begin(), t.end());
-    }
+    TagList group = chainToTags(rb, db, end);
     std::size_t n = tags.size(), i = 0;
     while (i < n && tags[i].code != 1001) ++i;
     std::size_t at = n;

@@ -18,6 +18,8 @@ void write(OdDbObject& obj, const OdResBuf* chain);
 /// handles become object ids of `db`; texts are converted with the database's encoding.
 OdResBufPtr tagsToChain(const kt::dxf::TagList& tags, std::size_t begin, std::size_t end,
                         OdDbDatabase* db);
-kt::dxf::TagList chainToTags(const OdResBuf* chain, OdDbDatabase* db);
+/// The items from `chain` up to `end` (exclusive; null for the whole chain).
+kt::dxf::TagList chainToTags(const OdResBuf* chain, OdDbDatabase* db,
+                             const OdResBuf* end = nullptr);
 
 }  // namespace kt::xdata
