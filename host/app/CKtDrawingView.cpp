@@ -19,12 +19,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace kt::app;
 
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 QTableWidget* makeTable(const QStringList& headers) {
   auto* t = new QTableWidget;
@@ -70,7 +69,7 @@ void setRow(QTableWidget* t, int row, const QStringList& cells, bool current) {
 
 template <class F>
 void eachRecord(const OdDbObjectId& tableId, F f) {
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(tableId.openObject());
+  OdSmartPtr<OdDbSymbolTable> table = symbolTable(tableId);
   if (table.isNull()) return;
   for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
     f(it->getRecordId());
@@ -172,7 +171,7 @@ void CKtDrawingView::fillTextStyles() {
     setRow(m_textStyles, row,
            {CKtString(s->getName()).toQString(), CKtString(s->fileName()).toQString(),
             CKtString(s->bigFontFileName()).toQString(), num(s->textSize()), num(s->xScale()),
-            num(s->obliquingAngle() * 180 / kPi), yesNo(s->isBackwards()),
+            num(qRadiansToDegrees(s->obliquingAngle())), yesNo(s->isBackwards()),
             yesNo(s->isUpsideDown()), yesNo(s->isVertical()),
             yesNo(CKtObjectAnnotationContext::IsAnnotative(id))},
            id == current);

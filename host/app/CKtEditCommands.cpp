@@ -21,10 +21,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("CKtEditCommands", text); }
 
-OdSmartPtr<OdDbSymbolTable> table(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
-  return OdDbSymbolTable::cast(id.openObject(mode));
-}
-
 // Why a record keeps its name; empty when it may be renamed.
 QString renameProblem(OdDbDatabase* db, const OdDbObjectId& id) {
   OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject());
@@ -61,7 +57,7 @@ int CKtCommandRename::Execute(CKtCommandContext* context) {
     QString name;
     status = CKtPrompts::askString(context, tr("Old name:"), name, false);
     if (status != kKtCmdNormal) return status;
-    id = table(tableId)->getAt(CKtString(name.trimmed()).toOdString());
+    id = symbolTable(tableId)->getAt(CKtString(name.trimmed()).toOdString());
     QString problem = id.isNull() ? tr("Cannot find \"%1\".").arg(name.trimmed())
                                   : renameProblem(db, id);
     if (problem.isEmpty()) break;
@@ -72,7 +68,7 @@ int CKtCommandRename::Execute(CKtCommandContext* context) {
     status = CKtPrompts::askString(context, tr("New name:"), name, false);
     if (status != kKtCmdNormal) return status;
     name = name.trimmed();
-    OdDbObjectId other = table(tableId)->getAt(CKtString(name).toOdString());
+    OdDbObjectId other = symbolTable(tableId)->getAt(CKtString(name).toOdString());
     QString problem = !isValidRecordName(name) ? tr("Invalid name \"%1\".").arg(name)
                       : (!other.isNull() && other != id) ? tr("\"%1\" already exists.").arg(name)
                                                          : QString();
@@ -116,7 +112,7 @@ int CKtCommandPurge::Execute(CKtCommandContext* context) {
     more = false;
     for (const OdDbObjectId& t : tables) {
       QStringList missing;
-      QList<OdDbObjectId> matched = matchRecords(table(t).get(), patterns, missing);
+      QList<OdDbObjectId> matched = matchRecords(symbolTable(t).get(), patterns, missing);
       OdDbObjectIdArray ids;
       for (const OdDbObjectId& id : matched) {
         OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject());
@@ -165,7 +161,7 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
       return kKtCmdError;
   }
 
-  OdDbObjectId block = table(db->getBlockTableId())->getAt(CKtString(name).toOdString());
+  OdDbObjectId block = symbolTable(db->getBlockTableId())->getAt(CKtString(name).toOdString());
   if (!block.isNull()) {
     message(tr("Block \"%1\" is already defined; its definition is used.").arg(name));
   } else {
@@ -178,7 +174,7 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
                   {source->getDimStyleTableId(), db->getDimStyleTableId()}};
     for (const auto& t : tables) {
       OdDbObjectIdArray ids;
-      for (OdDbSymbolTableIteratorPtr it = table(t.source)->newIterator(); !it->done();
+      for (OdDbSymbolTableIteratorPtr it = symbolTable(t.source)->newIterator(); !it->done();
            it->step()) {
         OdDbSymbolTableRecordPtr rec = it->getRecord();
         if (!rec->isDependent()) ids.append(it->getRecordId());

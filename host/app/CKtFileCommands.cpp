@@ -21,6 +21,12 @@ int askFileAndSave(CKtCommandContext* context, CKtDocument* doc) {
   return ktSaveDocument(doc, path.trimmed());
 }
 
+// To the drawing's own file; a new drawing asks for one.
+int saveToItsFile(CKtCommandContext* context, CKtDocument* doc) {
+  if (doc->fileName().isEmpty()) return askFileAndSave(context, doc);
+  return ktSaveDocument(doc, doc->fileName().toQString());
+}
+
 // Unsets the busy flag however saving ends.
 class BusyScope {
  public:
@@ -83,8 +89,7 @@ int CKtCommandOpen::Execute(CKtCommandContext* context) {
 int CKtCommandSave::Execute(CKtCommandContext* context) {
   CKtDocument* doc = requireDocument(context);
   if (!doc) return kKtCmdError;
-  if (doc->fileName().isEmpty()) return askFileAndSave(context, doc);
-  return ktSaveDocument(doc, doc->fileName().toQString());
+  return saveToItsFile(context, doc);
 }
 
 int CKtCommandSaveAs::Execute(CKtCommandContext* context) {
@@ -103,8 +108,7 @@ int CKtCommandClose::Execute(CKtCommandContext* context) {
         save);
     if (status != kKtCmdNormal) return status;
     if (save) {
-      status = doc->fileName().isEmpty() ? askFileAndSave(context, doc)
-                                         : ktSaveDocument(doc, doc->fileName().toQString());
+      status = saveToItsFile(context, doc);
       if (status != kKtCmdNormal) return status;
     }
   }

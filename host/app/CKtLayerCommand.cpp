@@ -4,7 +4,6 @@
 #include "app/CKtRecordTools.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbLayerTableRecord.h"
-#include "db/OdError.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtPrompts.h"
 #include "kernel/CKtUtils.h"
@@ -147,13 +146,11 @@ int CKtCommandLayer::linetype(CKtCommandContext* context, OdDbDatabase* db) {
     int status = CKtPrompts::askString(context, tr("Linetype name:"), name, false);
     if (status != kKtCmdNormal) return status;
     name = name.trimmed();
-    OdSmartPtr<OdDbSymbolTable> table = db->getLinetypeTableId().openObject();
-    linetype = table->getAt(CKtString(name).toOdString());
+    linetype = symbolTable(db->getLinetypeTableId())->getAt(CKtString(name).toOdString());
     // A linetype the drawing lacks comes from the host's linetype file, as -LINETYPE
     // would load it.
     if (linetype.isNull() && CKtUtils::LoadLineType(db, {CKtString(name)})) {
-      linetype = OdSmartPtr<OdDbSymbolTable>(db->getLinetypeTableId().openObject())
-                     ->getAt(CKtString(name).toOdString());
+      linetype = symbolTable(db->getLinetypeTableId())->getAt(CKtString(name).toOdString());
       message(tr("Linetype \"%1\" loaded.").arg(name));
     }
     if (!linetype.isNull()) break;

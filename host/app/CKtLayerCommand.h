@@ -3,8 +3,6 @@
 
 #include "app/CKtHostCommand.h"
 
-#include <QStringList>
-
 #include <functional>
 
 class OdDbDatabase;

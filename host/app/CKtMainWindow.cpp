@@ -6,11 +6,10 @@
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>

@@ -115,4 +115,8 @@ QString recordName(const OdDbObjectId& id) {
   return rec.isNull() ? QString() : CKtString(rec->getName()).toQString();
 }
 
+OdSmartPtr<OdDbSymbolTable> symbolTable(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  return OdDbSymbolTable::cast(id.openObject(mode));
+}
+
 }  // namespace kt::app

@@ -30,5 +30,8 @@ QList<OdDbObjectId> matchRecords(const OdDbSymbolTable* table, const QStringList
                                  QStringList& missing);
 /// A record name as text.
 QString recordName(const OdDbObjectId& id);
+/// The symbol table of that id; null when it does not open.
+OdSmartPtr<OdDbSymbolTable> symbolTable(const OdDbObjectId& id,
+                                        OdDb::OpenMode mode = OdDb::kForRead);
 
 }  // namespace kt::app

@@ -13,21 +13,13 @@
 #include "kernel/CKtUtils.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-
-#include <cmath>
+#include <QtMath>
 
 using namespace kt::app;
 
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("CKtStyleCommands", text); }
-
-const double kPi = 3.14159265358979323846;
-
-OdSmartPtr<OdDbSymbolTable> table(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
-  return OdDbSymbolTable::cast(id.openObject(mode));
-}
 
 QString number(double v) { return QString::number(v, 'g', 10); }
 
@@ -63,7 +55,7 @@ int loadLinetypes(CKtCommandContext* context, OdDbDatabase* db) {
   bool allFound = true;
   for (const QString& name : names) {
     if (name != QLatin1String("*") &&
-        table(db->getLinetypeTableId())->has(CKtString(name).toOdString())) {
+        symbolTable(db->getLinetypeTableId())->has(CKtString(name).toOdString())) {
       GetKtSystemServices()->message(tr("Linetype \"%1\" is already loaded.").arg(name));
       continue;
     }
@@ -100,7 +92,7 @@ int CKtCommandLinetype::Execute(CKtCommandContext* context) {
       status = CKtPrompts::askString(context, tr("Linetype name:"), name, false);
       if (status != kKtCmdNormal) return status;
       OdDbObjectId id =
-          table(db->getLinetypeTableId())->getAt(CKtString(name.trimmed()).toOdString());
+          symbolTable(db->getLinetypeTableId())->getAt(CKtString(name.trimmed()).toOdString());
       if (!id.isNull()) {
         db->setCELTYPE(id);
         break;
@@ -121,12 +113,12 @@ int CKtCommandStyle::Execute(CKtCommandContext* context) {
   int status = askRecordName(context, tr("Text style name <%1>:").arg(current), current, name);
   if (status != kKtCmdNormal) return status;
 
-  OdDbObjectId id = table(db->getTextStyleTableId())->getAt(CKtString(name).toOdString());
+  OdDbObjectId id = symbolTable(db->getTextStyleTableId())->getAt(CKtString(name).toOdString());
   if (id.isNull()) {
     OdDbTextStyleTableRecordPtr created = OdDbTextStyleTableRecord::createObject();
     created->setName(CKtString(name).toOdString());
     if (created->fileName().isEmpty()) created->setFileName("txt");
-    id = table(db->getTextStyleTableId(), OdDb::kForWrite)->add(created.get());
+    id = symbolTable(db->getTextStyleTableId(), OdDb::kForWrite)->add(created.get());
     message(tr("Text style \"%1\" created.").arg(name));
   }
   OdDbTextStyleTableRecordPtr style =
@@ -146,11 +138,11 @@ int CKtCommandStyle::Execute(CKtCommandContext* context) {
                                  style->xScale(), 0.01, 100, v);
   if (status != kKtCmdNormal) return status;
   if (v != style->xScale()) style->setXScale(v);
-  double degrees = style->obliquingAngle() * 180 / kPi;
+  double degrees = qRadiansToDegrees(style->obliquingAngle());
   status = CKtPrompts::askNumber(context, tr("Obliquing angle <%1>:").arg(number(degrees)),
                                  degrees, -85, 85, v);
   if (status != kKtCmdNormal) return status;
-  if (v != degrees) style->setObliquingAngle(v * kPi / 180);
+  if (v != degrees) style->setObliquingAngle(qDegreesToRadians(v));
 
   struct Flag {
     const char* prompt;
@@ -197,7 +189,7 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
     QString name;
     status = askRecordName(context, tr("New dimension style name:"), QString(), name);
     if (status != kKtCmdNormal) return status;
-    OdDbObjectId id = table(db->getDimStyleTableId())->getAt(CKtString(name).toOdString());
+    OdDbObjectId id = symbolTable(db->getDimStyleTableId())->getAt(CKtString(name).toOdString());
     if (!id.isNull()) {
       bool redefine = false;
       status = CKtPrompts::askYesNo(
@@ -208,7 +200,7 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
     } else {
       OdDbDimStyleTableRecordPtr created = OdDbDimStyleTableRecord::createObject();
       created->setName(CKtString(name).toOdString());
-      id = table(db->getDimStyleTableId(), OdDb::kForWrite)->add(created.get());
+      id = symbolTable(db->getDimStyleTableId(), OdDb::kForWrite)->add(created.get());
     }
     OdDbDimStyleTableRecordPtr style =
         OdDbDimStyleTableRecord::cast(id.openObject(OdDb::kForWrite));
@@ -225,7 +217,7 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
     status = CKtPrompts::askString(context, tr("Dimension style name to restore:"), name, false);
     if (status != kKtCmdNormal) return status;
     OdDbObjectId id =
-        table(db->getDimStyleTableId())->getAt(CKtString(name.trimmed()).toOdString());
+        symbolTable(db->getDimStyleTableId())->getAt(CKtString(name.trimmed()).toOdString());
     if (id.isNull()) {
       if (CKtPrompts::reject(context, tr("Cannot find dimension style \"%1\".").arg(name)))
         continue;

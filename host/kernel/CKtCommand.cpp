@@ -73,6 +73,7 @@ void CKtCommand::execute(OdEdCommandContext* context) {
   // A command started by a caller of its own (not through the processor) still gets a
   // host context: that of the current document.
   if (!host) host = CKtCommandProcessor::instance()->currentContext();
+  // A command that throws leaves the error status behind.
   m_lastStatus = kKtCmdError;
   m_lastStatus = Execute(host);
 }

@@ -45,8 +45,6 @@ class CKtCommandContext : public OdEdCommandContext {
   /// then end as cancelled).
   bool getString(const CKtString& prompt, CKtString& answer);
   void queueAnswer(const CKtString& answer) { m_answers.push_back(answer); }
-  void clearAnswers() { m_answers.clear(); }
-  bool hasQueuedAnswers() const { return !m_answers.empty(); }
   /// True when the last answer getString gave was typed by the user (through the prompt
   /// handler), so that a command may ask again after a wrong answer instead of failing.
   bool lastAnswerTyped() const { return m_typed; }

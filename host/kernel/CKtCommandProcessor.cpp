@@ -37,11 +37,7 @@ CKtCommandProcessor::CKtCommandProcessor() : m_ownContext(new CKtCommandContext(
 }
 
 void CKtCommandProcessor::DocumentCreated(CKtDocument* doc) {
-  if (!doc || !doc->commandContext()) return;
-  CKtCommandContext* c = doc->commandContext();
-  c->setActiveCommandCount(m_active);
-  c->setScriptRunning(isScriptRunning());
-  c->setBlocked(isBlocked());
+  if (doc) syncContext(doc->commandContext());
 }
 
 bool CKtCommandProcessor::adoptContextInUse(CKtCommandContext* context) {
@@ -51,17 +47,18 @@ bool CKtCommandProcessor::adoptContextInUse(CKtCommandContext* context) {
   return true;
 }
 
+void CKtCommandProcessor::syncContext(CKtCommandContext* c) const {
+  if (!c) return;
+  c->setActiveCommandCount(m_active);
+  c->setScriptRunning(isScriptRunning());
+  c->setBlocked(isBlocked());
+}
+
 void CKtCommandProcessor::syncContexts() {
-  auto apply = [this](CKtCommandContext* c) {
-    if (!c) return;
-    c->setActiveCommandCount(m_active);
-    c->setScriptRunning(isScriptRunning());
-    c->setBlocked(isBlocked());
-  };
-  apply(m_ownContext.get());
-  for (const auto& orphan : m_orphans) apply(orphan.get());
+  syncContext(m_ownContext.get());
+  for (const auto& orphan : m_orphans) syncContext(orphan.get());
   if (CKtDocumentManager* manager = GetKtSystemServices()->documentManager()) {
-    for (CKtDocument* d : manager->documents()) apply(d->commandContext());
+    for (CKtDocument* d : manager->documents()) syncContext(d->commandContext());
   }
 }
 
@@ -96,9 +93,9 @@ bool CKtCommandProcessor::nextScriptAnswer(CKtString& answer) {
 OdEdCommandPtr CKtCommandProcessor::lookup(const CKtString& name) {
   OdEdCommandPtr command = odedRegCmds()->lookupCmd(name.toOdString());
   if (command.isNull()) {
-    m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "Unknown command \"%1\".")
-                        .arg(name.toQString());
-    GetKtSystemServices()->message(m_lastFailure);
+    GetKtSystemServices()->message(
+        QCoreApplication::translate("CKtCommandProcessor", "Unknown command \"%1\".")
+            .arg(name.toQString()));
   }
   return command;
 }
@@ -155,26 +152,26 @@ int CKtCommandProcessor::run(OdEdCommand* command, const QStringList& answers,
 int CKtCommandProcessor::execute(OdEdCommand* command, CKtCommandContext* context) {
   CKtSystemServices* services = GetKtSystemServices();
   QString name = CKtString(command->localName()).toQString();
-  m_lastFailure.clear();
+  QString failure;
   try {
     command->execute(context);
     auto* host = dynamic_cast<CKtCommand*>(command);
     int status = host ? host->lastStatus() : kKtCmdNormal;
     if (status != kKtCmdNormal && status != kKtCmdCancelled) status = kKtCmdError;
     if (status == kKtCmdError) {
-      m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "%1 failed.").arg(name);
-      services->message(m_lastFailure);
+      services->message(
+          QCoreApplication::translate("CKtCommandProcessor", "%1 failed.").arg(name));
     }
     return status;
   } catch (const OdError& e) {
-    m_lastFailure = CKtString(e.description()).toQString();
+    failure = CKtString(e.description()).toQString();
   } catch (const std::exception& e) {
-    m_lastFailure = QString::fromLocal8Bit(e.what());
+    failure = QString::fromLocal8Bit(e.what());
   } catch (...) {
-    m_lastFailure = QCoreApplication::translate("CKtCommandProcessor", "an unknown error");
+    failure = QCoreApplication::translate("CKtCommandProcessor", "an unknown error");
   }
-  services->message(QCoreApplication::translate("CKtCommandProcessor", "%1 failed: %2")
-                        .arg(name, m_lastFailure));
+  services->message(
+      QCoreApplication::translate("CKtCommandProcessor", "%1 failed: %2").arg(name, failure));
   return kKtCmdError;
 }
 

@@ -75,9 +75,6 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
 
   /// Local names of the registered commands, sorted, for completion.
   static QStringList commandNames();
-  /// Text of the last failure (exception text or the command's message); empty after a
-  /// command that did not fail.
-  QString lastFailure() const { return m_lastFailure; }
 
   /// Takes over the context of a document being destroyed while commands still run in it;
   /// true when it did (the document must then release it without deleting it).
@@ -99,10 +96,12 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
 
  private:
   CKtCommandProcessor();
+  /// Gives one context the processor's count and flags.
+  void syncContext(CKtCommandContext* context) const;
   void syncContexts();
   void schedulePending();
   int execute(OdEdCommand* command, CKtCommandContext* context);
-  /// The registered command of that name; null, with the failure told, when there is none.
+  /// The registered command of that name; null, with a message in the log, when there is none.
   OdEdCommandPtr lookup(const CKtString& name);
 
   int m_active = 0;
@@ -111,7 +110,6 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
   std::deque<OdResBufPtr> m_pending;
   bool m_draining = false;
   bool m_scheduled = false;
-  QString m_lastFailure;
   std::unique_ptr<CKtCommandContext> m_ownContext;
   std::map<CKtCommandContext*, int> m_inUse;
   std::vector<std::unique_ptr<CKtCommandContext>> m_orphans;

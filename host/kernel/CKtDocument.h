@@ -22,7 +22,6 @@ class CKtDocument {
   ~CKtDocument();
 
   CKtDatabase* database() const { return m_database.get(); }
-  OdDbDatabasePtr databasePtr() const { return m_database; }
   CKtCommandContext* commandContext() const { return m_context.get(); }
   /// Set while the host works on the document outside a command (loading, saving).
   bool isBusy() const { return m_busy; }

@@ -212,13 +212,13 @@ bool CKtDwgStandardsDialog::apply() {
       return false;
     }
   }
+  CKtStandardsSettings* settings = services->standardsSettings();
   for (int i = 0; i < static_cast<int>(m_plugins.size()); ++i) {
     QTreeWidgetItem* item = m_ui->categoriesList->topLevelItem(i);
     bool on = item && item->checkState(0) == Qt::Checked;
     if (on != m_plugins[i]->Enabled()) m_plugins[i]->setEnabled(on);
-    services->standardsSettings()->setCategoryEnabled(m_plugins[i]->classId(), on);
+    settings->setCategoryEnabled(m_plugins[i]->classId(), on);
   }
-  CKtStandardsSettings* settings = services->standardsSettings();
   QString preferred = m_ui->preferredCombo->currentData().toString();
   bool preferredChanged = preferred.compare(m_preferred, Qt::CaseInsensitive) != 0;
   settings->setPreferredStandardsFile(CKtString(preferred));

@@ -67,10 +67,8 @@ QString CKtStandardsAssociations::resolve(OdDbDatabase* db, const QString& path)
   if (path.isEmpty()) return QString();
   QString normal = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (QFileInfo(normal).isFile()) return QFileInfo(normal).absoluteFilePath();
+  // The search takes the bare name and finds files only.
   CKtString found;
-  if (GetKtSystemServices()->findFile(CKtString(QFileInfo(normal).fileName()), 0, db, 0, found) &&
-      QFileInfo(found.toQString()).isFile()) {
-    return found.toQString();
-  }
-  return QString();
+  return GetKtSystemServices()->findFile(CKtString(normal), 0, db, 0, found) ? found.toQString()
+                                                                              : QString();
 }

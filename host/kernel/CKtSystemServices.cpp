@@ -140,6 +140,8 @@ OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, i
     return OdDbDatabase::readDxfFile(path.toOdString());
   } catch (const OdError& e) {
     QString text = CKtString(e.description()).toQString();
+    // The reader's texts start with the file, which the message names already.
+    if (text.startsWith(file + QLatin1String(": "))) text.remove(0, file.size() + 2);
     if (e.code() == eUnsupportedFileFormat) {
       text += QLatin1Char(' ') + QCoreApplication::translate(
                                      "CKtSystemServices", "The file must be saved as DXF first.");

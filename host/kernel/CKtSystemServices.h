@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <memory>
 
 class CKtDocumentManager;
