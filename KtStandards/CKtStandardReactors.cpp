@@ -47,14 +47,9 @@ OdResBufPtr KtCommandRequest(const char* globalName, int page) {
 void KtRunDwgStandards(int page) {
   CKtSystemServices* services = GetKtSystemServices();
   if (!services) return;
-  OdArray<OdResBufPtr> requests;
-  requests.append(KtCommandRequest("_DWGSTANDARDS", page));
-  for (const OdResBufPtr& request : requests) {
-    CKtSystemServices::CKtExpressionParserData data;
-    data.setFlag(true);
-    OdResBufPtr result = services->evaluateCommand(&data, request);
-    result.release();
-  }
+  CKtSystemServices::CKtExpressionParserData data;
+  data.setFlag(true);
+  services->evaluateCommand(&data, KtCommandRequest("_DWGSTANDARDS", page));
 }
 
 void CKtStandardEditorReactor::clearSet() {

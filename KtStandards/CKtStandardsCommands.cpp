@@ -4,13 +4,11 @@
 #include "KtStandards/CKtStandardReactors.h"
 #include "KtStandards/CKtStdsManagerImpl.h"
 #include "KtStandards/dialogs/CKtStandardsPrompts.h"
-#include "db/OdDbDictionary.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtSystemServices.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 const OdString CKtCommandDrawingStandards::localName() const {
   return CKtString(QCoreApplication::translate("CKtCommandDrawingStandards", "DRAWINGSTANDARDS",
@@ -70,19 +68,10 @@ bool CKtCommandVerifyStandards::CheckStandardsFileMissing() {
   if (!db) return false;
   bool missing = false, found = false;
   CKtSystemServices* services = GetKtSystemServices();
+  // The same resolution as the manager's: a file this finds is one the pass will use.
   for (const QString& stored : CKtStandardsAssociations::read(db)) {
-    CKtString path(stored);
-    if (QFileInfo::exists(path)) {
-      found = true;
-      continue;
-    }
-    // Stored paths may use either separator; the search wants the bare file name.
-    QString bare = stored;
-    bare.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    CKtString located;
-    if (services) services->findFile(CKtString(QFileInfo(bare).fileName()), 0, db, 0, located);
-    if (!located.isEmpty() && QFileInfo::exists(located)) found = true;
-    else missing = true;
+    if (CKtStandardsAssociations::resolve(db, stored).isEmpty()) missing = true;
+    else found = true;
   }
   QWidget* parent = services ? services->mainWindow() : nullptr;
   if (missing) {

@@ -151,8 +151,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     drawing.release();
     if (!currentError.isNull()) currentError->reset();
     clearRecords();
-    contextList->auditIds.clear();
-    contextList->contextIds.clear();
+    contextList->clear();
   }
 
   bool CheckSysvar(CKtString, bool) override { return true; }

@@ -82,21 +82,12 @@ bool CKtStdsManagerImpl::init(CKtDocument* document) {
     CKtString path(stored);
     path.replace(L'\\', L'/');
     allPaths.push_back(path);
-    if (PathAlreadyAdded(path)) continue;
     if (path.compareNoCase(preferred) == 0) continue;
-    if (QFileInfo::exists(path)) {
-      dwsPaths.push_back(path);
-      dwsNames.push_back(CKtString(QFileInfo(path).fileName()));
-      continue;
-    }
-    CKtString found;
-    if (services) {
-      services->findFile(CKtString(QFileInfo(path).fileName()), 0, db, 0, found);
-    }
-    if (!found.isEmpty() && QFileInfo::exists(found)) {
-      dwsPaths.push_back(found);
-      dwsNames.push_back(CKtString(QFileInfo(found).fileName()));
-    }
+    CKtString found(CKtStandardsAssociations::resolve(db, stored));
+    // Two entries that lead to the same file check it once.
+    if (found.isEmpty() || PathAlreadyAdded(found)) continue;
+    dwsPaths.push_back(found);
+    dwsNames.push_back(CKtString(QFileInfo(found.toQString()).fileName()));
   }
   CKtString none(QCoreApplication::translate("CKtStdsManagerImpl", "None"));
   bool listed = false;
@@ -300,9 +291,8 @@ void CKtStdsManagerImpl::ConvertSetIntoArray(std::set<OdDbObjectId>& set,
                                              OdArray<OdDbObjectId>& array) {
   array.clear();
   array.reserve(static_cast<unsigned>(set.size()));
-  for (const OdDbObjectId& id : set) {
-    if (!array.contains(id)) array.append(id);
-  }
+  // A set holds each id once; a search of the array per id would make big operations slow.
+  for (const OdDbObjectId& id : set) array.append(id);
 }
 
 void CKtStdsManagerImpl::processObjects(OdArray<OdDbObjectId> ids) {

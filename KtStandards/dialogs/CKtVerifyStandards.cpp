@@ -42,10 +42,7 @@ CKtVerifyStandards::CKtVerifyStandards(QWidget* parent)
     : CKtDialog(parent, true,
                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ui(new Ui::CKtVerifyStandards) {
-  errorInfoList.clear();
-  currentIndex = 0;
   ui->setupUi(this);
-  errorInfoList.clear();
   resetControls();
   update();
 
