@@ -24,11 +24,8 @@
 #include <dl_dxf.h>
 #endif
 
-#if defined(KT_BENCH_HAVE_KTDB) && __has_include("db/OdDbDatabase.h")
 #include "db/OdDbDatabase.h"
 #include "db/OdError.h"
-#define KT_BENCH_HAVE_OURS 1
-#endif
 
 namespace {
 
@@ -131,7 +128,6 @@ BenchJobOutput dxflibReader(BenchStopwatch& sw, const std::string& path) {
 }
 #endif
 
-#ifdef KT_BENCH_HAVE_OURS
 [[noreturn]] void rethrowOdError(const OdError& e) {
   throw std::runtime_error("OdError " + std::to_string(static_cast<int>(e.code())) + ": " +
                            e.description().utf8());
@@ -164,7 +160,6 @@ BenchJobOutput oursWrite(BenchStopwatch& sw, const std::string& path,
   out.bytes = st.st_size;
   return out;
 }
-#endif
 
 }  // namespace
 
@@ -210,13 +205,8 @@ std::vector<DxfBenchReader> dxfBenchReaders(const std::string& path,
   DxfBenchReader read = row("ours", "ours: read", false, true);
   DxfBenchReader write = row("ours", "ours: write unchanged", false, true);
   write.writes = true;
-#ifdef KT_BENCH_HAVE_OURS
   read.job = [path](BenchStopwatch& sw) { return oursRead(sw, path); };
   write.job = [path, writePath](BenchStopwatch& sw) { return oursWrite(sw, path, writePath); };
-#else
-  (void)writePath;
-  read.unavailable = write.unavailable = "not built: no KtDb target or db/OdDbDatabase.h";
-#endif
   rows.push_back(std::move(read));
   rows.push_back(std::move(write));
   return rows;

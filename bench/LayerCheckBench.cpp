@@ -41,7 +41,6 @@ int main(int argc, char** argv) {
     standards->writeDxfFile(OdString(path));
     OdDbDatabasePtr drawing = drawingWithLayers(n / 2, 1, "L");
     {
-      OdDbDatabasePtr extra = drawingWithLayers(0, 0, "M");
       OdSmartPtr<OdDbSymbolTable> t = drawing->getLayerTableId().openObject(OdDb::kForWrite);
       for (int i = 0; i < n - n / 2; ++i) {
         OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::createObject();

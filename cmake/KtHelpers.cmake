@@ -1,7 +1,8 @@
 # Small helpers so that each target's own CMakeLists.txt stays short and uniform.
 include_guard(GLOBAL)
 
-# kt_add_library(NAME <name> [SHARED|STATIC|MODULE] [QT] SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
+# kt_add_library(NAME <name> [ALIAS <alias>] [SHARED|STATIC|MODULE] [QT] SOURCES ...
+#                [DEPENDS ...] [PRIVATE_DEPENDS ...])
 function(kt_add_library)
   cmake_parse_arguments(KT "SHARED;STATIC;MODULE;QT" "NAME;ALIAS" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(KT_UNPARSED_ARGUMENTS)
@@ -40,18 +41,17 @@ function(kt_add_executable)
   endif()
 endfunction()
 
-# kt_add_test(NAME <name> [QT] SOURCES ... [DEPENDS ...] [LABELS ...] [ENVIRONMENT ...])
-# Builds a GoogleTest program with the shared test main and registers it with ctest.
+# kt_add_test(NAME <name> [QT] SOURCES ... [DEPENDS ...] [LABELS ...])
+# Builds a GoogleTest program with the shared test main (which also gives it KT_SOURCE_DIR
+# and KT_BINARY_DIR) and registers it with ctest.
 function(kt_add_test)
-  cmake_parse_arguments(KT "QT" "NAME;TIMEOUT" "SOURCES;DEPENDS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(KT "QT" "NAME" "SOURCES;DEPENDS;LABELS" ${ARGN})
   if(KT_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kt_add_test: unknown arguments ${KT_UNPARSED_ARGUMENTS}")
   endif()
   add_executable(${KT_NAME} ${KT_SOURCES})
   target_compile_features(${KT_NAME} PRIVATE cxx_std_17)
   target_link_libraries(${KT_NAME} PRIVATE ${KT_DEPENDS} KtTestMain GTest::gtest GTest::gmock)
-  target_compile_definitions(${KT_NAME} PRIVATE
-    KT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(KT_QT)
     set_target_properties(${KT_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   endif()
@@ -59,9 +59,6 @@ function(kt_add_test)
   if(NOT KT_LABELS)
     set(KT_LABELS unit)
   endif()
-  if(NOT KT_TIMEOUT)
-    set(KT_TIMEOUT 600)
-  endif()
-  set_tests_properties(${KT_NAME} PROPERTIES LABELS "${KT_LABELS}" TIMEOUT ${KT_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;${KT_ENVIRONMENT}")
+  set_tests_properties(${KT_NAME} PROPERTIES LABELS "${KT_LABELS}" TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()

@@ -4,12 +4,13 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbSymbolTable.h"
-#include "db/OdError.h"
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,10 +140,7 @@ int main(int argc, char** argv) {
       std::printf("%s: no faults\n", argv[2]);
       return 0;
     }
-  } catch (const OdError& e) {
-    std::fprintf(stderr, "ktdxf: %s\n", e.what());
-    return 2;
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // OdError among them: its text names file and line
     std::fprintf(stderr, "ktdxf: %s\n", e.what());
     return 2;
   }

@@ -10,7 +10,6 @@
 #include <iostream>
 #include <list>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "db/DbIntegrityCheck.h"
@@ -24,10 +23,6 @@
 #include "kernel/CKtSystemServices.h"
 
 namespace kt::batch {
-
-struct BatchChecker::Pass {
-  OdArray<CKtVerifyStandardsInfo> entries;
-};
 
 namespace {
 
@@ -93,6 +88,32 @@ class StepScope {
 
 QString keyOf(const Violation& v) { return v.category + QLatin1Char('\n') + v.handle; }
 
+// The reader's message names the file it was given; otherwise say which file it was.
+QString readProblem(const OdError& e, const QString& shown) {
+  QString text = qs(e.description());
+  return text.startsWith(shown) ? text : shown + QStringLiteral(": ") + text;
+}
+
+// An entry of a pass as the reports show it, without its candidates.
+Violation violationOf(const CKtVerifyStandardsInfo& entry) {
+  OdSmartPtr<CKtStdsError> e = entry.getError();
+  Violation v;
+  v.category = CKtString(entry.getCurrentPlugin()->Name()).toQString();
+  v.message = CKtString(e->errorMessage()).toQString();
+  v.objectType = CKtString(e->objectType()).toQString();
+  if (v.objectType.isEmpty()) v.objectType = v.message.section(QLatin1Char(' '), 0, 0);
+  v.name = CKtString(e->objectName()).toQString();
+  v.handle = qs(e->badObjectId().getHandle().ascii());
+  v.problem = problemOf(v.message);
+  v.ignored = entry.getIsIgnored();
+  v.ignoredBy = CKtString(entry.getIgnoredByUserName()).toQString();
+  return v;
+}
+
+bool isViolation(const CKtVerifyStandardsInfo& entry) {
+  return !entry.getError().isNull() && !entry.getCurrentPlugin().isNull();
+}
+
 QString modulePath() {
   QString env = qEnvironmentVariable("KTCAD_MODULE");
   if (!env.isEmpty()) return env;
@@ -122,8 +143,7 @@ QString standardsFileProblem(const QString& path, const QString& shown) {
   try {
     OdDbDatabase::readDxfFile(CKtString(shown).toOdString());
   } catch (const OdError& e) {
-    QString text = qs(e.description());
-    return text.startsWith(shown) ? text : shown + QStringLiteral(": ") + text;
+    return readProblem(e, shown);
   }
   return QString();
 }
@@ -162,17 +182,17 @@ bool BatchChecker::start(QString& error) {
     }
   });
   QString path = modulePath();
-  m_library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!m_library) {
+  void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
     error = QStringLiteral("the standards module could not be loaded: %1")
                 .arg(QString::fromLocal8Bit(dlerror()));
     return false;
   }
-  auto create = reinterpret_cast<OdRxCreateModuleFn>(dlsym(m_library, "odrxCreateModuleObject"));
-  auto version = reinterpret_cast<OdRxGetApiVersionFn>(dlsym(m_library, "odrxGetAPIVersion"));
+  auto create = reinterpret_cast<OdRxCreateModuleFn>(dlsym(library, "odrxCreateModuleObject"));
+  auto version = reinterpret_cast<OdRxGetApiVersionFn>(dlsym(library, "odrxGetAPIVersion"));
   m_deleteModuleObject =
-      reinterpret_cast<OdRxDeleteModuleFn>(dlsym(m_library, "deleteModuleObject"));
-  m_runPass = reinterpret_cast<KtStandardsRunPassFn>(dlsym(m_library, "KtStandardsRunPass"));
+      reinterpret_cast<OdRxDeleteModuleFn>(dlsym(library, "deleteModuleObject"));
+  m_runPass = reinterpret_cast<KtStandardsRunPassFn>(dlsym(library, "KtStandardsRunPass"));
   if (!create || !version || !m_deleteModuleObject || !m_runPass) {
     error =
         QStringLiteral("%1 is not a standards module of this version: an entry point is missing")
@@ -192,7 +212,7 @@ bool BatchChecker::start(QString& error) {
     return false;
   }
   try {
-    m_module = create(m_library, CKtString(QStringLiteral("KtStandards")).toOdString());
+    m_module = create(library, CKtString(QStringLiteral("KtStandards")).toOdString());
     if (!m_module) {
       error = QStringLiteral("%1 gave no module object").arg(path);
       return false;
@@ -231,8 +251,8 @@ bool BatchChecker::start(QString& error) {
   return true;
 }
 
-bool BatchChecker::resolveAssociations(CKtDocument* doc, const QString& argument,
-                                       QStringList& paths, QStringList& errors) {
+bool BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument,
+                                     QStringList& errors) {
   QStringList associated = CKtStandardsAssociations::read(doc->database());
   if (associated.isEmpty()) {
     errors << QStringLiteral(
@@ -252,29 +272,28 @@ bool BatchChecker::resolveAssociations(CKtDocument* doc, const QString& argument
                              .fileName());
       continue;
     }
-    auto known = m_standardsProblems.constFind(found);
-    QString problem = known != m_standardsProblems.constEnd()
-                          ? *known
-                          : standardsFileProblem(found, shownPath(found, argument));
-    m_standardsProblems.insert(found, problem);
-    if (!problem.isEmpty()) {
-      errors << QStringLiteral("%1: the associated standards file cannot be read: %2")
-                    .arg(argument, problem);
-      continue;
+    auto known = m_standardsProblems.find(found);
+    if (known == m_standardsProblems.end()) {
+      known = m_standardsProblems.insert(found,
+                                         standardsFileProblem(found, shownPath(found, argument)));
     }
-    paths << found;
+    if (!known->isEmpty()) {
+      errors << QStringLiteral("%1: the associated standards file cannot be read: %2")
+                    .arg(argument, *known);
+    }
   }
   return errors.isEmpty();
 }
 
-bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Pass& pass, QString& error) {
+bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Entries& entries,
+                           QString& error) {
   std::vector<QByteArray> utf8;
   std::vector<const char*> pointers;
   for (const QString& p : paths) utf8.push_back(p.toUtf8());
   for (const QByteArray& b : utf8) pointers.push_back(b.constData());
-  pass.entries.clear();
+  entries.clear();
   int status = m_runPass(doc, pointers.empty() ? nullptr : pointers.data(),
-                         static_cast<int>(pointers.size()), &pass.entries);
+                         static_cast<int>(pointers.size()), &entries);
   if (status == kKtPassRan) return true;
   error = status == kKtPassStopped
               ? QStringLiteral("the verification pass was stopped by the drawing")
@@ -303,8 +322,7 @@ DrawingResult BatchChecker::process(int index) {
   try {
     db = OdDbDatabase::readDxfFile(CKtString(argument).toOdString());
   } catch (const OdError& e) {
-    QString text = qs(e.description());
-    result.errors << (text.startsWith(argument) ? text : argument + QStringLiteral(": ") + text);
+    result.errors << readProblem(e, argument);
     return result;
   }
   // The file search looks in the drawing's folder: keep the whole path.
@@ -321,14 +339,12 @@ DrawingResult BatchChecker::process(int index) {
   } docScope{docs, doc};
   StepScope verify("_VERIFYSTANDARDS");
 
-  QStringList associated;
-  if (m_options.standards.isEmpty() &&
-      !resolveAssociations(doc, argument, associated, result.errors)) {
+  if (m_options.standards.isEmpty() && !checkAssociations(doc, argument, result.errors)) {
     return result;
   }
   // With associations the module resolves them itself (and puts the preferred file first).
   const QStringList passPaths = m_options.standards;
-  Pass pass;
+  Entries pass;
   QString error;
   try {
     if (!runPass(doc, passPaths, pass, error)) {
@@ -345,20 +361,9 @@ DrawingResult BatchChecker::process(int index) {
       result.standards << shownPath(p.toQString(), argument);
     }
   }
-  for (const CKtVerifyStandardsInfo& entry : pass.entries) {
-    OdSmartPtr<CKtStdsError> e = entry.getError();
-    OdSmartPtr<CKtStdsPlugins> plugin = entry.getCurrentPlugin();
-    if (e.isNull() || plugin.isNull()) continue;
-    Violation v;
-    v.category = CKtString(plugin->Name()).toQString();
-    v.message = CKtString(e->errorMessage()).toQString();
-    v.objectType = CKtString(e->objectType()).toQString();
-    if (v.objectType.isEmpty()) v.objectType = v.message.section(QLatin1Char(' '), 0, 0);
-    v.name = CKtString(e->objectName()).toQString();
-    v.handle = qs(e->badObjectId().getHandle().ascii());
-    v.problem = problemOf(v.message);
-    v.ignored = entry.getIsIgnored();
-    v.ignoredBy = CKtString(entry.getIgnoredByUserName()).toQString();
+  for (const CKtVerifyStandardsInfo& entry : pass) {
+    if (!isViolation(entry)) continue;
+    Violation v = violationOf(entry);
     OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
     for (const OdSmartPtr<CKtStdsFix>& f : fixes) {
       if (f.isNull()) continue;
@@ -371,8 +376,9 @@ DrawingResult BatchChecker::process(int index) {
     if (v.recommended >= 0) {
       std::vector<CKtString> names, extra;
       OdArray<OdSmartPtr<OdResBuf>> current, standard;
-      plugin->GetPropertyDiffs(e, fixes[static_cast<unsigned>(v.recommended)], names, current,
-                               standard, extra);
+      entry.getCurrentPlugin()->GetPropertyDiffs(entry.getError(),
+                                                 fixes[static_cast<unsigned>(v.recommended)],
+                                                 names, current, standard, extra);
       for (std::size_t i = 0; i < names.size(); ++i) {
         auto at = [&](const OdArray<OdSmartPtr<OdResBuf>>& a) {
           return i < a.size() ? valueText(a[static_cast<unsigned>(i)].get()) : QString();
@@ -387,15 +393,15 @@ DrawingResult BatchChecker::process(int index) {
 }
 
 void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingResult& result,
-                       const Pass& pass, int index) {
+                       const Entries& pass, int index) {
   const QString& argument = result.drawing;
   OdDbDatabase* db = doc->database();
   std::vector<OdString> before = odDbCheckIntegrity(db);
   bool applied = false;
   try {
     int i = 0;
-    for (const CKtVerifyStandardsInfo& entry : pass.entries) {
-      if (entry.getError().isNull() || entry.getCurrentPlugin().isNull()) continue;
+    for (const CKtVerifyStandardsInfo& entry : pass) {
+      if (!isViolation(entry)) continue;
       Violation& v = result.violations[i++];
       if (v.ignored) continue;
       int choice = v.recommended >= 0 ? v.recommended
@@ -416,40 +422,28 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
   }
   if (applied) {
     // What is fixed is what the check of the changed drawing no longer finds.
-    Pass after;
+    Entries after;
     QString error;
     if (!runPass(doc, passPaths, after, error)) {
       result.errors << argument + QStringLiteral(": after fixing, ") + error;
       return;
     }
-    std::vector<std::pair<Violation, const CKtVerifyStandardsInfo*>> remaining;
+    std::set<QString> firstPass;
+    for (const Violation& v : result.violations) firstPass.insert(keyOf(v));
     std::set<QString> left;
-    for (const CKtVerifyStandardsInfo& entry : after.entries) {
-      OdSmartPtr<CKtStdsError> e = entry.getError();
-      if (e.isNull() || entry.getCurrentPlugin().isNull()) continue;
-      Violation v;
-      v.category = CKtString(entry.getCurrentPlugin()->Name()).toQString();
-      v.handle = qs(e->badObjectId().getHandle().ascii());
+    QVector<Violation> appeared;
+    for (const CKtVerifyStandardsInfo& entry : after) {
+      if (!isViolation(entry)) continue;
+      Violation v = violationOf(entry);
       left.insert(keyOf(v));
-      remaining.emplace_back(v, &entry);
+      if (firstPass.count(keyOf(v))) continue;
+      v.appearedAfterFix = true;
+      appeared.append(v);
     }
-    std::set<QString> before;
     for (Violation& v : result.violations) {
-      before.insert(keyOf(v));
       v.fixed = v.appliedFix >= 0 && left.count(keyOf(v)) == 0;
     }
-    for (auto& [v, entry] : remaining) {
-      if (before.count(keyOf(v))) continue;
-      OdSmartPtr<CKtStdsError> e = entry->getError();
-      v.message = CKtString(e->errorMessage()).toQString();
-      v.objectType = CKtString(e->objectType()).toQString();
-      v.name = CKtString(e->objectName()).toQString();
-      v.problem = problemOf(v.message);
-      v.ignored = entry->getIsIgnored();
-      v.ignoredBy = CKtString(entry->getIgnoredByUserName()).toQString();
-      v.appearedAfterFix = true;
-      result.violations.append(v);
-    }
+    result.violations += appeared;
   }
   std::vector<OdString> faults = odDbCheckIntegrity(db);
   std::set<OdString> known(before.begin(), before.end());

@@ -42,15 +42,15 @@ class BatchChecker {
   DrawingResult process(int index);
 
  private:
-  struct Pass;
-  bool runPass(CKtDocument* doc, const QStringList& paths, Pass& pass, QString& error);
-  bool resolveAssociations(CKtDocument* doc, const QString& argument, QStringList& paths,
-                           QStringList& errors);
-  void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result, const Pass& pass,
-           int index);
+  using Entries = OdArray<CKtVerifyStandardsInfo>;
+  bool runPass(CKtDocument* doc, const QStringList& paths, Entries& entries, QString& error);
+  /// Every associated standards file must be found and read: a check against part of the
+  /// standards could pass a drawing that breaks the missing part.
+  bool checkAssociations(CKtDocument* doc, const QString& argument, QStringList& errors);
+  void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result,
+           const Entries& pass, int index);
 
   const BatchOptions& m_options;
-  void* m_library = nullptr;
   OdRxModule* m_module = nullptr;
   void (*m_deleteModuleObject)() = nullptr;
   KtStandardsRunPassFn m_runPass = nullptr;

@@ -119,13 +119,9 @@ QString statusCell(const Violation& v, const BatchOptions& options) {
 }  // namespace
 
 QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions& options) {
-  int violations = 0, fixed = 0, ignored = 0, left = 0;
+  const Totals t(results);
   QStringList categories;
   for (const DrawingResult& r : results) {
-    violations += r.count();
-    fixed += r.fixedCount();
-    ignored += r.ignoredCount();
-    left += r.leftCount();
     for (const Violation& v : r.violations) {
       if (!categories.contains(v.category)) categories << v.category;
     }
@@ -138,9 +134,11 @@ QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions&
   h += QStringLiteral("</style>\n</head>\n<body>\n<h1>Standards report</h1>\n");
   h += QStringLiteral("<p class=\"totals\"><span>%1</span><span>%2</span>")
            .arg(counted(results.size(), "drawing", "drawings"),
-                counted(violations, "violation", "violations"));
-  if (options.mode == Mode::Fix) h += QStringLiteral("<span>%1 fixed</span>").arg(fixed);
-  h += QStringLiteral("<span>%1 ignored</span><span>%2 left</span></p>\n").arg(ignored).arg(left);
+                counted(t.violations, "violation", "violations"));
+  if (options.mode == Mode::Fix) h += QStringLiteral("<span>%1 fixed</span>").arg(t.fixed);
+  h += QStringLiteral("<span>%1 ignored</span><span>%2 left</span></p>\n")
+           .arg(t.ignored)
+           .arg(t.left);
 
   h += QStringLiteral(
       "<div class=\"filters\">\n<label>Category <select id=\"f-category\">"

@@ -5,6 +5,15 @@
 
 namespace kt::batch {
 
+Totals::Totals(const QVector<DrawingResult>& results) {
+  for (const DrawingResult& r : results) {
+    violations += r.count();
+    fixed += r.fixedCount();
+    ignored += r.ignoredCount();
+    left += r.leftCount();
+  }
+}
+
 QString counted(int n, const char* singular, const char* plural) {
   return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? singular : plural));
 }
@@ -14,18 +23,6 @@ namespace {
 QString fromFile(const Candidate& c) {
   return QStringLiteral("%1 from %2").arg(c.name, c.standardsFile);
 }
-
-struct Totals {
-  int violations = 0, fixed = 0, ignored = 0, left = 0;
-  explicit Totals(const QVector<DrawingResult>& results) {
-    for (const DrawingResult& r : results) {
-      violations += r.count();
-      fixed += r.fixedCount();
-      ignored += r.ignoredCount();
-      left += r.leftCount();
-    }
-  }
-};
 
 // A json text written in the order its members are added (QJsonObject sorts them).
 class JsonText {

@@ -15,6 +15,12 @@ QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions&
 
 QByteArray renderReport(const QVector<DrawingResult>& results, const BatchOptions& options);
 
+/// The counts over all drawings of a run.
+struct Totals {
+  explicit Totals(const QVector<DrawingResult>& results);
+  int violations = 0, fixed = 0, ignored = 0, left = 0;
+};
+
 /// "3 violations", "1 violation".
 QString counted(int n, const char* singular, const char* plural);
 

@@ -43,15 +43,15 @@ QString exitText(int status) {
 }
 
 bool spawn(const std::vector<std::string>& argv, Worker& w, QString& error) {
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) {
+  auto failed = [&error] {
     error =
         QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
     return false;
-  }
+  };
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return failed();
   if (pipe2(out, O_CLOEXEC) != 0) {
-    error =
-        QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    failed();
     close(in[0]);
     close(in[1]);
     return false;
@@ -61,8 +61,7 @@ bool spawn(const std::vector<std::string>& argv, Worker& w, QString& error) {
   args.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) {
-    error =
-        QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    failed();
     for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
     return false;
   }

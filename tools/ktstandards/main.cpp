@@ -183,10 +183,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, const
     std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), stdout);
     std::fflush(stdout);
   }
-  for (const DrawingResult& r : results) {
-    if (r.leftCount() > 0) return 1;
-  }
-  return 0;
+  return Totals(results).left > 0 ? 1 : 0;
 }
 
 }  // namespace
