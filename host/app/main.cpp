@@ -2,7 +2,7 @@
 #include "app/CKtBatchDialogGuard.h"
 #include "app/CKtHostCommand.h"
 #include "app/CKtMainWindow.h"
-#include "app/CKtModuleLoader.h"
+#include "kernel/CKtModuleLoader.h"
 #include "app/CKtScreenshots.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"

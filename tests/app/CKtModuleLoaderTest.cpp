@@ -1,6 +1,6 @@
 // Loading modules: a good one starts and stops; a wrong version, a missing entry point or a
 // missing file is reported and leaves the host without a module.
-#include "app/CKtModuleLoader.h"
+#include "kernel/CKtModuleLoader.h"
 
 #include "AppTestSupport.h"
 #include "db/OdEdCommand.h"

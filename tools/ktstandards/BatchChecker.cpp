@@ -1,7 +1,6 @@
 // Loading the standards module as the host does, and checking and fixing one drawing with it.
 #include "BatchChecker.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -16,7 +15,6 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdEdEditor.h"
 #include "db/OdError.h"
-#include "db/OdRxModule.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtStdsManager.h"
@@ -114,15 +112,6 @@ bool isViolation(const CKtVerifyStandardsInfo& entry) {
   return !entry.getError().isNull() && !entry.getCurrentPlugin().isNull();
 }
 
-QString modulePath() {
-  QString env = qEnvironmentVariable("KTCAD_MODULE");
-  if (!env.isEmpty()) return env;
-  QString dir = QCoreApplication::applicationDirPath();
-  QString beside = dir + QStringLiteral("/libKtStandards.so");
-  QString installed = QDir::cleanPath(dir + QStringLiteral("/../lib/libKtStandards.so"));
-  return QFileInfo(beside).exists() || !QFileInfo(installed).exists() ? beside : installed;
-}
-
 }  // namespace
 
 QString fixedOutputPath(const BatchOptions& options, const QString& drawing) {
@@ -157,17 +146,17 @@ QString shownPath(const QString& path, const QString& drawingArgument) {
   return path;
 }
 
-BatchChecker::BatchChecker(const BatchOptions& options) : m_options(options) {}
+BatchChecker::BatchChecker(const BatchOptions& options)
+    : m_options(options), m_loader([this](const QString& text) {
+        if (m_started) GetKtSystemServices()->message(CKtString(text));
+        else m_loadFailure = text;
+      }) {}
 
 BatchChecker::~BatchChecker() {
   CKtSystemServices* services = GetKtSystemServices();
   if (CKtDocumentManager* docs = services->documentManager()) docs->closeAllDocuments();
-  if (m_module) {
-    m_module->uninitApp();
-    // deleteModule destroys the object and clears the library's pointer to it.
-    m_module->deleteModule();
-    m_deleteModuleObject();
-  }
+  // The drawings go first: closing one still calls into the module.
+  m_loader.unload();
   services->setMessageSink(nullptr);
   // The library stays mapped, as in the host: objects it made may outlive this.
 }
@@ -181,46 +170,17 @@ bool BatchChecker::start(QString& error) {
       std::cerr << "ktstandards: " << line.toStdString() << std::endl;
     }
   });
-  QString path = modulePath();
-  void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    error = QStringLiteral("the standards module could not be loaded: %1")
-                .arg(QString::fromLocal8Bit(dlerror()));
+  QString path = CKtModuleLoader::defaultPath();
+  if (!m_loader.load(path)) {
+    error = m_loadFailure;
     return false;
   }
-  auto create = reinterpret_cast<OdRxCreateModuleFn>(dlsym(library, "odrxCreateModuleObject"));
-  auto version = reinterpret_cast<OdRxGetApiVersionFn>(dlsym(library, "odrxGetAPIVersion"));
-  m_deleteModuleObject =
-      reinterpret_cast<OdRxDeleteModuleFn>(dlsym(library, "deleteModuleObject"));
-  m_runPass = reinterpret_cast<KtStandardsRunPassFn>(dlsym(library, "KtStandardsRunPass"));
-  if (!create || !version || !m_deleteModuleObject || !m_runPass) {
-    error =
-        QStringLiteral("%1 is not a standards module of this version: an entry point is missing")
-            .arg(path);
-    return false;
-  }
-  int major = 0, minor = 0, majorBuild = 0, minorBuild = 0;
-  version(major, minor, majorBuild, minorBuild);
-  if (major != kOdApiMajor || minor != kOdApiMinor || majorBuild != kOdApiMajorBuild ||
-      minorBuild != kOdApiMinorBuild) {
-    auto dotted = [](int a, int b, int c, int d) {
-      return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
-    };
-    error = QStringLiteral("%1 was built for interface version %2, not %3")
-                .arg(path, dotted(major, minor, majorBuild, minorBuild),
-                     dotted(kOdApiMajor, kOdApiMinor, kOdApiMajorBuild, kOdApiMinorBuild));
-    return false;
-  }
-  try {
-    m_module = create(library, CKtString(QStringLiteral("KtStandards")).toOdString());
-    if (!m_module) {
-      error = QStringLiteral("%1 gave no module object").arg(path);
-      return false;
-    }
-    m_module->initApp();
-  } catch (const std::exception& e) {
-    error = QStringLiteral("the standards module failed to start: %1")
-                .arg(QString::fromLocal8Bit(e.what()));
+  m_started = true;
+  m_runPass = reinterpret_cast<KtStandardsRunPassFn>(m_loader.symbol("KtStandardsRunPass"));
+  if (!m_runPass) {
+    error = QStringLiteral("%1 is not a standards module of this version: it lacks the entry "
+                           "point KtStandardsRunPass")
+                .arg(path);
     return false;
   }
 

@@ -6,9 +6,9 @@
 #include "BatchOptions.h"
 #include "BatchResult.h"
 #include "KtStandards/KtBatchEntry.h"
+#include "kernel/CKtModuleLoader.h"
 
 class CKtDocument;
-class OdRxModule;
 
 namespace kt::batch {
 
@@ -51,8 +51,11 @@ class BatchChecker {
            const Entries& pass, int index);
 
   const BatchOptions& m_options;
-  OdRxModule* m_module = nullptr;
-  void (*m_deleteModuleObject)() = nullptr;
+  CKtModuleLoader m_loader;
+  /// Until the module runs, the loader's complaint is the reason start() gives; later
+  /// ones (a module that fails to stop) go to the log.
+  bool m_started = false;
+  QString m_loadFailure;
   KtStandardsRunPassFn m_runPass = nullptr;
   QStringList* m_log = nullptr;
   /// Standards files already tried: the problem found (empty when fine).

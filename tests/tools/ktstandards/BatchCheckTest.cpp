@@ -1,6 +1,7 @@
 // ktstandards check: golden reports, refused input, determinism across workers, progress.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,32 @@ TEST(BatchCheckTest, RefusedInputStopsWithStatus2AndWritesNothing) {
     EXPECT_EQ(r.out, "") << "no report";
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(filesUnder(dir), before);
+  }
+}
+
+// The module is found as the host finds it (KTCAD_MODULE first); one that cannot serve the
+// check stops the run before any drawing is read.
+TEST(BatchCheckTest, AModuleThatCannotServeStopsWithStatus2) {
+  std::string dir = freshInputs("check-module");
+  std::string bin = std::string(KT_BINARY_DIR) + "/bin/";
+  const struct {
+    const char* id;
+    std::string module;
+    const char* says;
+  } cases[] = {
+      {"missing", "/nowhere/libKtStandards.so", "The standards module was not loaded"},
+      {"without-batch-entry", bin + "libKtTestModule0.so",
+       "lacks the entry point KtStandardsRunPass"},
+      {"old-interface", bin + "libKtTestModule1.so", "built for interface version 4.0.1.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    setenv("KTCAD_MODULE", c.module.c_str(), 1);
+    ToolRun r = ktstandards(dir, {"check", "plan.dxf"});
+    unsetenv("KTCAD_MODULE");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
 }
 

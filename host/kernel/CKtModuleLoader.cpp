@@ -1,5 +1,5 @@
 // Loading the standards module through its entry points.
-#include "app/CKtModuleLoader.h"
+#include "kernel/CKtModuleLoader.h"
 
 #include "db/OdError.h"
 #include "db/OdRxModule.h"
@@ -19,9 +19,16 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("CKtModuleLoader", text); }
 
-void message(const QString& text) { GetKtSystemServices()->message(CKtString(text)); }
-
 }  // namespace
+
+void CKtModuleLoader::report(const QString& text) const {
+  if (m_report) m_report(text);
+  else GetKtSystemServices()->message(CKtString(text));
+}
+
+void* CKtModuleLoader::symbol(const char* name) const {
+  return m_module ? dlsym(m_handle, name) : nullptr;
+}
 
 QString CKtModuleLoader::defaultPath() {
   QString env = qEnvironmentVariable("KTCAD_MODULE");
@@ -40,14 +47,14 @@ bool CKtModuleLoader::load(const QString& path) {
   QByteArray file = QFile::encodeName(path);
   void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    message(tr("The standards module was not loaded: %1").arg(QString::fromLocal8Bit(dlerror())));
+    report(tr("The standards module was not loaded: %1").arg(QString::fromLocal8Bit(dlerror())));
     return false;
   }
   auto create = reinterpret_cast<OdRxCreateModuleFn>(dlsym(handle, "odrxCreateModuleObject"));
   auto version = reinterpret_cast<OdRxGetApiVersionFn>(dlsym(handle, "odrxGetAPIVersion"));
   auto destroy = reinterpret_cast<OdRxDeleteModuleFn>(dlsym(handle, "deleteModuleObject"));
   if (!create || !version || !destroy) {
-    message(tr("%1 is not a module of this host: it lacks the entry point %2.")
+    report(tr("%1 is not a module of this host: it lacks the entry point %2.")
                 .arg(path, QLatin1String(!create    ? "odrxCreateModuleObject"
                                          : !version ? "odrxGetAPIVersion"
                                                     : "deleteModuleObject")));
@@ -58,7 +65,7 @@ bool CKtModuleLoader::load(const QString& path) {
   version(major, minor, majorBuild, minorBuild);
   if (major != kOdApiMajor || minor != kOdApiMinor || majorBuild != kOdApiMajorBuild ||
       minorBuild != kOdApiMinorBuild) {
-    message(tr("%1 was built for interface version %2.%3.%4.%5; this host offers %6.%7.%8.%9. "
+    report(tr("%1 was built for interface version %2.%3.%4.%5; this host offers %6.%7.%8.%9. "
                "The module was not loaded.")
                 .arg(path)
                 .arg(major).arg(minor).arg(majorBuild).arg(minorBuild)
@@ -70,18 +77,18 @@ bool CKtModuleLoader::load(const QString& path) {
   try {
     module = create(handle, CKtString(QFileInfo(path).completeBaseName()).toOdString());
     if (!module) {
-      message(tr("%1 gave no module object; the module was not loaded.").arg(path));
+      report(tr("%1 gave no module object; the module was not loaded.").arg(path));
       dlclose(handle);
       return false;
     }
     module->initApp();
   } catch (const OdError& e) {
     // A module that failed half-way may have registered things: keep its code mapped.
-    message(
+    report(
         tr("The standards module failed to start: %1").arg(CKtString(e.description()).toQString()));
     return false;
   } catch (const std::exception& e) {
-    message(tr("The standards module failed to start: %1").arg(QString::fromLocal8Bit(e.what())));
+    report(tr("The standards module failed to start: %1").arg(QString::fromLocal8Bit(e.what())));
     return false;
   }
   m_handle = handle;
@@ -98,7 +105,7 @@ void CKtModuleLoader::unload() {
   try {
     module->uninitApp();
   } catch (const std::exception& e) {
-    message(tr("The standards module failed to stop: %1").arg(QString::fromLocal8Bit(e.what())));
+    report(tr("The standards module failed to stop: %1").arg(QString::fromLocal8Bit(e.what())));
   }
   m_deleteModuleObject();
   module->deleteModule();

@@ -3,14 +3,20 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class OdRxModule;
 
 /// Loads one module library: checks its entry points and interface version, creates its
-/// module object and starts it (initApp). Every failure is a message in the log and leaves
-/// the host running without the module.
+/// module object and starts it (initApp). Every failure is a message in the log (or for
+/// the reporter given) and leaves the host running without the module. The host and the
+/// batch checker both load the module through this, so they cannot drift apart.
 class CKtModuleLoader {
  public:
-  CKtModuleLoader() = default;
+  using Reporter = std::function<void(const QString&)>;
+  /// `report` receives the failures; the default is the host's message log.
+  explicit CKtModuleLoader(Reporter report = Reporter()) : m_report(std::move(report)) {}
   ~CKtModuleLoader() { unload(); }
   CKtModuleLoader(const CKtModuleLoader&) = delete;
   CKtModuleLoader& operator=(const CKtModuleLoader&) = delete;
@@ -26,11 +32,16 @@ class CKtModuleLoader {
   void unload();
   bool isLoaded() const { return m_module != nullptr; }
   OdRxModule* module() const { return m_module; }
+  /// A further entry point of the loaded module; null when it has none or none is loaded.
+  void* symbol(const char* name) const;
 
   /// Gives the registered check plug-ins the enabled states kept in the settings.
   static void applyCategorySettings();
 
  private:
+  void report(const QString& text) const;
+
+  Reporter m_report;
   void* m_handle = nullptr;
   OdRxModule* m_module = nullptr;
   void (*m_deleteModuleObject)() = nullptr;
