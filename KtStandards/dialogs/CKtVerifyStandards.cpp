@@ -325,17 +325,7 @@ void CKtVerifyStandards::FillPropertyDiffTable(int candidate) {
 }
 
 CKtString CKtVerifyStandards::GetString(OdSmartPtr<OdResBuf> value) const {
-  if (value.isNull()) return CKtString();
-  switch (value->restype()) {
-    case OdResBuf::kRtDouble: return CKtString(QString::asprintf("%.4f", value->getDouble()));
-    case OdResBuf::kRtInt16: return CKtString(QString::asprintf("%i", value->getInt16()));
-    case OdResBuf::kRtString: return CKtString(value->getString());
-    case OdResBuf::kRtInt32: return CKtString(QString::asprintf("%i", value->getInt32()));
-    case OdResBuf::kRtColor: return CKtString(value->getColor().colorNameForDisplay());
-    case 280: return CKtString(QString::asprintf("%i", static_cast<int>(value->getInt8())));
-    case 290: return CKtString(QString::asprintf("%i", value->getBool() ? 1 : 0));
-    default: return CKtString();
-  }
+  return CKtUtils::PropertyText(value.get());
 }
 
 int CKtVerifyStandards::chosenCandidate() const {

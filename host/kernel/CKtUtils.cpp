@@ -86,3 +86,17 @@ bool CKtObjectAnnotationContext::SetAnnotative(const OdDbObjectId& id, bool anno
   odDbSetAnnotative(*obj, annotative, matchOrientation);
   return true;
 }
+
+CKtString CKtUtils::PropertyText(const OdResBuf* value) {
+  if (!value) return CKtString();
+  switch (value->restype()) {
+    case OdResBuf::kRtDouble: return CKtString(QString::asprintf("%.4f", value->getDouble()));
+    case OdResBuf::kRtInt16: return CKtString(QString::number(value->getInt16()));
+    case OdResBuf::kRtString: return CKtString(value->getString());
+    case OdResBuf::kRtInt32: return CKtString(QString::number(value->getInt32()));
+    case OdResBuf::kRtColor: return CKtString(value->getColor().colorNameForDisplay());
+    case OdResBuf::kDxfInt8: return CKtString(QString::number(static_cast<int>(value->getInt8())));
+    case OdResBuf::kDxfBool: return CKtString(QString::number(value->getBool() ? 1 : 0));
+    default: return CKtString();
+  }
+}

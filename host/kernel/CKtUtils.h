@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/OdDbDatabase.h"
+#include "db/OdResBuf.h"
 #include "kernel/CKtString.h"
 
 #include <vector>
@@ -13,6 +14,10 @@ class CKtUtils {
   /// lacks, or an unreadable file, are reported in the message log; returns true when every
   /// name is in the drawing afterwards.
   static bool LoadLineType(OdDbDatabase* db, const std::vector<CKtString>& names);
+  /// A property value as the property preview shows it: reals with four decimals, whole
+  /// numbers and flags as numbers, colours by their display name, text as it is; empty for
+  /// other kinds. The dialog and the batch reports must agree on it.
+  static CKtString PropertyText(const OdResBuf* value);
 };
 
 class CKtUtilsBase {

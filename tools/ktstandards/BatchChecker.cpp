@@ -19,6 +19,7 @@
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtStdsManager.h"
 #include "kernel/CKtSystemServices.h"
+#include "kernel/CKtUtils.h"
 
 namespace kt::batch {
 
@@ -27,28 +28,6 @@ namespace {
 QString qs(const OdString& s) { return CKtString(s).toQString(); }
 
 // A property value as the dialog's preview shows it.
-QString valueText(const OdResBuf* value) {
-  if (!value) return QString();
-  switch (value->restype()) {
-    case OdResBuf::kRtDouble:
-      return QString::asprintf("%.4f", value->getDouble());
-    case OdResBuf::kRtInt16:
-      return QString::number(value->getInt16());
-    case OdResBuf::kRtString:
-      return qs(value->getString());
-    case OdResBuf::kRtInt32:
-      return QString::number(value->getInt32());
-    case OdResBuf::kRtColor:
-      return qs(value->getColor().colorNameForDisplay());
-    case OdResBuf::kDxfInt8:
-      return QString::number(static_cast<int>(value->getInt8()));
-    case OdResBuf::kDxfBool:
-      return QString::number(value->getBool() ? 1 : 0);
-    default:
-      return QString();
-  }
-}
-
 QString problemOf(const QString& message) {
   if (message.contains(QLatin1String("name is non-standard."))) return QStringLiteral("name");
   if (message.contains(QLatin1String("properties are non-standard."))) {
@@ -341,7 +320,8 @@ DrawingResult BatchChecker::process(int index) {
                                                  names, current, standard, extra);
       for (std::size_t i = 0; i < names.size(); ++i) {
         auto at = [&](const OdArray<OdSmartPtr<OdResBuf>>& a) {
-          return i < a.size() ? valueText(a[static_cast<unsigned>(i)].get()) : QString();
+          if (i >= a.size()) return QString();
+          return CKtUtils::PropertyText(a[static_cast<unsigned>(i)].get()).toQString();
         };
         v.differences.append(Difference{names[i].toQString(), at(current), at(standard)});
       }
