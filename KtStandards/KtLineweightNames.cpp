@@ -1,12 +1,9 @@
-// Lineweight names: the table of standard lineweights and the keyword rules.
+// Lineweight names: the name of each standard lineweight and the keyword rules.
 #include "KtStandards/KtLineweightNames.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-const int kValues[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53,
-                       60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
 CKtString numericName(int v) {
   return CKtString(QString::asprintf("%d.%02d mm", v / 100, v % 100));
@@ -22,7 +19,7 @@ CKtString ConvertLineweightToName(OdDb::LineWeight value) {
     case OdDb::kLnWtByLayer: return CKtString(L"ByLayer");
     default: break;
   }
-  for (int v : kValues) {
+  for (int v : OdDb::kStandardLineWeights) {
     if (v == static_cast<int>(value)) return numericName(v);
   }
   return CKtString();
@@ -50,7 +47,7 @@ bool convertStringToLineweight(CKtString& text, OdDb::LineWeight& value) {
     value = found;
     return true;
   }
-  for (int v : kValues) {
+  for (int v : OdDb::kStandardLineWeights) {
     if (numericName(v).toQString().compare(t, Qt::CaseInsensitive) == 0) {
       value = static_cast<OdDb::LineWeight>(v);
       break;

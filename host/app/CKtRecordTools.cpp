@@ -10,11 +10,6 @@
 
 namespace kt::app {
 
-namespace {
-const int kStandardWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
-                                53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
-}  // namespace
-
 bool isValidRecordName(const QString& name) {
   if (name.trimmed().isEmpty() || name.size() > 255) return false;
   static const QString forbidden = QStringLiteral("<>/\\\":;?*|,=`");
@@ -63,8 +58,8 @@ bool parseLineWeight(const QString& text, OdDb::LineWeight& weight) {
   double mm = t.toDouble(&ok);
   if (!ok || !std::isfinite(mm) || mm < 0 || mm > 2.11 + 1e-9) return false;
   int hundredths = static_cast<int>(std::lround(mm * 100));
-  int best = kStandardWeights[0];
-  for (int w : kStandardWeights) {
+  int best = OdDb::kStandardLineWeights[0];
+  for (int w : OdDb::kStandardLineWeights) {
     if (std::abs(w - hundredths) < std::abs(best - hundredths)) best = w;
   }
   weight = static_cast<OdDb::LineWeight>(best);

@@ -17,6 +17,12 @@ enum LineWeight : int32_t {
   kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3
 };
 
+/// The lineweights a record may have besides the three special values, thinnest first.
+inline constexpr LineWeight kStandardLineWeights[] = {
+    kLnWt000, kLnWt005, kLnWt009, kLnWt013, kLnWt015, kLnWt018, kLnWt020, kLnWt025,
+    kLnWt030, kLnWt035, kLnWt040, kLnWt050, kLnWt053, kLnWt060, kLnWt070, kLnWt080,
+    kLnWt090, kLnWt100, kLnWt106, kLnWt120, kLnWt140, kLnWt158, kLnWt200, kLnWt211};
+
 /// DXF file versions, by their $ACADVER number.
 enum DwgVersion {
   kDHL_Unknown = 0,
