@@ -35,7 +35,11 @@ std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
   db.stubs.forEach([&](OdDbStub* s) {
     if (s->has(kStubErased) || s->has(kStubVirtual)) return;
     if (!s->has(kStubNoFileHandle) && s->handle > maxHandle) maxHandle = s->handle;
-    OdDbObject* obj = db.materialize(s);
+    // An entity not in memory yet is opened rather than decoded in place, so that closing
+    // it gives its memory back: checking a big drawing must not keep every entity.
+    OdDbObjectPtr opened;
+    if (!s->object && s->has(kStubEntity)) opened = OdDbObjectId(s).openObject(OdDb::kForRead);
+    OdDbObject* obj = opened.isNull() ? db.materialize(s) : opened.get();
     const std::string& type = db.typeNames[s->type];
     bool entity = s->has(kStubEntity);
     bool dimLike = kt::refs::usesDimStyle(type);
