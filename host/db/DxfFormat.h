@@ -4,7 +4,7 @@
 #include <string_view>
 
 /// True for the 22-byte sentinel that opens binary DXF files ("... Binary DXF", CR, LF,
-/// SUB, NUL).
+/// SUB, NUL), or for "Binary DXF", CR, LF, SUB anywhere in the first 64 bytes.
 bool odDbIsBinaryDxf(std::string_view head);
 /// True for binary drawings (DWG and its relatives), which start with their version
 /// ("AC1032", "AC1.40", "MC0.0").

@@ -684,7 +684,7 @@ void checkAsciiDxf(std::string_view bytes, const std::string& fileName) {
     throw OdError_FileFormat(eDxfSyntaxError, OdString(fileName), 1,
                              "the file is empty (0 / SECTION expected)");
   }
-  if (odDbIsBinaryDxf(bytes) || bytes.substr(0, 64).find("Binary DXF\r\n\x1a") != std::string_view::npos) {
+  if (odDbIsBinaryDxf(bytes)) {
     throw OdError(eUnsupportedFileFormat,
                   OdString(where + "this is a binary DXF file; only ASCII DXF can be read "
                                    "(save the drawing as ASCII DXF)"));
