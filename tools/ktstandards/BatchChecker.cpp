@@ -205,7 +205,8 @@ bool BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument,
     if (found.isEmpty()) {
       errors << QStringLiteral(
                     "%1: the associated standards file \"%2\" was not found (neither "
-                    "there nor as %3 in the drawing's folder)")
+                    "there nor as %3 in the drawing's folder, the support folders or the data "
+                    "folders)")
                     .arg(argument, stored,
                          QFileInfo(QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/')))
                              .fileName());
