@@ -17,6 +17,7 @@
 #include "db/internal/References.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <unordered_map>
 
@@ -195,9 +196,11 @@ TagList OdDbDatabaseImpl::parseSpan(uint64_t offset, uint32_t length) const {
 }
 
 void OdDbDatabaseImpl::appendCode(std::string& out, int code) const {
+  // Every tag of every object opened or written comes through here: no printf.
   char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%d", code);
-  for (int i = n; i < layout.codeWidth; ++i) out += ' ';
+  char* end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  int n = static_cast<int>(end - digits);
+  if (n < layout.codeWidth) out.append(static_cast<std::size_t>(layout.codeWidth - n), ' ');
   out.append(digits, static_cast<std::size_t>(n));
 }
 
