@@ -1,6 +1,7 @@
 // Reading of linetype definition files (.lin) into OdLinDefinition records.
 #include "db/LinFile.h"
 
+#include "db/OdDb.h"
 #include "db/OdError.h"
 #include "db/OdString.h"
 #include "db/dxf/internal/CodePage.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr char kKeyList[] = "S=, R=, A=, U=, X= or Y=";
 
 std::string_view trim(std::string_view s) {
@@ -193,7 +193,7 @@ class LineParser {
     double factor = 1;
     if (!value.empty()) {
       switch (value.back()) {
-        case 'r': case 'R': factor = 180 / kPi; value.remove_suffix(1); break;
+        case 'r': case 'R': factor = kt::radiansToDegrees(1.0); value.remove_suffix(1); break;
         case 'g': case 'G': factor = 0.9; value.remove_suffix(1); break;
         case 'd': case 'D': value.remove_suffix(1); break;
         default: break;

@@ -60,3 +60,10 @@ struct OdGePoint3d {
   bool operator==(const OdGePoint3d& o) const { return x == o.x && y == o.y && z == o.z; }
   bool operator!=(const OdGePoint3d& o) const { return !(*this == o); }
 };
+
+namespace kt {
+/// DXF keeps angles in degrees; the object model speaks radians.
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double degreesToRadians(double degrees) { return degrees * kPi / 180.0; }
+inline constexpr double radiansToDegrees(double radians) { return radians * 180.0 / kPi; }
+}  // namespace kt

@@ -278,7 +278,7 @@ void OdDbDatabase::loadLineTypeFile(const OdString& ltName, const OdString& file
       d.length = e.dash;
       d.flags = static_cast<int16_t>(e.dxfFlags());
       d.scale = e.scale;
-      d.rotation = e.rotationDeg * 3.14159265358979323846 / 180.0;
+      d.rotation = kt::degreesToRadians(e.rotationDeg);
       d.offsetX = e.offsetX;
       d.offsetY = e.offsetY;
       if (e.kind == OdLinElement::kText) {

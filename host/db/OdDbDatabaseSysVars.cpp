@@ -244,7 +244,7 @@ OdDbObjectId dimVarRecord(OdDbDatabaseImpl& db, Kind kind, const OdString& name)
 // Dimension variables in the header.
 Value headerDim(OdDbDatabaseImpl& db, const Def& d) {
   Value v;
-  v.num = d.kind == Kind::Angle ? d.dflt * 3.14159265358979323846 / 180.0 : d.dflt;
+  v.num = d.kind == Kind::Angle ? kt::degreesToRadians(d.dflt) : d.dflt;
   v.text = d.text;
   std::string var = std::string("$") + d.name;
   switch (d.kind) {

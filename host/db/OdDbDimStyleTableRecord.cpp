@@ -88,7 +88,6 @@ const Def* find(std::string_view name) {
 namespace {
 
 const char* const kSub = "AcDbDimStyleTableRecord";
-constexpr double kPi = 3.14159265358979323846;
 
 // The XDATA forms that DXF 2000 and 2004 use for variables added in 2007.
 struct XdForm {
@@ -298,7 +297,7 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
       next = p->restype() == OdResBuf::kDxfXdInteger16 && p->getInt16() == xdFormOf(d)->pseudoCode;
     }
   }
-  if (d.kind == Kind::Angle) v.num = v.num * kPi / 180.0;
+  if (d.kind == Kind::Angle) v.num = kt::degreesToRadians(v.num);
   return v;
 }
 
@@ -391,7 +390,7 @@ void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
       return;
     }
     case Kind::Angle:
-      setNum(v.num * 180.0 / kPi, false);
+      setNum(kt::radiansToDegrees(v.num), false);
       return;
     case Kind::Real:
       setNum(v.num, false);

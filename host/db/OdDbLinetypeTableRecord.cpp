@@ -9,7 +9,6 @@
 
 namespace {
 const char* const kSub = "AcDbLinetypeTableRecord";
-constexpr double kPi = 3.14159265358979323846;
 
 // The position of dash `index`; one out of range raises OdError_InvalidIndex.
 std::size_t checkedIndex(const std::vector<OdDbLinetypeDash>& dashes, int index) {
@@ -76,7 +75,7 @@ std::vector<OdDbLinetypeDash> OdDbLinetypeTableRecord::dashes() const {
         }
         break;
       case 46: d.scale = kt::dxf::parseDouble(t.value).value_or(1.0); break;
-      case 50: d.rotation = kt::dxf::parseDouble(t.value).value_or(0.0) * kPi / 180.0; break;
+      case 50: d.rotation = kt::degreesToRadians(kt::dxf::parseDouble(t.value).value_or(0.0)); break;
       case 44: d.offsetX = kt::dxf::parseDouble(t.value).value_or(0.0); break;
       case 45: d.offsetY = kt::dxf::parseDouble(t.value).value_or(0.0); break;
       case 9: d.text = decode(t.value); break;
@@ -139,7 +138,7 @@ void OdDbLinetypeTableRecord::setDashes(const std::vector<OdDbLinetypeDash>& das
         add.emplace_back(340, kt::dxf::formatHandle(d.style.getHandle().value()));
       }
       add.emplace_back(46, kt::dxf::formatDouble(d.scale));
-      add.emplace_back(50, kt::dxf::formatDouble(d.rotation * 180.0 / kPi));
+      add.emplace_back(50, kt::dxf::formatDouble(kt::radiansToDegrees(d.rotation)));
       add.emplace_back(44, kt::dxf::formatDouble(d.offsetX));
       add.emplace_back(45, kt::dxf::formatDouble(d.offsetY));
       if (d.flags & 2) add.emplace_back(9, encode(d.text));

@@ -5,7 +5,6 @@
 
 namespace {
 const char* const kSub = "AcDbTextStyleTableRecord";
-constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbTextStyleTableRecord, OdDbSymbolTableRecord,
@@ -40,10 +39,10 @@ void OdDbTextStyleTableRecord::setTextSize(double v) { setTagDouble(40, kSub, v)
 double OdDbTextStyleTableRecord::xScale() const { return tagDouble(41, kSub, 1.0); }
 void OdDbTextStyleTableRecord::setXScale(double v) { setTagDouble(41, kSub, v); }
 double OdDbTextStyleTableRecord::obliquingAngle() const {
-  return tagDouble(50, kSub, 0.0) * kPi / 180.0;
+  return kt::degreesToRadians(tagDouble(50, kSub, 0.0));
 }
 void OdDbTextStyleTableRecord::setObliquingAngle(double r) {
-  setTagDouble(50, kSub, r * 180.0 / kPi);
+  setTagDouble(50, kSub, kt::radiansToDegrees(r));
 }
 double OdDbTextStyleTableRecord::priorSize() const { return tagDouble(42, kSub, 0.0); }
 void OdDbTextStyleTableRecord::setPriorSize(double v) { setTagDouble(42, kSub, v); }
