@@ -265,6 +265,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   OdSmartPtr<CKtStdsError> makeError(OdDbObject* record, bool nameViolation) {
     OdSmartPtr<CKtStdsError> e = CKtStdsError::createObject();
     e->setErrorMessage(message(nameViolation));
+    e->setKind(nameViolation ? CKtStdsError::Kind::Name : CKtStdsError::Kind::Properties);
     e->setBadObjectId(record->objectId());
     e->setObjectType(CKtString(QCoreApplication::translate(contextName(), kindWord())));
     OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(record);

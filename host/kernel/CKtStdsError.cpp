@@ -48,3 +48,6 @@ void CKtStdsError::setIgnored(bool ignored, CKtString userName) {
 }
 
 std::map<CKtString, OdSmartPtr<OdResBuf>> CKtStdsError::properties() { return m_properties; }
+
+void CKtStdsError::setKind(Kind kind) { m_kind = kind; }
+CKtStdsError::Kind CKtStdsError::kind() { return m_kind; }

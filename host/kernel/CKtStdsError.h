@@ -13,6 +13,10 @@ class CKtStdsError : public OdRxObject {
   KT_RX_DECLARE_MEMBERS(CKtStdsError)
 
  public:
+  /// What is wrong with the record, as a value: code that needs to know never reads the
+  /// (translated) message.
+  enum class Kind { Unknown, Name, Properties };
+
   static OdSmartPtr<CKtStdsError> createObject();
 
   virtual void reserved() {}
@@ -35,6 +39,9 @@ class CKtStdsError : public OdRxObject {
   virtual void getIgnored(bool& ignored, CKtString& userName);
   virtual void setIgnored(bool ignored, CKtString userName);
   virtual std::map<CKtString, OdSmartPtr<OdResBuf>> properties();
+  virtual void setKind(Kind kind);
+  /// Unknown for violations of plug-ins that do not set it.
+  virtual Kind kind();
 
  private:
   OdDbObjectId m_id;
@@ -43,6 +50,7 @@ class CKtStdsError : public OdRxObject {
   CKtString m_name;
   OdSmartPtr<CKtStdsPlugins> m_plugin;
   std::map<CKtString, OdSmartPtr<OdResBuf>> m_properties;
+  Kind m_kind = Kind::Unknown;
   bool m_ignored = false;
   CKtString m_ignoredBy;
 };

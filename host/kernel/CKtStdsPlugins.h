@@ -49,5 +49,13 @@ class CKtStdsPlugins : public OdRxObject {
                                 std::vector<CKtString>& extra) = 0;
   virtual OdSmartPtr<CKtStdsFix> GetRecommendedFix(OdSmartPtr<CKtStdsError> error) = 0;
   virtual void UpdateStatus(OdSmartPtr<CKtStdsError> error) = 0;
+  /// After a fix: true when the error's record (or the record it was merged into) still
+  /// breaks the standards, with the reason in `reason` when the plug-in knows it. A record
+  /// that no longer exists does not violate. Plug-ins that cannot tell answer false.
+  virtual bool StillViolates(OdSmartPtr<CKtStdsError> error, CKtString& reason) {
+    (void)error;
+    reason = CKtString();
+    return false;
+  }
 };
 using CKtStdsPluginsPtr = OdSmartPtr<CKtStdsPlugins>;

@@ -27,11 +27,12 @@ namespace {
 
 QString qs(const OdString& s) { return CKtString(s).toQString(); }
 
-// A property value as the dialog's preview shows it.
-QString problemOf(const QString& message) {
-  if (message.contains(QLatin1String("name is non-standard."))) return QStringLiteral("name");
-  if (message.contains(QLatin1String("properties are non-standard."))) {
-    return QStringLiteral("properties");
+// The report's word for what is wrong; the message is for people and may be translated.
+QString problemOf(CKtStdsError::Kind kind) {
+  switch (kind) {
+    case CKtStdsError::Kind::Name: return QStringLiteral("name");
+    case CKtStdsError::Kind::Properties: return QStringLiteral("properties");
+    case CKtStdsError::Kind::Unknown: break;
   }
   return QStringLiteral("other");
 }
@@ -81,7 +82,7 @@ Violation violationOf(const CKtVerifyStandardsInfo& entry) {
   if (v.objectType.isEmpty()) v.objectType = v.message.section(QLatin1Char(' '), 0, 0);
   v.name = CKtString(e->objectName()).toQString();
   v.handle = qs(e->badObjectId().getHandle().ascii());
-  v.problem = problemOf(v.message);
+  v.problem = problemOf(e->kind());
   v.ignored = entry.getIsIgnored();
   v.ignoredBy = CKtString(entry.getIgnoredByUserName()).toQString();
   return v;
