@@ -1,10 +1,11 @@
 # Small helpers so that each target's own CMakeLists.txt stays short and uniform.
 include_guard(GLOBAL)
 
-# kt_add_library(NAME <name> [ALIAS <alias>] [SHARED|STATIC|MODULE] [QT] SOURCES ...
+# kt_add_library(NAME <name> [ALIAS <alias>] [SHARED|STATIC|MODULE] [QT] [INSTALL] SOURCES ...
 #                [DEPENDS ...] [PRIVATE_DEPENDS ...])
+# INSTALL puts the library into the programs' private library folder.
 function(kt_add_library)
-  cmake_parse_arguments(KT "SHARED;STATIC;MODULE;QT" "NAME;ALIAS" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(KT "SHARED;STATIC;MODULE;QT;INSTALL" "NAME;ALIAS" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(KT_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kt_add_library: unknown arguments ${KT_UNPARSED_ARGUMENTS}")
   endif()
@@ -21,23 +22,33 @@ function(kt_add_library)
   target_compile_features(${KT_NAME} PUBLIC cxx_std_17)
   target_include_directories(${KT_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR})
   target_link_libraries(${KT_NAME} PUBLIC ${KT_DEPENDS} PRIVATE ${KT_PRIVATE_DEPENDS})
-  set_target_properties(${KT_NAME} PROPERTIES CXX_VISIBILITY_PRESET default)
+  # Installed libraries find each other in the folder they share.
+  set_target_properties(${KT_NAME} PROPERTIES CXX_VISIBILITY_PRESET default
+    INSTALL_RPATH "$ORIGIN")
   if(KT_QT)
     set_target_properties(${KT_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   endif()
+  if(KT_INSTALL)
+    install(TARGETS ${KT_NAME} LIBRARY DESTINATION ${KT_INSTALL_LIBDIR})
+  endif()
 endfunction()
 
-# kt_add_executable(NAME <name> [QT] SOURCES ... [DEPENDS ...])
+# kt_add_executable(NAME <name> [QT] [INSTALL] SOURCES ... [DEPENDS ...])
+# INSTALL puts the program into the binaries folder, finding its libraries from there.
 function(kt_add_executable)
-  cmake_parse_arguments(KT "QT" "NAME" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(KT "QT;INSTALL" "NAME" "SOURCES;DEPENDS" ${ARGN})
   if(KT_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kt_add_executable: unknown arguments ${KT_UNPARSED_ARGUMENTS}")
   endif()
   add_executable(${KT_NAME} ${KT_SOURCES})
   target_compile_features(${KT_NAME} PRIVATE cxx_std_17)
-  target_link_libraries(${KT_NAME} PRIVATE ${KT_DEPENDS})
+  target_link_libraries(${KT_NAME} PRIVATE ${KT_DEPENDS} Kt::Version)
+  set_target_properties(${KT_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN/${KT_BIN_TO_LIB}")
   if(KT_QT)
     set_target_properties(${KT_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  endif()
+  if(KT_INSTALL)
+    install(TARGETS ${KT_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endfunction()
 

@@ -6,6 +6,7 @@
 #include "app/CKtScreenshots.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
+#include "kt_version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -16,11 +17,15 @@
 
 namespace {
 
-// A script run needs no display: without one, Qt's own offscreen platform is used.
+// A script run, and printing the version or the help, need no display: without one, Qt's
+// own offscreen platform is used.
 void chooseHeadlessPlatform(int argc, char** argv) {
   bool batch = false;
   for (int i = 1; i < argc; ++i) {
-    batch = batch || !std::strcmp(argv[i], "--script") || !std::strncmp(argv[i], "--script=", 9);
+    const char* a = argv[i];
+    batch = batch || !std::strcmp(a, "--script") || !std::strncmp(a, "--script=", 9) ||
+            !std::strcmp(a, "--version") || !std::strcmp(a, "-v") || !std::strcmp(a, "--help") ||
+            !std::strcmp(a, "-h") || !std::strcmp(a, "--help-all");
   }
   if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
       qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -36,7 +41,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("ktcad"));
   QApplication::setOrganizationName(QStringLiteral("KtStandards"));
   QApplication::setApplicationDisplayName(QStringLiteral("KtCAD"));
-  QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+  QApplication::setApplicationVersion(QStringLiteral(KT_VERSION));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QCoreApplication::translate(

@@ -36,9 +36,11 @@ QString CKtModuleLoader::defaultPath() {
   QString configured =
       CKtStandardsSettings::openSettings()->value(QStringLiteral("Module/Path")).toString();
   if (!configured.isEmpty()) return configured;
-  QString dir = QCoreApplication::applicationDirPath();
-  QString beside = dir + QStringLiteral("/libKtStandards.so");
-  QString installed = QDir::cleanPath(dir + QStringLiteral("/../lib/libKtStandards.so"));
+  const QString name = QStringLiteral("/libKtStandards.so");
+  QString beside = QCoreApplication::applicationDirPath() + name;
+  // Installed, the module shares the private library folder with the kernel.
+  QString kernel = CKtSystemServices::kernelFolder();
+  QString installed = kernel.isEmpty() ? beside : kernel + name;
   return QFileInfo(beside).exists() || !QFileInfo(installed).exists() ? beside : installed;
 }
 

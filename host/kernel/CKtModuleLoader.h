@@ -22,7 +22,8 @@ class CKtModuleLoader {
   CKtModuleLoader& operator=(const CKtModuleLoader&) = delete;
 
   /// The module to load: KTCAD_MODULE, else the settings' Module/Path, else
-  /// libKtStandards.so beside the executable (or in ../lib for an installed host).
+  /// libKtStandards.so beside the executable, else beside the kernel library (where an
+  /// installed host has it).
   static QString defaultPath();
   /// True when the module was loaded and started.
   bool load(const QString& path);

@@ -25,15 +25,17 @@ QString categoryKey(const CKtString& classId) {
          QString::fromLatin1(QUrl::toPercentEncoding(classId.toQString(), "{}-_."));
 }
 
-// The folder of this library: the build tree keeps the data folder beside it, an
-// installed tree under ../share.
-QString kernelLibraryFolder() {
+}  // namespace
+
+QString CKtSystemServices::kernelFolder() {
   Dl_info info;
   if (dladdr(reinterpret_cast<void*>(&GetKtSystemServices), &info) && info.dli_fname) {
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
   }
   return QString();
 }
+
+namespace {
 
 // What the first bytes of a file say it is not: DWG-family files start with their
 // version ("AC1032") and are binary; binary DXF has a marker of its own.
@@ -202,18 +204,21 @@ void CKtSystemServices::message(const CKtString& text) {
   }
 }
 
-QStringList CKtSystemServices::dataFolders() const {
-  QStringList bases;
-  bases << kernelLibraryFolder();
-  if (QCoreApplication::instance()) bases << QCoreApplication::applicationDirPath();
+QStringList CKtSystemServices::packageFolders(const QString& name) const {
+  QString kernel = kernelFolder();
+  QStringList candidates;
+  if (!kernel.isEmpty()) candidates << kernel + QLatin1Char('/') + name;
+  if (QCoreApplication::instance())
+    candidates << QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+  // An installed tree keeps the libraries and the shared files apart, at a distance fixed
+  // when it was built; the kernel's own folder is the one place both the host and the
+  // batch checker share.
+  if (!kernel.isEmpty())
+    candidates << kernel + QStringLiteral("/" KT_LIB_TO_SHARE "/") + name;
   QStringList out;
-  for (const QString& base : bases) {
-    if (base.isEmpty()) continue;
-    for (const QString& rel :
-         {QStringLiteral("data"), QStringLiteral("../share/ktstandards/data")}) {
-      QString folder = QDir::cleanPath(base + QLatin1Char('/') + rel);
-      if (QFileInfo(folder).isDir() && !out.contains(folder)) out << folder;
-    }
+  for (const QString& candidate : candidates) {
+    QString folder = QDir::cleanPath(candidate);
+    if (QFileInfo(folder).isDir() && !out.contains(folder)) out << folder;
   }
   return out;
 }

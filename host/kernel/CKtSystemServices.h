@@ -83,7 +83,14 @@ class CKtSystemServices {
   /// Where log lines go; the application connects its message panel here.
   void setMessageSink(std::function<void(const QString&)> sink) { m_sink = std::move(sink); }
   /// Folders of the application's own data (linetype files), searched last.
-  QStringList dataFolders() const;
+  QStringList dataFolders() const { return packageFolders(QStringLiteral("data")); }
+  /// The existing folders called `name` (data, translations) of this installation: beside
+  /// the kernel library or the executable (a build tree), then the installed share folder
+  /// found from the kernel library's own place. Empty when there is none.
+  QStringList packageFolders(const QString& name) const;
+  /// The folder the kernel library was loaded from (the installed module sits there too);
+  /// empty when the system cannot say.
+  static QString kernelFolder();
 
  private:
   QWidget* m_mainWindow = nullptr;

@@ -4,6 +4,7 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbSymbolTable.h"
+#include "kt_version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace {
 
 const char* const kUsage =
     "usage: ktdxf info FILE [--json]\n"
+    "       ktdxf --version\n"
     "       ktdxf roundtrip IN OUT\n"
     "       ktdxf check FILE\n"
     "Exit status: 0 success, 1 faults found, 2 unreadable input or wrong arguments.\n";
@@ -102,6 +104,10 @@ int info(const OdDbDatabasePtr& db, bool json) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("ktdxf " KT_VERSION);
+    return 0;
+  }
   if (argc < 3) {
     std::fputs(kUsage, stderr);
     return 2;

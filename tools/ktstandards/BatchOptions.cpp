@@ -11,6 +11,7 @@ QString usageText() {
   return QStringLiteral(
       "usage: ktstandards check [options] DRAWING...\n"
       "       ktstandards fix   [options] DRAWING...\n"
+      "       ktstandards --version\n"
       "  --standards FILE      use these standards files (repeatable, in order) instead of\n"
       "                        each drawing's own associations\n"
       "  --preferred FILE      the preferred standards file (as the host setting)\n"

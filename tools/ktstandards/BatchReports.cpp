@@ -1,5 +1,6 @@
 // The text and json reports.
 #include "BatchReports.h"
+#include "kt_version.h"
 
 #include <cstdio>
 
@@ -179,6 +180,9 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
 QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions& options) {
   JsonText j;
   j.beginObject();
+  // Readers check the schema version before they rely on a key.
+  j.member("schema_version", KT_REPORT_SCHEMA_VERSION);
+  j.member("tool_version", QStringLiteral(KT_VERSION));
   j.key("drawings");
   j.beginArray();
   for (const DrawingResult& r : results) {

@@ -21,6 +21,7 @@
 #include "BatchReports.h"
 #include "WorkerPool.h"
 #include "kernel/CKtSystemServices.h"
+#include "kt_version.h"
 
 namespace {
 
@@ -196,6 +197,10 @@ int main(int argc, char** argv) {
   const bool worker = !args.isEmpty() && args.first() == QLatin1String(kWorkerArgument);
   if (worker) args.removeFirst();
 
+  if (args == QStringList{QStringLiteral("--version")}) {
+    std::cout << "ktstandards " KT_VERSION << std::endl;
+    return 0;
+  }
   BatchOptions options;
   bool help = false;
   QString error;

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Runs the installed programs under PREFIX as a user would: the main job on the bundled
+# sample, a headless ktcad script that uses the module, ktdxf info, and every --version.
+# usage: scripts/smoke-test.sh PREFIX        (exit 0 when everything works)
+set -eu
+PREFIX=${1:?usage: smoke-test.sh PREFIX}
+BIN=$PREFIX/bin
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "smoke test: $*" >&2; exit 1; }
+
+# Nothing of a build tree or of the user's own set-up may help the installed programs.
+unset LD_LIBRARY_PATH KTCAD_MODULE KTCAD_LANG DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+export LC_ALL=C KTCAD_SETTINGS="$WORK/ktcad.ini" XDG_RUNTIME_DIR="$WORK"
+cp "$PREFIX/share/ktstandards/samples/"*.dxf "$WORK/"
+cd "$WORK"
+
+for program in ktcad ktstandards ktdxf; do
+  "$BIN/$program" --version >version.txt 2>&1 || fail "$program --version failed"
+  grep -q "[0-9]\.[0-9]" version.txt || fail "$program --version printed no version"
+done
+
+status=0
+"$BIN/ktstandards" check office-drawing.dxf >report.txt 2>errors.txt || status=$?
+[ "$status" = 1 ] || fail "ktstandards check: status $status, not 1: $(cat errors.txt)"
+grep -qx '1 drawing: 4 violations, 0 ignored, 4 left' report.txt ||
+  fail "ktstandards check: unexpected report: $(cat report.txt errors.txt)"
+
+# VERIFYSTANDARDS exists only when the module is loaded; the script run closes its dialog.
+printf '%s\n' '-LAYER N "Site Plan" C red "Site Plan"' '' VERIFYSTANDARDS 'SAVEAS checked.dxf' \
+  >job.scr
+"$BIN/ktcad" --script job.scr office-drawing.dxf 2>ktcad.txt ||
+  fail "ktcad --script failed: $(cat ktcad.txt)"
+grep -q '"Verify Standards" was closed' ktcad.txt ||
+  fail "ktcad did not run the module's verification: $(cat ktcad.txt)"
+
+# The sample has seven layers; the script added one.
+# The sample has seven layers; the script added one.
+"$BIN/ktdxf" info checked.dxf >info.txt || fail "ktdxf info failed"
+grep -qx 'layers: 8' info.txt || fail "ktdxf info: the saved drawing lacks its new layer"
+echo "smoke test of $PREFIX passed"
