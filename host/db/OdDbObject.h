@@ -116,6 +116,7 @@ class OdDbObject : public OdRxObject {
   friend class OdDbDatabase;
   friend struct OdDbDatabaseImpl;
   friend class OdDbObjectId;
+  friend struct DbEntityGeometry;
 
   kt::dxf::TagList m_tags;
   OdDbStub* m_stub = nullptr;
