@@ -10,6 +10,24 @@
 namespace {
 OdRxModule* g_module = nullptr;
 void clearModulePointer() { g_module = nullptr; }
+
+/// The check plug-ins, in registry order, which is the order of every verification pass. A
+/// new check adds its row here and nothing else in the module.
+struct PluginClass {
+  void (*rxInit)();
+  void (*rxUninit)();
+  OdSmartPtr<CKtStdsPlugins> (*create)();
+};
+template <class P>
+PluginClass pluginClass() {
+  return {&P::rxInit, &P::rxUninit, [] { return OdSmartPtr<CKtStdsPlugins>(P::createObject()); }};
+}
+const std::vector<PluginClass>& pluginClasses() {
+  static const std::vector<PluginClass> classes = {
+      pluginClass<CKtLayerPluginImpl>(),
+  };
+  return classes;
+}
 }  // namespace
 
 CKtStandardsModule::~CKtStandardsModule() {
@@ -27,7 +45,7 @@ void CKtStandardsModule::initApp() {
   auto* manager = new CKtStdsManagerImpl;
   SetKtStandardManager(manager);
   CKtStdsPlugins::rxInit();
-  CKtLayerPluginImpl::rxInit();
+  for (const PluginClass& c : pluginClasses()) c.rxInit();
   CKtSystemServices* services = GetKtSystemServices();
   CKtDocumentManager* docs = services ? services->documentManager() : nullptr;
   if (docs) {
@@ -41,11 +59,8 @@ void CKtStandardsModule::initApp() {
 void CKtStandardsModule::addPlugins() {
   CKtStdsManager* manager = GetKtStandardManager();
   if (!manager) return;
-  // Registry order is the order of every verification pass.
-  OdSmartPtr<CKtStdsPlugins> created[] = {
-      OdSmartPtr<CKtStdsPlugins>(CKtLayerPluginImpl::createObject()),
-  };
-  for (const OdSmartPtr<CKtStdsPlugins>& p : created) {
+  for (const PluginClass& c : pluginClasses()) {
+    OdSmartPtr<CKtStdsPlugins> p = c.create();
     createdPlugins.push_back(p.get());
     plugin = p;
     plugin->Initialize(manager);
@@ -73,7 +88,7 @@ void CKtStandardsModule::uninitApp() {
     delete manager;
   }
   SetKtStandardManager(nullptr);
-  CKtLayerPluginImpl::rxUninit();
+  for (const PluginClass& c : pluginClasses()) c.rxUninit();
   CKtStdsPlugins::rxUninit();
 }
 

@@ -1,9 +1,11 @@
-// What every check plug-in shares: context, iteration, standards-file cache, records, fixes.
+// What every check plug-in shares: context, iteration, standards cache, records, candidates, fix.
 #pragma once
 
 #include "KtStandards/CKtStdsContextList.h"
+#include "KtStandards/CKtStdsProperty.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbSymbolTable.h"
+#include "db/OdError.h"
 #include "kernel/CKtStdsError.h"
 #include "kernel/CKtStdsFix.h"
 #include "kernel/CKtStdsManager.h"
@@ -11,26 +13,30 @@
 #include "kernel/CKtSystemServices.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
-/// Fields every cache record has; each plug-in's record adds the values it checks.
+/// Fields every cache record has: the standards record's name, file, values in the order of
+/// the check's property table, and its fix. A check's record may add what is its own.
 struct CKtStdsCacheRecord {
   CKtString name;
   CKtString standardsFile;
+  KtValues values;
   OdSmartPtr<CKtStdsFix> fix;
   virtual ~CKtStdsCacheRecord() = default;
 };
 
-/// The shared mechanics of the check plug-ins, for a cache record type `Cache`. A plug-in
-/// supplies its identity, which records it takes, how a record becomes a cache record and
-/// properties, its detection rule, its candidates and its fix.
+/// The shared mechanics of the check plug-ins, for a cache record type `Cache`. A check gives
+/// its identity, its property table, which records it takes, and hooks for what is its own;
+/// detection, violation and fix records, candidates, the recommendation, the preview and the
+/// fix flow (apply, re-point users, follow the current record, purge) are written here once.
 template <class Cache>
 class CKtStandardsPluginImpl : public CKtStdsPlugins {
  public:
   enum class Verdict { Fine, NameViolation, PropertiesViolation };
-  enum class ErrorKind { Name, Properties, Other };
+  using ErrorKind = CKtStdsError::Kind;
 
   CKtStandardsPluginImpl() : contextList(new CKtStdsContextList) {}
   ~CKtStandardsPluginImpl() override {
@@ -78,14 +84,14 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
       for (OdDbSymbolTableIteratorPtr it = st->newIterator(); !it->done(); it->step()) {
         OdDbSymbolTableRecordPtr rec = it->getRecord();
         if (rec.isNull() || !acceptStandardsRecord(rec)) continue;
-        Cache* cache = readCache(rec, path);
+        Cache* cache = new Cache;
+        cache->name = CKtString(rec->getName());
         cache->standardsFile = path;
+        cache->values = kt::stds::readValues(properties(), rec);
+        readCache(rec, *cache);
         cache->fix = CKtStdsFix::createObject();
         fillFix(*cache->fix, *cache);
-        QString key = nameKey(cache->name);
-        if (!m_firstByName.contains(key)) {
-          m_firstByName.insert(key, static_cast<int>(standardRecords.size()));
-        }
+        m_firstByName.emplace(nameKey(cache->name), static_cast<int>(standardRecords.size()));
         standardRecords.append(cache);
       }
     }
@@ -133,9 +139,10 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
       // An id whose record went away since it was collected is not a violation.
       OdDbObjectPtr obj = list[static_cast<unsigned>(position)].openObject();
       if (!obj.isNull()) {
-        Verdict v = check(obj);
+        KtValues values;
+        Verdict v = check(obj, values);
         if (v != Verdict::Fine) {
-          currentError = makeError(obj, v == Verdict::NameViolation);
+          currentError = makeError(obj, v == Verdict::NameViolation, values);
           return;
         }
       }
@@ -152,6 +159,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     if (!currentError.isNull()) currentError->reset();
     clearRecords();
     contextList->clear();
+    m_fixTargets.clear();
   }
 
   bool CheckSysvar(CKtString, bool) override { return true; }
@@ -162,7 +170,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     recommended = -1;
     if (standardRecords.isEmpty()) return;
     ErrorKind kind = kindOf(error);
-    if (kind == ErrorKind::Other) return;
+    if (kind == ErrorKind::Unknown) return;
     selectCandidates(error, kind);
     for (Cache* c : candidateRecords) fixes.append(c->fix);
     GetRecommendedFix(error);
@@ -175,19 +183,21 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   void GetPropertyDiffs(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
                         std::vector<CKtString>& names, OdArray<OdSmartPtr<OdResBuf>>& current,
                         OdArray<OdSmartPtr<OdResBuf>>& standard,
-                        std::vector<CKtString>&) override {
+                        std::vector<CKtString>& extra) override {
     if (error.isNull()) return;
     std::vector<CKtString> n;
     OdArray<OdSmartPtr<OdResBuf>> c, s;
     if (!fix.isNull()) {
       for (const auto& kv : error->properties()) {
+        const CKtStdsProperty* row = rowByLabel(kv.first);
         OdSmartPtr<OdResBuf> fv = fix->property(kv.first);
-        if (valuesDiffer(kv.first, kv.second, fv)) {
+        if (row && !kt::stds::sameValue(row->preview, kv.second, fv, row->tolerance)) {
           n.push_back(kv.first);
           c.append(kv.second);
           s.append(fv);
         }
       }
+      previewExtra(error, fix, extra);
     }
     names = n;
     current = c;
@@ -201,9 +211,9 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     if (candidateRecords.isEmpty() || error.isNull()) return fix;
     OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(error->badObjectId().openObject());
     if (rec.isNull()) return fix;
-    CKtString current(rec->getName());
+    std::string current = nameKey(CKtString(rec->getName()));
     for (unsigned i = 0; i < candidateRecords.size(); ++i) {
-      if (candidateRecords[i]->name.equalNoCase(current)) {
+      if (nameKey(candidateRecords[i]->name) == current) {
         recommendedIndex = static_cast<int>(i);
         fillFix(*fix, *candidateRecords[i]);
         break;
@@ -214,8 +224,112 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
 
   void UpdateStatus(OdSmartPtr<CKtStdsError>) override {}
 
+  /// Applies `fix` (the recommended one when null) to the error's record. Target present:
+  /// its values are made standard, every user of the old record is re-pointed to it (blocks
+  /// of external references left alone), the current record follows, and the old record is
+  /// purged unless still used or dependent. Target absent: the old record takes the standard
+  /// name and values, keeping its users. Nothing changes when the fix cannot be carried out,
+  /// and `message` then says why.
+  void FixError(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
+                CKtString& message) override {
+    message = CKtString();
+    if (error.isNull() || drawing.isNull()) return;
+    if (fix.isNull()) fix = GetRecommendedFix(error);
+    KtValues standard;
+    for (const CKtStdsProperty& row : properties()) {
+      OdSmartPtr<OdResBuf> v = fix->property(propertyName(row.label));
+      if (v.isNull()) {
+        message = tr("The fix has no standard values to apply.");
+        return;
+      }
+      standard.push_back(v);
+    }
+    FixJob job{error, fix, standard, standardOf(fix), CKtString(fix->fixObjectName())};
+    if (job.standardName.isEmpty()) job.standardName = kt::stds::textOf(standard[0]);
+    if (!prepareFix(job, message)) return;
+
+    OdSmartPtr<OdDbSymbolTable> table = tableId(drawing).openObject(OdDb::kForWrite);
+    if (table.isNull()) return;
+    OdDbObjectId oldId = oldRecordOf(*error, *table);
+    OdDbObjectId target = table->getAt(job.standardName.toOdString());
+    if (target.isNull()) {
+      OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(oldId.openObject(OdDb::kForWrite));
+      if (rec.isNull()) {
+        message = tr("The record is no longer in the drawing.");
+        return;
+      }
+      // Values first: a renamed record that then failed to take the values would pass by
+      // name and still be wrong.
+      if (!applyValues(job, *rec, message)) return;
+      rec->setName(job.standardName.toOdString());
+      m_fixTargets[error->badObjectId()] = rec->objectId();
+      return;
+    }
+    OdDbSymbolTableRecordPtr targetRec = OdDbSymbolTableRecord::cast(target.openObject(OdDb::kForWrite));
+    if (targetRec.isNull() || !applyValues(job, *targetRec, message)) return;
+    targetRec.release();
+    m_fixTargets[error->badObjectId()] = target;
+    if (oldId.isNull() || oldId == target) return;
+    moveUsers(oldId, target);
+    followCurrentRecord(oldId, target);
+    if (nameKey(error->objectName()) == nameKey(job.standardName)) return;
+    OdDbObjectIdArray purge;
+    purge.append(oldId);
+    addPurgeCandidates(job, purge);
+    drawing->purge(purge);
+    for (const OdDbObjectId& id : purge) {
+      OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject(OdDb::kForWrite));
+      if (!rec.isNull() && !rec->isDependent()) rec->erase(true);
+    }
+  }
+
+  /// After a fix: the record the error named, or the one it was merged into, checked again.
+  bool StillViolates(OdSmartPtr<CKtStdsError> error, CKtString& reason) override {
+    reason = CKtString();
+    if (error.isNull() || drawing.isNull()) return false;
+    auto it = m_fixTargets.find(error->badObjectId());
+    if (it == m_fixTargets.end()) {
+      reason = tr("The fix did not change the drawing.");
+      return true;
+    }
+    OdDbObjectPtr old = error->badObjectId().openObject();
+    if (!old.isNull() && old->objectId() != it->second && isCheckable(old)) {
+      KtValues values;
+      if (check(old, values) != Verdict::Fine) {
+        int users = static_cast<int>(drawing->usersOf(old->objectId()).size());
+        reason = users > 0 ? tr("%1 objects still use the old record.").arg(users)
+                           : tr("The old record is still in the drawing.");
+        return true;
+      }
+    }
+    OdDbObjectPtr target = it->second.openObject();
+    if (target.isNull() || !isCheckable(target)) return false;
+    KtValues values;
+    if (check(target, values) == Verdict::Fine) return false;
+    reason = tr("The record still differs from the standards after the fix.");
+    return true;
+  }
+
+  /// Re-points every user of `from` (of the check's kinds, blocks of external references
+  /// left alone) to `to`; costs in proportion to those users.
+  void moveUsers(const OdDbObjectId& from, const OdDbObjectId& to) {
+    if (drawing.isNull() || from.isNull() || to.isNull() || from == to) return;
+    drawing->redirectUsers(from, to, userKinds(), true);
+  }
+
  protected:
-  // Identity and rules of the plug-in.
+  /// What a fix is carried out with: the violation, the chosen fix, its values in row order,
+  /// the standards record it came from (null when that file is no longer cached) and the
+  /// standard name.
+  struct FixJob {
+    OdSmartPtr<CKtStdsError> error;
+    OdSmartPtr<CKtStdsFix> fix;
+    KtValues standard;
+    const Cache* source;
+    CKtString standardName;
+  };
+
+  // Identity and rules of the check.
   virtual const char* contextName() const = 0;
   virtual const char* nameText() const = 0;
   virtual const char* descriptionText() const = 0;
@@ -223,27 +337,68 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   virtual const char* dxfFilter() const = 0;
   virtual const char* kindWord() const = 0;
   virtual OdDbObjectId tableId(OdDbDatabase* db) const = 0;
-  /// Drawing records the plug-in checks (used by SetContext and the audit list).
+  /// The check's property table, in the order the properties are added to records; the
+  /// first row is the name.
+  virtual const std::vector<CKtStdsProperty>& properties() const = 0;
+  /// Drawing records the check takes (used by SetContext and the audit list).
   virtual bool isCheckable(OdDbObject* record) const = 0;
   virtual bool acceptStandardsRecord(OdDbObject* record) const = 0;
-  /// A new cache record with the name and the checked values of a standards record.
-  virtual Cache* readCache(OdDbObject* record, const CKtString& path) = 0;
-  /// Adds the plug-in's properties of a cache record to a fix (only while it has none).
-  virtual void addProperties(const Cache& cache, CKtStdsFix& fix) = 0;
-  /// Adds the plug-in's properties of a drawing record to a violation.
-  virtual void addProperties(OdDbObject* record, CKtStdsError& error) = 0;
-  virtual Verdict check(OdDbObject* record) = 0;
-  virtual bool valuesDiffer(const CKtString& name, const OdResBuf* current,
-                            const OdResBuf* standard) const = 0;
-  /// Fills candidateRecords for a name or properties violation.
-  virtual void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) = 0;
+  /// Fills what a check's cache record adds beyond name, file and values.
+  virtual void readCache(OdDbObject*, Cache&) {}
+  /// A drawing record of no standards name that is still not a name violation.
+  virtual bool exemptName(const CKtString&) const { return false; }
+  /// Candidates for a name violation: by default every standards record of another name.
+  virtual bool offeredForName(const Cache& r, const CKtString& errorName) const {
+    return r.name != errorName;
+  }
+  /// Whether a record that differs may be offered for a properties violation at all.
+  virtual bool offeredForProperties(const Cache&, const CKtString&) const { return true; }
+  /// Texts the preview adds below the rows (the layer check adds none).
+  virtual void previewExtra(const OdSmartPtr<CKtStdsError>&, const OdSmartPtr<CKtStdsFix>&,
+                            std::vector<CKtString>&) {}
   virtual bool keepsStandardsDatabases() const { return true; }
+
+  // The fix.
+  /// Gets what the fix needs before anything is changed (a linetype, a definition from the
+  /// standards drawing); false, with `why`, leaves the drawing as it was.
+  virtual bool prepareFix(FixJob&, CKtString&) { return true; }
+  /// Gives `record` (the target, or the old record about to be renamed) the standard values;
+  /// false, with `why`, when it could not.
+  virtual bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) = 0;
+  /// Which users of a merged record are re-pointed (OdDbUserKinds).
+  virtual unsigned userKinds() const { return kEntityUsers; }
+  /// The drawing's current record of the category, and how to change it.
+  virtual OdDbObjectId currentRecord() const = 0;
+  virtual void setCurrentRecord(const OdDbObjectId& id) = 0;
+  /// Further records to purge with the old one when a merge empties it.
+  virtual void addPurgeCandidates(const FixJob&, OdDbObjectIdArray&) {}
 
   // Shared helpers.
   /// The first standards record of that name (ignoring case), null when none.
   Cache* findStandard(const CKtString& name) const {
-    auto it = m_firstByName.constFind(nameKey(name));
-    return it == m_firstByName.constEnd() ? nullptr : standardRecords[static_cast<unsigned>(*it)];
+    auto it = m_firstByName.find(nameKey(name));
+    return it == m_firstByName.end() ? nullptr : standardRecords[static_cast<unsigned>(it->second)];
+  }
+  /// The detection rule: a record of no standards name is a name violation (unless exempt);
+  /// one whose values differ by a row's detection rule from the first same-named standards
+  /// record is a properties violation. `values` receives the record's values.
+  virtual Verdict check(OdDbObject* record, KtValues& values) {
+    OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(record);
+    if (rec.isNull()) return Verdict::Fine;
+    CKtString name(rec->getName());
+    values = kt::stds::readValues(properties(), record);
+    const Cache* s = findStandard(name);
+    if (!s) return exemptName(name) ? Verdict::Fine : Verdict::NameViolation;
+    return differs(&CKtStdsProperty::detect, values, s->values) ? Verdict::PropertiesViolation
+                                                               : Verdict::Fine;
+  }
+  /// True when some row differs by the rule the member pointer selects.
+  bool differs(KtCompare CKtStdsProperty::*rule, const KtValues& a, const KtValues& b) const {
+    const std::vector<CKtStdsProperty>& rows = properties();
+    for (std::size_t i = 0; i < rows.size() && i < a.size() && i < b.size(); ++i) {
+      if (!kt::stds::sameValue(rows[i].*rule, a[i], b[i], rows[i].tolerance)) return true;
+    }
+    return false;
   }
   CKtString message(bool nameViolation) const {
     QString kind = QCoreApplication::translate("CKtStandardsPluginImpl", kindWord());
@@ -251,27 +406,57 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     return CKtString(QCoreApplication::translate("CKtStandardsPluginImpl", text).arg(kind));
   }
   ErrorKind kindOf(const OdSmartPtr<CKtStdsError>& error) const {
+    if (error->kind() != ErrorKind::Unknown) return error->kind();
+    // Violations made elsewhere carry only their message.
     CKtString m = error->errorMessage();
     if (m == message(true)) return ErrorKind::Name;
     if (m == message(false)) return ErrorKind::Properties;
-    return ErrorKind::Other;
+    return ErrorKind::Unknown;
+  }
+  /// The error's values in row order (null where it lacks one).
+  KtValues errorValues(const OdSmartPtr<CKtStdsError>& error) const {
+    KtValues v;
+    for (const CKtStdsProperty& row : properties()) v.push_back(error->property(propertyName(row.label)));
+    return v;
+  }
+  /// Fills candidateRecords for a name or properties violation from the table's offer rules.
+  virtual void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) {
+    KtValues current = errorValues(error);
+    CKtString errName = kt::stds::textOf(current.empty() ? nullptr : current[0].get());
+    for (Cache* r : standardRecords) {
+      bool offered = kind == ErrorKind::Name
+                         ? offeredForName(*r, errName)
+                         : offeredForProperties(*r, errName) &&
+                               differs(&CKtStdsProperty::offer, current, r->values);
+      if (offered) candidateRecords.append(r);
+    }
   }
   void fillFix(CKtStdsFix& fix, const Cache& cache) {
     fix.setFixObjectName(cache.name);
     fix.setStandardsFile(cache.standardsFile);
     fix.setFixDescription(cache.name);
-    if (fix.propertyCount() == 0) addProperties(cache, fix);
+    if (fix.propertyCount() != 0) return;
+    const std::vector<CKtStdsProperty>& rows = properties();
+    for (std::size_t i = 0; i < rows.size() && i < cache.values.size(); ++i) {
+      fix.addProperty(propertyName(rows[i].label), cache.values[i]);
+    }
   }
-  OdSmartPtr<CKtStdsError> makeError(OdDbObject* record, bool nameViolation) {
+  OdSmartPtr<CKtStdsError> makeError(OdDbObject* record, bool nameViolation,
+                                     const KtValues& values) {
     OdSmartPtr<CKtStdsError> e = CKtStdsError::createObject();
     e->setErrorMessage(message(nameViolation));
-    e->setKind(nameViolation ? CKtStdsError::Kind::Name : CKtStdsError::Kind::Properties);
+    e->setKind(nameViolation ? ErrorKind::Name : ErrorKind::Properties);
     e->setBadObjectId(record->objectId());
     e->setObjectType(CKtString(QCoreApplication::translate(contextName(), kindWord())));
     OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(record);
     e->setObjectName(rec.isNull() ? CKtString() : CKtString(rec->getName()));
     e->setPlugin(OdSmartPtr<CKtStdsPlugins>(this));
-    if (e->propertyCount() == 0) addProperties(record, *e);
+    if (e->propertyCount() == 0) {
+      const std::vector<CKtStdsProperty>& rows = properties();
+      for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i) {
+        e->addProperty(propertyName(rows[i].label), values[i]);
+      }
+    }
     return e;
   }
   /// A standards file as the host reads it; null when it cannot be read.
@@ -289,6 +474,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   QString propertyName(const char* text) const {
     return QCoreApplication::translate(contextName(), text);
   }
+  QString tr(const char* text) const { return QCoreApplication::translate("CKtStandardsPluginImpl", text); }
 
   OdArray<Cache*> standardRecords;
   OdArray<Cache*> candidateRecords;
@@ -303,13 +489,43 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   std::map<CKtString, OdSmartPtr<OdDbDatabase>> standardsDatabases;
 
  private:
-  static QString nameKey(const CKtString& name) { return name.toQString().toCaseFolded(); }
+  /// The database's one rule for names compared without regard to case.
+  static std::string nameKey(const CKtString& name) { return odNameKey(name.toUtf8()); }
   void clearRecords() {
     for (Cache* c : standardRecords) delete c;
     standardRecords.clear();
     m_firstByName.clear();
   }
+  const CKtStdsProperty* rowByLabel(const CKtString& label) const {
+    for (const CKtStdsProperty& row : properties()) {
+      if (CKtString(propertyName(row.label)) == label) return &row;
+    }
+    return nullptr;
+  }
+  /// The cache record a fix belongs to (fixes are the records' own, or copies of them).
+  const Cache* standardOf(const OdSmartPtr<CKtStdsFix>& fix) const {
+    CKtString file = fix->standardsFile();
+    std::string key = nameKey(CKtString(fix->fixObjectName()));
+    for (const Cache* c : standardRecords) {
+      if (c->fix == fix) return c;
+    }
+    for (const Cache* c : standardRecords) {
+      if (c->standardsFile == file && nameKey(c->name) == key) return c;
+    }
+    return nullptr;
+  }
+  /// The record the error names: its id while that is alive, else looked up by its name.
+  OdDbObjectId oldRecordOf(CKtStdsError& error, OdDbSymbolTable& table) const {
+    OdDbObjectPtr obj = error.badObjectId().openObject();
+    if (!obj.isNull() && !obj->isErased()) return obj->objectId();
+    return table.getAt(error.objectName().toOdString());
+  }
+  void followCurrentRecord(const OdDbObjectId& oldId, const OdDbObjectId& target) {
+    if (currentRecord() == oldId) setCurrentRecord(target);
+  }
 
   // Where each name first occurs in standardRecords: detection does not scan the records.
-  QHash<QString, int> m_firstByName;
+  std::unordered_map<std::string, int> m_firstByName;
+  // What each fix of this pass left as the record in place of the error's, for the re-check.
+  std::map<OdDbObjectId, OdDbObjectId> m_fixTargets;
 };

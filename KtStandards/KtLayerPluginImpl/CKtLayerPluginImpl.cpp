@@ -1,13 +1,11 @@
-// The layer check plug-in.
+// The layer check plug-in: its property table, its special names and its linetype source.
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 
 #include "KtStandards/KtLineweightNames.h"
-#include "db/DbReferences.h"
-#include "db/OdDbBlockTableRecord.h"
-#include "db/OdDbEntity.h"
 #include "db/OdDbIdMapping.h"
-#include "db/OdDbLayerTableRecord.h"
-#include "db/OdError.h"
+#include "db/OdDbStandardNames.h"
+
+using namespace kt::stds;
 
 namespace {
 
@@ -15,17 +13,8 @@ OdRxObjectPtr createLayerPlugin() {
   return OdRxObjectPtr(new OdStaticRxObject<CKtLayerPluginImpl>);
 }
 
-// Property names of violations and fixes, translated in the plug-in's context.
-const char* const kName = QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "Name");
-const char* const kColor = QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "LineColor");
-const char* const kWeight = QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "LineWeight");
-const char* const kStyle = QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "LineStyle");
-
-OdResBufPtr text(const CKtString& s) { return OdResBuf::newRb(OdResBuf::kRtString, s.toOdString()); }
-OdResBufPtr colour(const OdCmColor& c) {
-  OdResBufPtr rb = OdResBuf::newRb(OdResBuf::kRtColor);
-  rb->setColor(c);
-  return rb;
+OdDbLayerTableRecord& layerOf(OdDbObject* record) {
+  return static_cast<OdDbLayerTableRecord&>(*record);
 }
 
 // The name of the record a layer's linetype id opens; empty when it does not open (a
@@ -35,17 +24,25 @@ CKtString linetypeNameOf(const OdDbLayerTableRecord& layer) {
   return lt.isNull() ? CKtString() : CKtString(lt->getName());
 }
 
-CKtString stringOf(const OdSmartPtr<OdResBuf>& rb) {
-  return rb.isNull() ? CKtString() : CKtString(rb->getString());
-}
+const std::vector<CKtStdsProperty> kLayerProperties = {
+    {"name", QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "Name"), OdResBuf::kRtString,
+     [](OdDbObject* r) { return textValue(layerOf(r).getName()); }, KtCompare::Never,
+     KtCompare::Never, KtCompare::Never},
+    // Detection tells colours apart by index only; offering and the preview take them whole.
+    {"color", QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "LineColor"), OdResBuf::kRtColor,
+     [](OdDbObject* r) { return colorValue(layerOf(r).color()); }, KtCompare::ColorIndex,
+     KtCompare::Exact, KtCompare::Exact},
+    {"lineweight", QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "LineWeight"), OdResBuf::kRtString,
+     [](OdDbObject* r) { return textValue(ConvertLineweightToName(layerOf(r).lineWeight())); },
+     KtCompare::TextNoCase, KtCompare::TextNoCase, KtCompare::TextNoCase},
+    // The preview shows a linetype whose name differs only in case: the fix writes it.
+    {"linetype", QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "LineStyle"), OdResBuf::kRtString,
+     [](OdDbObject* r) { return textValue(linetypeNameOf(layerOf(r))); }, KtCompare::TextNoCase,
+     KtCompare::TextNoCase, KtCompare::Exact},
+};
+enum Row { kName, kColor, kWeight, kLinetype };
 
-OdDb::LineWeight weightOf(const OdSmartPtr<OdResBuf>& rb) {
-  // Starts at Default, so that a translated "Default" the keywords miss still reads as it.
-  OdDb::LineWeight w = OdDb::kLnWtByLwDefault;
-  CKtString t = stringOf(rb);
-  convertStringToLineweight(t, w);
-  return w;
-}
+bool isDefpoints(const CKtString& name) { return name.equalNoCase(CKtString(OdDbNames::kDefpoints)); }
 
 }  // namespace
 
@@ -66,6 +63,7 @@ const char* CKtLayerPluginImpl::descriptionText() const {
 const char* CKtLayerPluginImpl::kindWord() const {
   return QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "Layer");
 }
+const std::vector<CKtStdsProperty>& CKtLayerPluginImpl::properties() const { return kLayerProperties; }
 
 bool CKtLayerPluginImpl::isCheckable(OdDbObject* record) const {
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(record);
@@ -77,178 +75,75 @@ bool CKtLayerPluginImpl::acceptStandardsRecord(OdDbObject* record) const {
   return !layer.isNull() && !layer->isDependent();
 }
 
-LayerCache* CKtLayerPluginImpl::readCache(OdDbObject* record, const CKtString&) {
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(record);
-  auto* c = new LayerCache;
-  c->name = CKtString(layer->getName());
-  c->color = layer->color();
-  c->linetypeName = linetypeNameOf(*layer);
-  c->lineWeight = layer->lineWeight();
-  return c;
+bool CKtLayerPluginImpl::exemptName(const CKtString& name) const { return isDefpoints(name); }
+
+bool CKtLayerPluginImpl::offeredForName(const LayerCache& r, const CKtString& errorName) const {
+  return r.name != errorName && !isDefpoints(r.name);
 }
 
-void CKtLayerPluginImpl::addProperties(const LayerCache& c, CKtStdsFix& fix) {
-  fix.addProperty(propertyName(kName), text(c.name));
-  fix.addProperty(propertyName(kColor), colour(c.color));
-  fix.addProperty(propertyName(kWeight), text(ConvertLineweightToName(c.lineWeight)));
-  fix.addProperty(propertyName(kStyle), text(c.linetypeName));
-}
-
-void CKtLayerPluginImpl::addProperties(OdDbObject* record, CKtStdsError& error) {
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(record);
-  error.addProperty(propertyName(kName), text(CKtString(layer->getName())));
-  error.addProperty(propertyName(kColor), colour(layer->color()));
-  error.addProperty(propertyName(kWeight), text(ConvertLineweightToName(layer->lineWeight())));
-  error.addProperty(propertyName(kStyle), text(linetypeNameOf(*layer)));
-}
-
-CKtLayerPluginImpl::Verdict CKtLayerPluginImpl::check(OdDbObject* record) {
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(record);
-  if (layer.isNull()) return Verdict::Fine;
-  CKtString name(layer->getName());
-  LayerCache* s = findStandard(name);
-  if (!s) return name.equalNoCase(CKtString(L"DefPoints")) ? Verdict::Fine : Verdict::NameViolation;
-  bool same = layer->color().colorIndex() == s->color.colorIndex() &&
-              linetypeNameOf(*layer).equalNoCase(s->linetypeName) &&
-              layer->lineWeight() == s->lineWeight;
-  return same ? Verdict::Fine : Verdict::PropertiesViolation;
-}
-
-bool CKtLayerPluginImpl::valuesDiffer(const CKtString& name, const OdResBuf* current,
-                                      const OdResBuf* standard) const {
-  if (!current || !standard) return current != standard && name != CKtString(propertyName(kName));
-  if (name == CKtString(propertyName(kWeight))) {
-    return CKtString(current->getString()).compareNoCase(CKtString(standard->getString())) != 0;
+bool CKtLayerPluginImpl::offeredForProperties(const LayerCache& r, const CKtString& errorName) const {
+  // Layer 0 and Defpoints have a meaning of their own: only their namesakes replace them.
+  for (const char* special : {OdDbNames::kLayerZero, OdDbNames::kDefpoints}) {
+    if (errorName == CKtString(special)) return r.name == CKtString(special);
   }
-  if (name == CKtString(propertyName(kStyle))) return current->getString() != standard->getString();
-  if (name == CKtString(propertyName(kColor))) return current->getColor() != standard->getColor();
-  return false;
+  return true;
 }
 
-void CKtLayerPluginImpl::selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) {
-  CKtString errName = stringOf(error->property(propertyName(kName)));
-  if (kind == ErrorKind::Name) {
-    for (LayerCache* r : standardRecords) {
-      if (r->name != errName && !r->name.equalNoCase(CKtString(L"Defpoints"))) {
-        candidateRecords.append(r);
-      }
-    }
-    return;
-  }
-  OdDb::LineWeight errWeight = weightOf(error->property(propertyName(kWeight)));
-  OdSmartPtr<OdResBuf> colorRb = error->property(propertyName(kColor));
-  OdCmColor errColor = colorRb.isNull() ? OdCmColor() : colorRb->getColor();
-  CKtString errStyle = stringOf(error->property(propertyName(kStyle)));
-  for (LayerCache* r : standardRecords) {
-    if (errName == CKtString(L"0") && r->name != CKtString(L"0")) continue;
-    if (errName == CKtString(L"Defpoints") && r->name != CKtString(L"Defpoints")) continue;
-    if (errColor != r->color || !errStyle.equalNoCase(r->linetypeName) || errWeight != r->lineWeight) {
-      candidateRecords.append(r);
-    }
-  }
-}
-
-OdDbObjectId CKtLayerPluginImpl::linetypeFor(const CKtString& name, const CKtString& file,
-                                             bool& abort) {
-  abort = false;
+bool CKtLayerPluginImpl::prepareFix(FixJob& job, CKtString& why) {
+  m_fixLinetype = OdDbObjectId();
+  CKtString name = textOf(job.standard[kLinetype]);
   OdSmartPtr<OdDbSymbolTable> table = drawing->getLinetypeTableId().openObject(OdDb::kForWrite);
-  OdDbObjectId id = table->getAt(name.toOdString());
-  if (!id.isNull()) return id;
-  CKtString linFile(drawing->getMEASUREMENT() == OdDb::kEnglish ? L"inch.lin" : L"mm.lin");
-  CKtString path = linFile;
-  if (CKtSystemServices* s = GetKtSystemServices()) s->findFile(linFile, 0, drawing, 0, path);
-  try {
-    drawing->loadLineTypeFile(name.toOdString(), path.toOdString());
-  } catch (const OdError& e) {
-    // A linetype file without the linetype (or no linetype file at all): the standards
-    // drawing defines it, so it is copied from there.
-    if (e.code() == eUndefinedLineType || e.code() == eFileNotFound) {
-      OdDbDatabasePtr standards = standardsDatabaseOf(file);
-      if (standards.isNull()) {
-        abort = true;
-        return OdDbObjectId();
-      }
-      OdSmartPtr<OdDbSymbolTable> st = standards->getLinetypeTableId().openObject();
-      OdDbObjectId src = st->getAt(name.toOdString());
-      if (!src.isNull()) {
-        OdDbIdMapping map(drawing.get());
-        OdDbObjectIdArray ids;
-        ids.append(src);
-        standards->wblockCloneObjects(ids, drawing->getLinetypeTableId(), map,
-                                      OdDb::kDrcReplace, false);
-      }
-    }
+  m_fixLinetype = table->getAt(name.toOdString());
+  if (!m_fixLinetype.isNull()) return true;
+  // The standards drawing's definition is the standard one; a host linetype file of the same
+  // name may define another pattern (inch.lin's and mm.lin's DASHED differ from an office's).
+  CKtString file = job.fix->standardsFile();
+  OdDbDatabasePtr standards = standardsDatabaseOf(file);
+  if (standards.isNull()) {
+    why = tr("The standards file %1 cannot be read.").arg(file.toQString());
+    return false;
   }
-  return table->getAt(name.toOdString());
-}
-
-void CKtLayerPluginImpl::FixError(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
-                                  CKtString& message) {
-  message = CKtString();
-  if (error.isNull() || drawing.isNull()) return;
-  if (fix.isNull()) fix = GetRecommendedFix(error);
-  OdSmartPtr<OdResBuf> colorRb = fix->property(propertyName(kColor));
-  OdSmartPtr<OdResBuf> weightRb = fix->property(propertyName(kWeight));
-  OdSmartPtr<OdResBuf> nameRb = fix->property(propertyName(kName));
-  OdSmartPtr<OdResBuf> styleRb = fix->property(propertyName(kStyle));
-  if (colorRb.isNull() || weightRb.isNull() || nameRb.isNull() || styleRb.isNull()) return;
-  OdCmColor color = colorRb->getColor();
-  OdDb::LineWeight weight = weightOf(weightRb);
-  CKtString standardName = stringOf(nameRb);
-  bool abort = false;
-  OdDbObjectId linetype = linetypeFor(stringOf(styleRb), fix->standardsFile(), abort);
-  if (abort) return;
-
-  OdSmartPtr<OdDbSymbolTable> layers = drawing->getLayerTableId().openObject(OdDb::kForWrite);
-  CKtString oldName = error->objectName();
-  auto applyTo = [&](OdDbLayerTableRecord& layer) {
-    layer.setColor(color);
-    layer.setLineWeight(weight);
-    if (!linetype.isNull()) layer.setLinetypeObjectId(linetype);
-  };
-  OdDbObjectId target = layers->getAt(standardName.toOdString());
-  if (!target.isNull()) {
-    OdDbLayerTableRecordPtr layer = target.openObject(OdDb::kForWrite);
-    if (!layer.isNull()) applyTo(*layer);
+  OdSmartPtr<OdDbSymbolTable> st = standards->getLinetypeTableId().openObject();
+  OdDbObjectId src = st.isNull() ? OdDbObjectId() : st->getAt(name.toOdString());
+  if (!src.isNull()) {
+    OdDbIdMapping map(drawing.get());
+    OdDbObjectIdArray ids;
+    ids.append(src);
+    standards->wblockCloneObjects(ids, drawing->getLinetypeTableId(), map, OdDb::kDrcReplace, false);
   } else {
-    OdDbObjectId oldId = layers->getAt(oldName.toOdString());
-    OdDbLayerTableRecordPtr layer = oldId.openObject(OdDb::kForWrite);
-    if (layer.isNull()) return;
-    applyTo(*layer);
-    layer->setName(standardName.toOdString());
-    return;
-  }
-  OdDbObjectId oldId = layers->getAt(oldName.toOdString());
-  // Moving a layer's objects onto the layer itself would only rewrite them.
-  if (!oldId.isNull() && oldId != target && !oldId.openObject(OdDb::kForWrite).isNull()) {
-    moveObjects(error, target);
-  }
-  if (!oldId.isNull() && drawing->getCLAYER() == oldId) drawing->setCLAYER(target);
-  if (oldName.equalNoCase(standardName)) return;
-  OdDbObjectIdArray purge;
-  if (!oldId.isNull()) purge.append(oldId);
-  OdSmartPtr<OdDbSymbolTable> linetypes = drawing->getLinetypeTableId().openObject();
-  OdDbObjectId oldLinetype =
-      linetypes->getAt(stringOf(error->property(propertyName(kStyle))).toOdString());
-  if (!oldLinetype.isNull()) purge.append(oldLinetype);
-  drawing->purge(purge);
-  for (const OdDbObjectId& id : purge) {
-    OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject(OdDb::kForWrite));
-    if (!rec.isNull() && !rec->isDependent()) rec->erase(true);
-  }
-}
-
-void CKtLayerPluginImpl::moveObjects(OdSmartPtr<CKtStdsError> error, OdDbObjectId target) {
-  OdSmartPtr<OdDbSymbolTable> blocks = drawing->getBlockTableId().openObject();
-  OdDbObjectId bad = error->badObjectId();
-  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
-    OdDbBlockTableRecordPtr btr = OdDbBlockTableRecord::cast(it->getRecord());
-    if (btr.isNull() || btr->isFromExternalReference()) continue;
-    for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
-      // Only entities on the layer are opened: the others would be opened for nothing.
-      if (!odDbRefersTo(e->objectId(), bad)) continue;
-      OdDbEntityPtr ent = e->entity(OdDb::kForWrite);
-      if (!ent.isNull() && ent->isWriteEnabled() && ent->layerId() == bad) ent->setLayer(target, true);
+    CKtString linFile(drawing->getMEASUREMENT() == OdDb::kEnglish ? L"inch.lin" : L"mm.lin");
+    CKtString path = linFile;
+    if (CKtSystemServices* s = GetKtSystemServices()) s->findFile(linFile, 0, drawing, 0, path);
+    try {
+      drawing->loadLineTypeFile(name.toOdString(), path.toOdString());
+    } catch (const OdError&) {
+      // Reported below as a linetype that cannot be had.
     }
   }
+  m_fixLinetype = table->getAt(name.toOdString());
+  if (m_fixLinetype.isNull()) {
+    why = tr("The linetype %1 is neither in the standards file nor in a linetype file.")
+              .arg(name.toQString());
+    return false;
+  }
+  return true;
+}
+
+bool CKtLayerPluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString&) {
+  auto& layer = static_cast<OdDbLayerTableRecord&>(record);
+  layer.setColor(job.standard[kColor]->getColor());
+  // Starts at Default, so that a translated "Default" the keywords miss still reads as it.
+  OdDb::LineWeight weight = OdDb::kLnWtByLwDefault;
+  CKtString weightName = textOf(job.standard[kWeight]);
+  convertStringToLineweight(weightName, weight);
+  layer.setLineWeight(weight);
+  layer.setLinetypeObjectId(m_fixLinetype);
+  return true;
+}
+
+void CKtLayerPluginImpl::addPurgeCandidates(const FixJob& job, OdDbObjectIdArray& ids) {
+  OdSmartPtr<OdDbSymbolTable> linetypes = drawing->getLinetypeTableId().openObject();
+  CKtString oldLinetype = textOf(job.error->property(propertyName(kLayerProperties[kLinetype].label)));
+  OdDbObjectId id = linetypes->getAt(oldLinetype.toOdString());
+  if (!id.isNull()) ids.append(id);
 }

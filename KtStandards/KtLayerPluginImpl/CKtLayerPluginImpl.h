@@ -2,28 +2,16 @@
 #pragma once
 
 #include "KtStandards/CKtStandardsPluginImpl.h"
-#include "db/OdCmColor.h"
-#include "db/OdDb.h"
+#include "db/OdDbLayerTableRecord.h"
 
-/// One layer of a standards file.
-struct LayerCache : CKtStdsCacheRecord {
-  OdCmColor color;
-  CKtString linetypeName;
-  OdDb::LineWeight lineWeight = OdDb::kLnWtByLwDefault;
-};
+/// One layer of a standards file; its values are those of the layer property table.
+struct LayerCache : CKtStdsCacheRecord {};
 
 class CKtLayerPluginImpl : public CKtStandardsPluginImpl<LayerCache> {
   KT_RX_DECLARE_MEMBERS(CKtLayerPluginImpl)
 
  public:
   static OdSmartPtr<CKtLayerPluginImpl> createObject();
-
-  void FixError(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
-                CKtString& message) override;
-
-  /// Moves every entity on the error's layer (in every block but external references,
-  /// sub-entities included) to `target`.
-  void moveObjects(OdSmartPtr<CKtStdsError> error, OdDbObjectId target);
 
  protected:
   const char* contextName() const override { return "CKtLayerPluginImpl"; }
@@ -33,16 +21,19 @@ class CKtLayerPluginImpl : public CKtStandardsPluginImpl<LayerCache> {
   const char* dxfFilter() const override { return "LAYER"; }
   const char* kindWord() const override;
   OdDbObjectId tableId(OdDbDatabase* db) const override { return db->getLayerTableId(); }
+  const std::vector<CKtStdsProperty>& properties() const override;
   bool isCheckable(OdDbObject* record) const override;
   bool acceptStandardsRecord(OdDbObject* record) const override;
-  LayerCache* readCache(OdDbObject* record, const CKtString& path) override;
-  void addProperties(const LayerCache& cache, CKtStdsFix& fix) override;
-  void addProperties(OdDbObject* record, CKtStdsError& error) override;
-  Verdict check(OdDbObject* record) override;
-  bool valuesDiffer(const CKtString& name, const OdResBuf* current,
-                    const OdResBuf* standard) const override;
-  void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) override;
+  bool exemptName(const CKtString& name) const override;
+  bool offeredForName(const LayerCache& r, const CKtString& errorName) const override;
+  bool offeredForProperties(const LayerCache& r, const CKtString& errorName) const override;
+  bool prepareFix(FixJob& job, CKtString& why) override;
+  bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
+  OdDbObjectId currentRecord() const override { return drawing->getCLAYER(); }
+  void setCurrentRecord(const OdDbObjectId& id) override { drawing->setCLAYER(id); }
+  void addPurgeCandidates(const FixJob& job, OdDbObjectIdArray& ids) override;
 
  private:
-  OdDbObjectId linetypeFor(const CKtString& name, const CKtString& standardsFile, bool& abort);
+  // The linetype the standard layer gets, found or brought in by prepareFix.
+  OdDbObjectId m_fixLinetype;
 };

@@ -16,6 +16,15 @@ struct OdDbDatabaseImpl;
 using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
 using OdDbObjectIdArray = OdArray<OdDbObjectId>;
 
+/// Which users `redirectUsers` re-points.
+enum OdDbUserKinds : unsigned {
+  kEntityUsers = 1,
+  kRecordUsers = 2,
+  kHeaderUsers = 4,
+  kObjectUsers = 8,
+  kAllUsers = 15
+};
+
 /// One drawing. It keeps the bytes of the file it was read from, so that everything it
 /// does not change is written back exactly as it was read.
 class OdDbDatabase : public OdRxObject {
@@ -116,6 +125,14 @@ class OdDbDatabase : public OdRxObject {
   /// with the records its entities use (found here by name or copied); the block's id. A
   /// block name in use raises eDuplicateKey; the source is only read.
   OdDbObjectId insert(const OdString& blockName, OdDbDatabase* source);
+
+  /// The objects that refer to `record` (owner and reactor links excluded), in handle order.
+  OdDbObjectIdArray usersOf(const OdDbObjectId& record) const;
+  /// True when anything (an object or a header variable) still refers to `record`.
+  bool isReferenced(const OdDbObjectId& record) const;
+  /// Makes every reference to `from` of the given kinds (OdDbUserKinds) a reference to `to`.
+  int redirectUsers(const OdDbObjectId& from, const OdDbObjectId& to, unsigned kinds = 15,
+                    bool skipExternalReferences = true);
 
   /// Removes from `ids` every id that something still refers to, and every id a drawing
   /// must keep (layer 0, the ByLayer/ByBlock/Continuous linetypes, the current layer,

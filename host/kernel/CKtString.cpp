@@ -75,7 +75,8 @@ int CKtString::compare(const CKtString& other) const {
 }
 
 int CKtString::compareNoCase(const CKtString& other) const {
-  return m_s.compare(other.m_s, Qt::CaseInsensitive);
+  // The database's rule, so that the module and the tables' look-ups agree on every name.
+  return odNameKey(toUtf8()).compare(odNameKey(other.toUtf8()));
 }
 
 CKtString& CKtString::makeUpper() {

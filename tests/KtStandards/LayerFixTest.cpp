@@ -217,18 +217,61 @@ TEST_F(LayerFixTest, PropertiesOnlyKeepsNameSpellingAndObjects) {
   checkSound(db);
 }
 
-TEST_F(LayerFixTest, LinetypeFromTheImperialFileInAnImperialDrawing) {
-  std::string s = saveStandards(dir, "office.dxf", {{"A", 2, "PHANTOM"}});
-  OdDbDatabasePtr db = drawingOnDisk(false);
-  db->setMEASUREMENT(OdDb::kEnglish);
-  ASSERT_TRUE(fixWithRecommended(db, s, "A"));
-  OdDbLinetypeTableRecordPtr lt = linetypeNamed(db, "PHANTOM");
-  ASSERT_FALSE(lt.isNull());
-  OdDbDatabasePtr probe = OdDbDatabase::createObject();
-  probe->loadLineTypeFile("PHANTOM", OdString(sourcePath("data/linetypes/inch.lin")));
-  OdDbLinetypeTableRecordPtr expected = linetypeNamed(probe, "PHANTOM");
-  EXPECT_DOUBLE_EQ(expected->patternLength(), lt->patternLength());
-  checkSound(db);
+// Where the standard layer's linetype comes from when the drawing lacks it: always the
+// standards drawing's definition (the host's .lin files define other patterns of the same
+// names), and nothing at all changes when that drawing cannot be read at fix time.
+TEST_F(LayerFixTest, LinetypeSourceTable) {
+  struct Case {
+    const char* id;
+    bool metricDrawing;
+    bool metricStandards;
+    const char* linetype;  // PHANTOM is in both host files, OFFICE_DASH in neither
+    bool standardsReadable;
+  };
+  const Case cases[] = {
+      {"LTSRC-imperial-drawing-metric-standards-in-file", false, true, "PHANTOM", true},
+      {"LTSRC-metric-drawing-imperial-standards-in-file", true, false, "PHANTOM", true},
+      {"LTSRC-metric-not-in-file", true, true, "OFFICE_DASH", true},
+      {"LTSRC-imperial-not-in-file", false, false, "OFFICE_DASH", true},
+      {"LTSRC-in-file-standards-unreadable", true, false, "PHANTOM", false},
+      {"LTSRC-not-in-file-standards-unreadable", false, true, "OFFICE_DASH", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabasePtr sdb = makeDrawing({{"A", 2, c.linetype}}, c.metricStandards);
+    std::string s = save(sdb, dir, std::string(c.id) + "-office.dxf");
+    double standardPattern = linetypeNamed(sdb, c.linetype)->patternLength();
+    OdDbDatabasePtr db = drawingOnDisk(false);
+    db->setMEASUREMENT(c.metricDrawing ? OdDb::kMetric : OdDb::kEnglish);
+    OdArray<OdSmartPtr<CKtStdsFix>> fixes;
+    int rec = -1;
+    OdSmartPtr<CKtStdsError> e = violationOf(db, s, "A", fixes, rec);
+    ASSERT_FALSE(e.isNull());
+    ASSERT_GE(rec, 0);
+    if (!c.standardsReadable) {
+      // The pass's copy is gone (a new pass without that file) and the file is damaged.
+      plugin->SetupForAudit(db, CKtString(), {}, {});
+      writeFile(s, "0\nSECTION\n2\nENTITIES\n");
+    }
+    CKtString message;
+    plugin->FixError(e, fixes[static_cast<unsigned>(rec)], message);
+    OdDbLinetypeTableRecordPtr lt = linetypeNamed(db, c.linetype);
+    OdDbLayerTableRecordPtr a = layerId(db, "A").openObject();
+    if (c.standardsReadable) {
+      EXPECT_TRUE(message.isEmpty()) << message.toUtf8();
+      ASSERT_FALSE(lt.isNull());
+      EXPECT_DOUBLE_EQ(standardPattern, lt->patternLength());
+      EXPECT_EQ(2, a->color().colorIndex());
+      EXPECT_EQ(OdString(c.linetype), a->linetypeName());
+    } else {
+      EXPECT_FALSE(message.isEmpty());
+      EXPECT_TRUE(lt.isNull());
+      EXPECT_EQ(5, a->color().colorIndex());
+      CKtString why;
+      EXPECT_TRUE(plugin->StillViolates(e, why));
+    }
+    checkSound(db);
+  }
 }
 
 TEST_F(LayerFixTest, LinetypeCopiedFromTheStandardsDrawingWhenTheFileLacksIt) {
