@@ -6,7 +6,7 @@ if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  build-essential cmake ninja-build pkg-config \
+  build-essential cmake ninja-build pkg-config dpkg-dev file \
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   python3 python3-ezdxf xvfb xauth librecad \

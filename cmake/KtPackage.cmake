@@ -1,0 +1,22 @@
+# The Debian package of the programs (cmake --build build --target package).
+include_guard(GLOBAL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ktstandards)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "KtStandards developers <ktstandards@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "CAD-standards checker: layers, linetypes, text and dimension styles of DXF drawings")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Compares the style records of DXF drawings with those of their standards drawings, \
+reports every record that is not in accordance and fixes them: the host ktcad with the \
+standards module, the batch checker ktstandards and the DXF tool ktdxf.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The run-time dependencies are what dpkg-shlibdeps finds the binaries linked against (our
+# own libraries it finds through their run paths, inside the package).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debug information stays in the build tree.
+set(CPACK_STRIP_FILES ON)
+include(CPack)
