@@ -170,14 +170,15 @@ CKtPassResult CKtStdsManagerImpl::collectViolations(const OdDbDatabase* db,
       OdSmartPtr<CKtStdsError> error = plugin->GetError();
       if (!error.isNull()) {
         CKtVerifyStandardsInfo entry;
-        OdArray<OdSmartPtr<CKtStdsFix>> fixes;
-        int recommended = -1;
-        plugin->GetAllFixes(error, fixes, recommended);
+        // The candidate list is built when the dialog asks for it: a violation of a large
+        // standards file would otherwise copy thousands of candidates here.
+        int count = 0;
+        OdSmartPtr<CKtStdsFix> recommended;
+        plugin->GetCandidateSummary(error, count, recommended);
         UpdateErrorIgnoredFlag(error);
         entry.setCurrentPlugin(plugin);
         entry.setError(error);
-        entry.setFixArray(fixes);
-        entry.setRecommendedFixIdx(recommended);
+        entry.setCandidateSummary(count, recommended);
         bool ignored = false;
         CKtString user;
         error->getIgnored(ignored, user);

@@ -1,5 +1,6 @@
 // Times ktstandards on a folder of generated drawings with one worker and with every core,
-// and checks that both runs give the same report.
+// and checks that both runs give the same report; with --big, one large drawing against a
+// standards file that differs from it in one layer and in all but two.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "db/OdDbDictionary.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbSymbolTable.h"
 
 namespace {
 
@@ -138,16 +140,79 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
+long long fileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// The drawing itself as a standards file, the colour of `changed` of its layers (past "0"
+// and "Defpoints") turned to another: that many property violations, each offered every
+// other layer of the same table.
+int writeChangedStandards(const std::string& drawing, const std::string& out, int changed) {
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(OdString(drawing));
+  OdSmartPtr<OdDbSymbolTable> t = db->getLayerTableId().openObject();
+  int n = 0, layers = 0;
+  for (OdDbSymbolTableIteratorPtr it = t->newIterator(); !it->done(); it->step()) {
+    ++layers;
+    OdDbLayerTableRecordPtr l = it->getRecord(OdDb::kForWrite);
+    std::string name = OdString(l->getName()).c_str();
+    if (n >= changed || name == "0" || name == "Defpoints") continue;
+    l->setColor(OdCmColor::fromIndex(static_cast<int16_t>(l->color().colorIndex() == 3 ? 4 : 3)));
+    ++n;
+  }
+  t = OdSmartPtr<OdDbSymbolTable>();
+  db->writeDxfFile(OdString(out));
+  return layers;
+}
+
+// One large drawing: a check with one violation against one with thousands, each offered
+// thousands of candidates, in text and in json.
+int benchBig(const std::string& dir, const std::string& drawing, int reps) {
+  std::filesystem::create_directories(dir);
+  const std::string tool = selfDir() + "/ktstandards";
+  const std::string one = dir + "/standards-1.dxf", many = dir + "/standards-3000.dxf";
+  int layers = writeChangedStandards(drawing, one, 1);
+  writeChangedStandards(drawing, many, 3000);
+  std::printf("%s: %.1f MB, %d layers\n", drawing.c_str(),
+              static_cast<double>(fileSize(drawing)) / 1e6, layers);
+  std::printf("%-8s %-12s %10s %12s\n", "format", "violations", "best s", "report MB");
+  for (const char* format : {"text", "json"}) {
+    double best[2] = {-1, -1};
+    int k = 0;
+    for (const std::string& standards : {one, many}) {
+      std::string out = dir + "/big-report." + format;
+      std::vector<std::string> args{tool, "check", "--format", format, "--jobs", "1",
+                                    "--standards", standards, drawing};
+      for (int r = 0; r < reps; ++r) {
+        double s = timed(args, dir, out);
+        if (s < 0) {
+          std::printf("check --format %s failed\n", format);
+          return 1;
+        }
+        if (best[k] < 0 || s < best[k]) best[k] = s;
+      }
+      std::printf("%-8s %-12s %10.3f %12.2f\n", format, k ? "3000" : "1", best[k],
+                  static_cast<double>(fileSize(out)) / 1e6);
+      ++k;
+    }
+    std::printf("%-8s 3000 against 1: %.2fx\n", format, best[1] / best[0]);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dir = (argc > 1 ? argv[1] : std::string("/tmp")) + "/batch-bench";
   int drawings = 200, lines = 3000, reps = 3;
+  std::string big;
   for (int i = 2; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--big")) big = argv[i + 1];
     if (!std::strcmp(argv[i], "--drawings")) drawings = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--lines")) lines = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--reps")) reps = std::atoi(argv[i + 1]);
   }
+  if (!big.empty()) return benchBig(dir + "-big", big, reps);
   std::filesystem::create_directories(dir);
   auto g0 = std::chrono::steady_clock::now();
   writeStandards(dir + "/office-standards.dxf");

@@ -1,7 +1,9 @@
-// The standards manager slot, and the RX class of the check plug-in base.
+// The standards manager slot, and the RX class and defaults of the check plug-in base.
 #include "kernel/CKtStdsManager.h"
 
 #include "db/OdError.h"
+#include "kernel/CKtStdsError.h"
+#include "kernel/CKtStdsFix.h"
 #include "kernel/CKtStdsPlugins.h"
 
 namespace {
@@ -16,3 +18,15 @@ CKtStdsManager* GetKtStandardManager() { return g_manager; }
 
 // Abstract: the module registers it and creates only its own derived plug-ins.
 KT_RX_DEFINE_MODULE_CLASS(CKtStdsPlugins, OdRxObject, nullptr, OdString(), OdString())
+
+void CKtStdsPlugins::GetCandidateSummary(OdSmartPtr<CKtStdsError> error, int& count,
+                                         OdSmartPtr<CKtStdsFix>& recommended) {
+  count = 0;
+  recommended = OdSmartPtr<CKtStdsFix>();
+  if (error.isNull()) return;
+  OdArray<OdSmartPtr<CKtStdsFix>> fixes;
+  int index = -1;
+  GetAllFixes(error, fixes, index);
+  count = static_cast<int>(fixes.size());
+  if (index >= 0 && index < count) recommended = fixes[static_cast<unsigned>(index)];
+}

@@ -41,6 +41,12 @@ class CKtStdsPlugins : public OdRxObject {
                         CKtString& message) = 0;
   virtual void GetAllFixes(OdSmartPtr<CKtStdsError> error, OdArray<OdSmartPtr<CKtStdsFix>>& fixes,
                            int& recommended) = 0;
+  /// How many candidates GetAllFixes would give for `error` and its recommended one (null
+  /// when there is none), for callers that need no list: the verification pass and the
+  /// batch reports. This default builds the list; plug-ins that can count without copying
+  /// their candidates answer more cheaply. A null error gives 0 and null.
+  virtual void GetCandidateSummary(OdSmartPtr<CKtStdsError> error, int& count,
+                                   OdSmartPtr<CKtStdsFix>& recommended);
   virtual OdSmartPtr<CKtStdsError> GetError() = 0;
   virtual void GetPropertyDiffs(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
                                 std::vector<CKtString>& names,

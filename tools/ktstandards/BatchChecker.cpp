@@ -191,6 +191,19 @@ bool BatchChecker::start(QString& error) {
   return true;
 }
 
+QString BatchChecker::shownOnce(const QString& path, const QString& argument) {
+  const bool relative = QFileInfo(argument).isRelative();
+  QHash<QString, QString>& cache = m_shownPaths[relative ? 1 : 0];
+  auto it = cache.find(path);
+  if (it == cache.end()) it = cache.insert(path, shownPath(path, argument));
+  return *it;
+}
+
+Candidate BatchChecker::candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QString& argument) {
+  return Candidate{CKtString(fix->fixObjectName()).toQString(),
+                   shownOnce(CKtString(fix->standardsFile()).toQString(), argument)};
+}
+
 bool BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument,
                                      QStringList& errors) {
   QStringList associated = CKtStandardsAssociations::read(doc->database());
@@ -299,27 +312,35 @@ DrawingResult BatchChecker::process(int index) {
   }
   if (CKtStdsManager* manager = GetKtStandardManager()) {
     for (const CKtString& p : manager->getDwsPathArray()) {
-      result.standards << shownPath(p.toQString(), argument);
+      result.standards << shownOnce(p.toQString(), argument);
     }
   }
+  std::vector<OdSmartPtr<CKtStdsFix>> chosen;
   for (const CKtVerifyStandardsInfo& entry : pass) {
     if (!isViolation(entry)) continue;
     Violation v = violationOf(entry);
-    OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
-    for (const OdSmartPtr<CKtStdsFix>& f : fixes) {
-      if (f.isNull()) continue;
-      v.candidates.append(
-          Candidate{CKtString(f->fixObjectName()).toQString(),
-                    shownPath(CKtString(f->standardsFile()).toQString(), argument)});
+    v.candidateCount = entry.getFixCount();
+    OdSmartPtr<CKtStdsFix> recommended = entry.getRecommendedFix();
+    if (!recommended.isNull()) v.recommended = candidateOf(recommended, argument);
+    if (m_options.allCandidates && v.candidateCount > 0) {
+      OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
+      v.candidates.reserve(static_cast<int>(fixes.size()));
+      for (const OdSmartPtr<CKtStdsFix>& f : fixes) {
+        if (!f.isNull()) v.candidates.append(candidateOf(f, argument));
+      }
+      v.recommendedIndex = entry.getRecommendedFixIdx();
+      if (v.recommendedIndex >= v.candidates.size()) v.recommendedIndex = -1;
     }
-    int rec = entry.getRecommendedFixIdx();
-    v.recommended = rec >= 0 && rec < static_cast<int>(fixes.size()) ? rec : -1;
-    if (v.recommended >= 0) {
+    OdSmartPtr<CKtStdsFix> choice = recommended;
+    if (choice.isNull() && m_options.fixAll && v.candidateCount > 0) {
+      choice = entry.getFixArray().first();
+    }
+    if (!choice.isNull()) v.chosen = candidateOf(choice, argument);
+    if (!choice.isNull()) {
       std::vector<CKtString> names, extra;
       OdArray<OdSmartPtr<OdResBuf>> current, standard;
-      entry.getCurrentPlugin()->GetPropertyDiffs(entry.getError(),
-                                                 fixes[static_cast<unsigned>(v.recommended)],
-                                                 names, current, standard, extra);
+      entry.getCurrentPlugin()->GetPropertyDiffs(entry.getError(), choice, names, current,
+                                                 standard, extra);
       for (std::size_t i = 0; i < names.size(); ++i) {
         auto at = [&](const OdArray<OdSmartPtr<OdResBuf>>& a) {
           if (i >= a.size()) return QString();
@@ -328,14 +349,16 @@ DrawingResult BatchChecker::process(int index) {
         v.differences.append(Difference{names[i].toQString(), at(current), at(standard)});
       }
     }
+    chosen.push_back(choice);
     result.violations.append(v);
   }
-  if (m_options.mode == Mode::Fix) fix(doc, passPaths, result, pass, index);
+  if (m_options.mode == Mode::Fix) fix(doc, passPaths, result, pass, chosen, index);
   return result;
 }
 
 void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingResult& result,
-                       const Entries& pass, int index) {
+                       const Entries& pass, const std::vector<OdSmartPtr<CKtStdsFix>>& chosen,
+                       int index) {
   const QString& argument = result.drawing;
   OdDbDatabase* db = doc->database();
   std::vector<OdString> before = odDbCheckIntegrity(db);
@@ -344,17 +367,13 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     int i = 0;
     for (const CKtVerifyStandardsInfo& entry : pass) {
       if (!isViolation(entry)) continue;
+      const std::size_t at = static_cast<std::size_t>(i);
       Violation& v = result.violations[i++];
-      if (v.ignored) continue;
-      int choice = v.recommended >= 0 ? v.recommended
-                                      : (m_options.fixAll && !v.candidates.isEmpty() ? 0 : -1);
-      if (choice < 0) continue;
-      OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
+      if (v.ignored || chosen[at].isNull()) continue;
       CKtString message;
-      entry.getCurrentPlugin()->FixError(entry.getError(), fixes[static_cast<unsigned>(choice)],
-                                         message);
+      entry.getCurrentPlugin()->FixError(entry.getError(), chosen[at], message);
       if (!message.isEmpty()) result.log << message.toQString();
-      v.appliedFix = choice;
+      v.applied = true;
       applied = true;
     }
   } catch (const std::exception& e) {
@@ -383,7 +402,7 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       appeared.append(v);
     }
     for (Violation& v : result.violations) {
-      v.fixed = v.appliedFix >= 0 && left.count(keyOf(v)) == 0;
+      v.fixed = v.applied && left.count(keyOf(v)) == 0;
     }
     result.violations += appeared;
   }

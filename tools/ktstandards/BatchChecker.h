@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <vector>
 
 #include "BatchOptions.h"
 #include "BatchResult.h"
@@ -47,8 +48,12 @@ class BatchChecker {
   /// Every associated standards file must be found and read: a check against part of the
   /// standards could pass a drawing that breaks the missing part.
   bool checkAssociations(CKtDocument* doc, const QString& argument, QStringList& errors);
+  /// Applies `chosen` (one per violation of `pass`, null: nothing to apply).
   void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result,
-           const Entries& pass, int index);
+           const Entries& pass, const std::vector<OdSmartPtr<CKtStdsFix>>& chosen, int index);
+  /// shownPath, worked out once per standards file (a report names each file many times).
+  QString shownOnce(const QString& path, const QString& argument);
+  Candidate candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QString& argument);
 
   const BatchOptions& m_options;
   CKtModuleLoader m_loader;
@@ -60,6 +65,8 @@ class BatchChecker {
   QStringList* m_log = nullptr;
   /// Standards files already tried: the problem found (empty when fine).
   QHash<QString, QString> m_standardsProblems;
+  /// Paths as reports show them: [0] for drawings given absolute, [1] relative.
+  QHash<QString, QString> m_shownPaths[2];
 };
 
 }  // namespace kt::batch

@@ -71,26 +71,30 @@ const char* const kScript = R"(
 })();
 )";
 
+QString fromCell(const Candidate& c) {
+  return QStringLiteral("%1 <small>from %2</small>").arg(esc(c.name), esc(c.standardsFile));
+}
+
+// The candidate a fix takes (or took), and the whole list when the report has it.
 QString candidateCell(const Violation& v) {
-  if (v.candidates.isEmpty()) return QStringLiteral("<span class=\"none\">no candidate</span>");
-  int shown = v.appliedFix >= 0 ? v.appliedFix : v.recommended;
+  if (v.candidateCount == 0) return QStringLiteral("<span class=\"none\">no candidate</span>");
   QString out;
-  if (shown >= 0) {
-    const Candidate& c = v.candidates[shown];
-    out += QStringLiteral("%1 <small>from %2</small>%3")
-               .arg(esc(c.name), esc(c.standardsFile),
-                    shown == v.recommended ? QStringLiteral(" (recommended)") : QString());
+  const bool shown = !v.chosen.name.isEmpty();
+  if (shown) {
+    out += fromCell(v.chosen);
+    if (v.chosen.name == v.recommended.name && !v.recommended.name.isEmpty())
+      out += QStringLiteral(" (recommended)");
   } else {
     out += QStringLiteral("<span class=\"none\">no recommended candidate</span>");
   }
-  if (v.candidates.size() > 1 || shown < 0) {
+  if (!v.candidates.isEmpty() && (v.candidates.size() > 1 || !shown)) {
     out += QStringLiteral("<details><summary>%1</summary><ol>")
                .arg(counted(v.candidates.size(), "candidate", "candidates"));
-    for (const Candidate& c : v.candidates) {
-      out += QStringLiteral("<li>%1 <small>from %2</small></li>")
-                 .arg(esc(c.name), esc(c.standardsFile));
-    }
+    for (const Candidate& c : v.candidates) out += QStringLiteral("<li>%1</li>").arg(fromCell(c));
     out += QStringLiteral("</ol></details>");
+  } else if (v.candidates.isEmpty() && (v.candidateCount > 1 || !shown)) {
+    out += QStringLiteral("<br><small>%1</small>")
+               .arg(counted(v.candidateCount, "candidate", "candidates"));
   }
   return out;
 }

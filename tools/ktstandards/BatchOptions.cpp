@@ -19,6 +19,9 @@ QString usageText() {
       "  --format text|json|html   report format (default text)\n"
       "  --output FILE         write the report there (default standard output)\n"
       "  --jobs N              check N drawings at once (default: the number of cores)\n"
+      "  --candidates all|recommended   json and html reports list every candidate of\n"
+      "                        every violation, or (default) the recommended one and their\n"
+      "                        number\n"
       "fix only:\n"
       "  --all                 also fix violations without a recommended candidate with\n"
       "                        their first candidate\n"
@@ -50,11 +53,13 @@ bool parseOptions(const QStringList& args, BatchOptions& o, bool& help, QString&
   const QCommandLineOption format("format", "", "FORMAT");
   const QCommandLineOption output("output", "", "FILE");
   const QCommandLineOption jobs("jobs", "", "N");
+  const QCommandLineOption candidates("candidates", "", "WHICH");
   const QCommandLineOption all("all", "");
   const QCommandLineOption inPlace("in-place", "");
   const QCommandLineOption outputDir("output-dir", "", "DIR");
   p.addOptions(
-      {helpOpt, standards, preferred, category, format, output, jobs, all, inPlace, outputDir});
+      {helpOpt, standards, preferred, category, format, output, jobs, candidates, all, inPlace,
+       outputDir});
   // QCommandLineParser skips the first argument as the program's name.
   if (!p.parse(QStringList{QStringLiteral("ktstandards")} + args)) {
     error = p.errorText();
@@ -127,6 +132,14 @@ bool parseOptions(const QStringList& args, BatchOptions& o, bool& help, QString&
       return false;
     }
     o.jobs = n;
+  }
+  if (p.isSet(candidates)) {
+    QString c = p.value(candidates);
+    if (c != QLatin1String("all") && c != QLatin1String("recommended")) {
+      error = QStringLiteral("--candidates expects all or recommended, not \"%1\"").arg(c);
+      return false;
+    }
+    o.allCandidates = c == QLatin1String("all");
   }
   o.fixAll = p.isSet(all);
   o.inPlace = p.isSet(inPlace);

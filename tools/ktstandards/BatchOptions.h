@@ -22,6 +22,9 @@ struct BatchOptions {
   /// Where the report goes; empty for standard output.
   QString output;
   int jobs = 0;  // 0: one per core
+  /// Reports list every candidate of every violation (--candidates all), not only the
+  /// recommended one and their number.
+  bool allCandidates = false;
   // fix only
   bool fixAll = false;
   bool inPlace = false;

@@ -80,6 +80,10 @@ class JsonText {
     separate();
     m_out += b ? "true" : "false";
   }
+  void null() {
+    separate();
+    m_out += "null";
+  }
   void member(const char* name, const QString& s) {
     key(name);
     value(s);
@@ -130,6 +134,18 @@ class JsonText {
   bool m_afterKey = false;
 };
 
+// A candidate as an object, or null for one without a name (none).
+void candidate(JsonText& j, const Candidate& c) {
+  if (c.name.isEmpty()) {
+    j.null();
+    return;
+  }
+  j.beginObject();
+  j.member("name", c.name);
+  j.member("standards_file", c.standardsFile);
+  j.endObject();
+}
+
 void summary(JsonText& j, int violations, int fixed, int ignored) {
   j.member("violations", violations);
   j.member("fixed", fixed);
@@ -144,18 +160,15 @@ QString violationNote(const Violation& v, const BatchOptions& options) {
     return v.ignoredBy.isEmpty() ? QStringLiteral("ignored")
                                  : QStringLiteral("ignored by %1").arg(v.ignoredBy);
   }
-  const int n = v.candidates.size();
+  const int n = v.candidateCount;
   if (options.mode == Mode::Fix) {
-    if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.candidates[v.appliedFix]);
-    if (v.appliedFix >= 0) {
-      return QStringLiteral("not fixed: %1 did not take").arg(fromFile(v.candidates[v.appliedFix]));
-    }
+    if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.chosen);
+    if (v.applied) return QStringLiteral("not fixed: %1 did not take").arg(fromFile(v.chosen));
     if (n == 0) return QStringLiteral("not fixed: no candidate");
     return QStringLiteral("not fixed: no recommended candidate among %1; --all takes the first")
         .arg(n);
   }
-  if (v.recommended >= 0)
-    return QStringLiteral("recommended: ") + fromFile(v.candidates[v.recommended]);
+  if (!v.recommended.name.isEmpty()) return QStringLiteral("recommended: ") + fromFile(v.recommended);
   if (n == 0) return QStringLiteral("no candidate");
   return QStringLiteral("no recommended candidate; %1").arg(counted(n, "candidate", "candidates"));
 }
@@ -202,16 +215,16 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
       j.member("message", v.message);
       j.member("ignored", v.ignored);
       j.member("ignored_by", v.ignoredBy);
-      j.key("candidates");
-      j.beginArray();
-      for (const Candidate& c : v.candidates) {
-        j.beginObject();
-        j.member("name", c.name);
-        j.member("standards_file", c.standardsFile);
-        j.endObject();
+      j.member("candidate_count", v.candidateCount);
+      if (options.allCandidates) {
+        j.key("candidates");
+        j.beginArray();
+        for (const Candidate& c : v.candidates) candidate(j, c);
+        j.endArray();
+        j.member("recommended", v.recommendedIndex);
       }
-      j.endArray();
-      j.member("recommended", v.recommended);
+      j.key("recommended_candidate");
+      candidate(j, v.recommended);
       j.key("differences");
       j.beginArray();
       for (const Difference& d : v.differences) {

@@ -23,6 +23,11 @@ int DrawingResult::leftCount() const {
   return n;
 }
 
+QString DrawingResult::status() const {
+  if (!errors.isEmpty()) return QStringLiteral("error");
+  return leftCount() > 0 ? QStringLiteral("violations") : QStringLiteral("passed");
+}
+
 // Parent and worker are the same program: the stream only has to agree with itself. The
 // operators live in this namespace, where Qt's container operators find them.
 constexpr QDataStream::Version kVersion = QDataStream::Qt_5_15;
@@ -40,17 +45,18 @@ QDataStream& operator>>(QDataStream& s, Difference& d) {
 
 QDataStream& operator<<(QDataStream& s, const Violation& v) {
   return s << v.category << v.objectType << v.name << v.handle << v.problem << v.message
-           << v.ignored << v.ignoredBy << v.candidates << qint32(v.recommended) << v.differences
-           << qint32(v.appliedFix) << v.fixed << v.appearedAfterFix;
+           << v.ignored << v.ignoredBy << qint32(v.candidateCount) << v.recommended
+           << v.candidates << qint32(v.recommendedIndex) << v.rule << v.ruleWhere << v.chosen
+           << v.differences << v.applied << v.fixed << v.appearedAfterFix;
 }
 
 QDataStream& operator>>(QDataStream& s, Violation& v) {
-  qint32 recommended = -1, applied = -1;
+  qint32 count = 0, index = -1;
   s >> v.category >> v.objectType >> v.name >> v.handle >> v.problem >> v.message >> v.ignored >>
-      v.ignoredBy >> v.candidates >> recommended >> v.differences >> applied >> v.fixed >>
-      v.appearedAfterFix;
-  v.recommended = recommended;
-  v.appliedFix = applied;
+      v.ignoredBy >> count >> v.recommended >> v.candidates >> index >> v.rule >> v.ruleWhere >>
+      v.chosen >> v.differences >> v.applied >> v.fixed >> v.appearedAfterFix;
+  v.candidateCount = count;
+  v.recommendedIndex = index;
   return s;
 }
 
@@ -58,14 +64,18 @@ QByteArray serialize(const DrawingResult& r) {
   QByteArray bytes;
   QDataStream s(&bytes, QIODevice::WriteOnly);
   s.setVersion(kVersion);
-  s << r.drawing << r.standards << r.errors << r.log << r.violations << r.output << r.tempOutput;
+  s << r.drawing << r.standards << r.errors << r.log << r.violations << qint32(r.allowed)
+    << r.output << r.tempOutput;
   return bytes;
 }
 
 bool deserialize(const QByteArray& bytes, DrawingResult& r) {
   QDataStream s(bytes);
   s.setVersion(kVersion);
-  s >> r.drawing >> r.standards >> r.errors >> r.log >> r.violations >> r.output >> r.tempOutput;
+  qint32 allowed = 0;
+  s >> r.drawing >> r.standards >> r.errors >> r.log >> r.violations >> allowed >> r.output >>
+      r.tempOutput;
+  r.allowed = allowed;
   return s.status() == QDataStream::Ok && s.atEnd();
 }
 

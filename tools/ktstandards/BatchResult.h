@@ -30,11 +30,24 @@ struct Violation {
   QString message;
   bool ignored = false;
   QString ignoredBy;
+  /// How many candidates the plug-in offers.
+  int candidateCount = 0;
+  /// The plug-in's recommended candidate; its name is empty when there is none.
+  Candidate recommended;
+  /// Every candidate, in the plug-in's order: only with --candidates all.
   QVector<Candidate> candidates;
-  int recommended = -1;
+  /// The index of `recommended` in `candidates` (-1: none, or no list).
+  int recommendedIndex = -1;
+  /// The translation rule that chose `chosen` ("WALL* = A-WALL") and where it is written
+  /// ("office.ini:12"); both empty when no rule matched.
+  QString rule;
+  QString ruleWhere;
+  /// The candidate a fix applies: the rule's, else the recommended one; name empty: none.
+  Candidate chosen;
+  /// The properties that differ from `chosen`.
   QVector<Difference> differences;
-  /// The candidate the fix applied (-1: none was applied).
-  int appliedFix = -1;
+  /// True when the fix applied `chosen`.
+  bool applied = false;
   bool fixed = false;
   /// True for a violation the check of the fixed drawing found that the first pass did not.
   bool appearedAfterFix = false;
@@ -48,6 +61,8 @@ struct DrawingResult {
   /// Lines the host's message log received while the drawing was worked on.
   QStringList log;
   QVector<Violation> violations;
+  /// Names a naming rule allows that would otherwise be name violations.
+  int allowed = 0;
   QString output;      // fix: where the fixed drawing goes, for the report
   QString tempOutput;  // fix: the finished file waiting to be renamed over `output`
 
@@ -56,6 +71,8 @@ struct DrawingResult {
   int ignoredCount() const;
   /// Violations that are neither fixed nor ignored.
   int leftCount() const;
+  /// "error" when it could not be checked, "violations" when some are left, else "passed".
+  QString status() const;
 };
 
 /// The bytes a worker process hands its parent (Qt's data stream: cheap to write and read).

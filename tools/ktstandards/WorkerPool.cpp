@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,16 @@ namespace {
 // then the data.
 constexpr std::size_t kHeader = 5;
 constexpr char kReady = 'R', kFatal = 'F', kResult = 'D';
+// Drawings handed to a worker ahead of its results: it starts the next one while the parent
+// reads the previous result, instead of waiting for its next number.
+constexpr std::size_t kInFlight = 3;
 
 struct Worker {
   pid_t pid = -1;
   int toChild = -1;
   int fromChild = -1;
   std::string buffer;
-  int current = -1;  // the drawing it works on
+  std::deque<int> current;  // the drawings handed to it, oldest (the one it works on) first
   bool ready = false;
 };
 
@@ -110,14 +114,30 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
     if (!spawn(argv, w, fatal)) break;
   }
   int next = 0, done = 0;
+  // Drawings a stopped worker had been handed but not started: another one takes them.
+  std::deque<int> returned;
   bool stop = !fatal.isEmpty();
   auto dispatch = [&](Worker& w) {
-    if (stop || next >= drawings) {
-      closeInput(w);
-      return;
+    while (!stop && w.toChild >= 0 && w.current.size() < kInFlight &&
+           (!returned.empty() || next < drawings)) {
+      int index;
+      if (!returned.empty()) {
+        index = returned.front();
+        returned.pop_front();
+      } else {
+        index = next++;
+      }
+      w.current.push_back(index);
+      if (!sendIndex(w, index)) closeInput(w);  // its end of the pipe is gone: it stopped
     }
-    w.current = next++;
-    if (!sendIndex(w, w.current)) closeInput(w);  // its end of the pipe is gone: it stopped
+    // A worker with nothing more to do is told so and ends; one still working keeps its
+    // input open to take over what a worker that stops leaves.
+    if (stop || (returned.empty() && next >= drawings && w.current.empty())) closeInput(w);
+  };
+  auto dispatchAll = [&] {
+    for (Worker& other : pool) {
+      if (other.ready && other.fromChild >= 0) dispatch(other);
+    }
   };
   auto finish = [&](Worker& w) {
     close(w.fromChild);
@@ -131,14 +151,17 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
       fatal =
           QStringLiteral("a worker process stopped before it was ready (%1)").arg(exitText(status));
       stop = true;
-    } else if (w.current >= 0) {
-      DrawingResult& r = results[w.current];
-      r.drawing = drawingNames[w.current];
+    } else if (!w.current.empty()) {
+      DrawingResult& r = results[w.current.front()];
+      r.drawing = drawingNames[w.current.front()];
       r.errors << QStringLiteral("%1: the worker process checking it stopped (%2)")
                       .arg(r.drawing, exitText(status));
       ++done;
-      w.current = -1;
       if (progress) progress(done);
+      w.current.pop_front();
+      returned.insert(returned.end(), w.current.begin(), w.current.end());
+      w.current.clear();
+      dispatchAll();
     }
   };
   auto handleMessage = [&](Worker& w, char kind, const QByteArray& data) {
@@ -156,14 +179,15 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
       dispatch(w);
       return;
     }
-    if (w.current < 0) return;
-    if (kind != kResult || !deserialize(data, results[w.current])) {
-      results[w.current] = DrawingResult();
-      results[w.current].drawing = drawingNames[w.current];
-      results[w.current].errors << QStringLiteral("%1: a worker process gave an unreadable result")
-                                       .arg(drawingNames[w.current]);
+    if (w.current.empty()) return;
+    const int index = w.current.front();
+    w.current.pop_front();
+    if (kind != kResult || !deserialize(data, results[index])) {
+      results[index] = DrawingResult();
+      results[index].drawing = drawingNames[index];
+      results[index].errors << QStringLiteral("%1: a worker process gave an unreadable result")
+                                   .arg(drawingNames[index]);
     }
-    w.current = -1;
     ++done;
     if (progress) progress(done);
     dispatch(w);
@@ -213,10 +237,14 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
   for (Worker& w : pool) {
     if (w.pid > 0) finish(w);
   }
-  for (int i = next; i < drawings && fatal.isEmpty(); ++i) {
-    results[i].drawing = drawingNames[i];
-    results[i].errors
-        << QStringLiteral("%1: not checked, every worker process stopped").arg(drawingNames[i]);
+  if (fatal.isEmpty()) {
+    std::vector<int> unchecked(returned.begin(), returned.end());
+    for (int i = next; i < drawings; ++i) unchecked.push_back(i);
+    for (int i : unchecked) {
+      results[i].drawing = drawingNames[i];
+      results[i].errors
+          << QStringLiteral("%1: not checked, every worker process stopped").arg(drawingNames[i]);
+    }
   }
   return fatal.isEmpty();
 }

@@ -16,9 +16,10 @@ namespace kt::batch {
 constexpr const char* kWorkerArgument = "--kt-worker";
 
 /// Starts `workers` copies of this program with `arguments` (the parent's own, as the bytes
-/// it was given, so that no file name goes through a text encoding) and hands
-/// them the drawings one at a time as they become free. The results come back in input
-/// order whatever the order they finished in. False with `fatal` set when a worker could not
+/// it was given, so that no file name goes through a text encoding) and hands each a few
+/// drawings ahead, one more for every result, so that no worker waits for the parent. A
+/// worker that stops leaves its current drawing as an error; its other drawings go to the
+/// others. The results come back in input order whatever the order they finished in. False with `fatal` set when a worker could not
 /// start its module (nothing was checked then).
 bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawings,
                   int workers, const std::function<void(int done)>& progress,

@@ -26,6 +26,11 @@ const GoldenCase kReports[] = {
     {"plan.txt", {"check", "plan.dxf"}, 1},
     {"plan.json", {"check", "--format", "json", "plan.dxf"}, 1},
     {"plan.html", {"check", "--format", "html", "plan.dxf"}, 1},
+    // Every candidate of every violation, in the layout of the reports before the count.
+    {"plan-candidates-all.json", {"check", "--format", "json", "--candidates", "all", "plan.dxf"},
+     1},
+    {"plan-candidates-all.html", {"check", "--format", "html", "--candidates", "all", "plan.dxf"},
+     1},
     // A relative "\" association and two files; a drawing whose only violation is ignored.
     {"several.txt", {"check", "plan.dxf", "site.dxf", "ignored-only.dxf"}, 1},
     {"several.json", {"check", "--format", "json", "plan.dxf", "site.dxf", "ignored-only.dxf"}, 1},
@@ -107,6 +112,9 @@ const RefusedCase kRefused[] = {
     {"bad-jobs", {"check", "--jobs", "0", "plan.dxf"}, "--jobs expects a whole number"},
     {"bad-format", {"check", "--format", "xml", "plan.dxf"}, "--format expects text, json or html"},
     {"fix-option", {"check", "--all", "plan.dxf"}, "--all belongs to fix"},
+    {"bad-candidates",
+     {"check", "--candidates", "some", "plan.dxf"},
+     "--candidates expects all or recommended"},
     {"no-command", {"plan.dxf"}, "unknown command \"plan.dxf\""},
     {"no-drawing", {"check"}, "no drawing given"},
     {"unknown-option", {"check", "--colour", "plan.dxf"}, "Unknown option 'colour'"},
