@@ -44,6 +44,10 @@ OdResBufPtr KtCommandRequest(const char* globalName, int page) {
   return head;
 }
 
+OdResBufPtr KtLiveCheckRequest() {
+  return KtCommandRequest("_INTERSTATEVERIFY", kKtLiveCheckRequest);
+}
+
 void KtRunDwgStandards(int page) {
   CKtSystemServices* services = GetKtSystemServices();
   if (!services) return;
@@ -59,24 +63,46 @@ void CKtStandardEditorReactor::clearSet() {
 void CKtStandardEditorReactor::executeStandards() {
   CKtStdsManagerImpl* m = manager();
   if (!m || m->getSet().empty()) return;
-  if (CKtSystemServices* services = GetKtSystemServices()) {
-    services->submitCommand(KtCommandRequest("_INTERSTATEVERIFY"));
-  }
+  m->submitLiveCheck();
 }
 
-void CKtStandardEditorReactor::commandWillStart(OdEdCommand* command, OdEdCommandContext*) {
+namespace {
+
+// Only an operation the user starts begins a new collection, and only its end checks it: a
+// command nested in another, a lisp expression inside a command, or anything a script runs
+// is part of that outer operation. `own` is what the event's own command adds to the count
+// of active commands (1 for command events, 0 for lisp events).
+bool outermost(OdEdCommandContext* context, int own) {
+  CKtCommandContext* ctx = GetKtCommandContext(context);
+  return !ctx || (ctx->activeCommandCount() <= own && !ctx->isScriptRunning());
+}
+
+}  // namespace
+
+void CKtStandardEditorReactor::commandWillStart(OdEdCommand* command, OdEdCommandContext* context) {
   // The check's own command and block insertion keep what was collected before them.
   if (isCommand(command, "_INTERSTATEVERIFY") || isCommand(command, "_INSERTBLOCK") ||
-      isCommand(command, "_-INSERTBLOCK")) {
+      isCommand(command, "_-INSERTBLOCK") || isCommand(command, "_INSERT")) {
     return;
   }
-  clearSet();
+  if (outermost(context, 1)) clearSet();
 }
 
-void CKtStandardEditorReactor::commandCancelled(OdEdCommand*, OdEdCommandContext*) { clearSet(); }
-void CKtStandardEditorReactor::lispWillStart(OdEdCommandContext*, const OdString&) { clearSet(); }
-void CKtStandardEditorReactor::lispCancelled(OdEdCommandContext*) { clearSet(); }
-void CKtStandardEditorReactor::lispEnded(OdEdCommandContext*) { executeStandards(); }
+void CKtStandardEditorReactor::commandCancelled(OdEdCommand*, OdEdCommandContext* context) {
+  if (outermost(context, 1)) clearSet();
+}
+
+void CKtStandardEditorReactor::lispWillStart(OdEdCommandContext* context, const OdString&) {
+  if (outermost(context, 0)) clearSet();
+}
+
+void CKtStandardEditorReactor::lispCancelled(OdEdCommandContext* context) {
+  if (outermost(context, 0)) clearSet();
+}
+
+void CKtStandardEditorReactor::lispEnded(OdEdCommandContext* context) {
+  if (outermost(context, 0)) executeStandards();
+}
 
 void CKtStandardEditorReactor::commandEnded(OdEdCommand* command, OdEdCommandContext* context) {
   if (!context) return;

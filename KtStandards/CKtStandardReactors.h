@@ -29,6 +29,10 @@ class CKtStandardDatabaseReactor : public CKtDatabaseReactor {
 
 /// The request list that asks the host to run a command: 5005 name, [5003 page], 5000.
 OdResBufPtr KtCommandRequest(const char* globalName, int page = -1);
+/// The request the live check queues: `_INTERSTATEVERIFY` with the 5003 argument
+/// kKtLiveCheckRequest, which tells it apart from the command typed by hand.
+OdResBufPtr KtLiveCheckRequest();
+constexpr int kKtLiveCheckRequest = 1;
 /// Runs `_DWGSTANDARDS` on a page through the host's command evaluation and returns when it
 /// has finished.
 void KtRunDwgStandards(int page);

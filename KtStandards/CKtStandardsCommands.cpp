@@ -88,10 +88,16 @@ bool CKtCommandVerifyStandards::CheckStandardsFileMissing() {
 
 CKtCommandInterStateVerify::CKtCommandInterStateVerify() { AddFlags(0x35841002); }
 
-int CKtCommandInterStateVerify::Execute(CKtCommandContext*) {
+int CKtCommandInterStateVerify::Execute(CKtCommandContext* context) {
   auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
   if (!manager) return kKtCmdNormal;
   std::set<OdDbObjectId> pending = manager->getSet();
+  // The live check's own request with nothing left to check must not turn into a check of
+  // the whole drawing, which an empty id list means (and which ignores STANDARDSVIOLATION).
+  const OdResBuf* args = context ? context->requestArguments() : nullptr;
+  bool live = args && args->restype() == OdResBuf::kRtInt16 &&
+              args->getInt16() == kKtLiveCheckRequest;
+  if (live && pending.empty()) return kKtCmdNormal;
   OdArray<OdDbObjectId> ids;
   CKtStdsManagerImpl::ConvertSetIntoArray(pending, ids);
   manager->processObjects(ids);

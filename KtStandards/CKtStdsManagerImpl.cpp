@@ -76,27 +76,37 @@ bool CKtStdsManagerImpl::init(CKtDocument* document) {
   CKtSystemServices* services = GetKtSystemServices();
   CKtString preferred = services ? services->standardsSettings()->preferredStandardsFile()
                                  : CKtString();
+  preferred.replace(L'\\', L'/');
+  CKtString none(QCoreApplication::translate("CKtStdsManagerImpl", "None"));
+  bool hasPreferred = !preferred.isEmpty() && preferred.compareNoCase(none) != 0;
   CKtDatabase* db = document->database();
-  std::vector<CKtString> allPaths;
+  CKtString preferredFound;
   for (const QString& stored : CKtStandardsAssociations::read(db)) {
     CKtString path(stored);
     path.replace(L'\\', L'/');
-    allPaths.push_back(path);
-    if (path.compareNoCase(preferred) == 0) continue;
+    // The preferred file is found like every association (where it is stored, else through
+    // the file search), and then comes first.
     CKtString found(CKtStandardsAssociations::resolve(db, stored));
+    if (hasPreferred && path.compareNoCase(preferred) == 0) {
+      if (preferredFound.isEmpty()) preferredFound = found;
+      continue;
+    }
     // Two entries that lead to the same file check it once.
     if (found.isEmpty() || PathAlreadyAdded(found)) continue;
     dwsPaths.push_back(found);
     dwsNames.push_back(CKtString(QFileInfo(found.toQString()).fileName()));
   }
-  CKtString none(QCoreApplication::translate("CKtStdsManagerImpl", "None"));
-  bool listed = false;
-  for (const CKtString& p : allPaths) listed = listed || p.compareNoCase(preferred) == 0;
-  if (listed && preferred.compareNoCase(none) != 0 && QFileInfo::exists(preferred)) {
+  if (!preferredFound.isEmpty()) {
     // Opened once, as the host expects of a preferred file, and released at once.
-    if (services) services->readFile(preferred, false, true, 0x40, CKtString());
-    dwsPaths.insert(dwsPaths.begin(), preferred);
-    dwsNames.insert(dwsNames.begin(), CKtString(QFileInfo(preferred).fileName()));
+    if (services) services->readFile(preferredFound, false, true, 0x40, CKtString());
+    for (std::size_t i = 0; i < dwsPaths.size(); ++i) {
+      if (dwsPaths[i] != preferredFound) continue;
+      dwsPaths.erase(dwsPaths.begin() + static_cast<std::ptrdiff_t>(i));
+      dwsNames.erase(dwsNames.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+    dwsPaths.insert(dwsPaths.begin(), preferredFound);
+    dwsNames.insert(dwsNames.begin(), CKtString(QFileInfo(preferredFound.toQString()).fileName()));
   }
   if (canCheckStandards()) {
     addReactor(document);
@@ -201,8 +211,24 @@ bool CKtStdsManagerImpl::checkForErrors(const OdDbDatabase* db, OdArray<OdDbObje
     showDialog(list);
     return true;
   }
-  if (list.isEmpty()) return true;
-  if (showNotification()) showDialog(list);
+  // Violations the user chose to ignore do not call for a notification unless they are to
+  // be shown.
+  CKtSystemServices* services = GetKtSystemServices();
+  bool showIgnored = services && services->standardsSettings()->showIgnoredProblems();
+  bool notify = false;
+  for (const CKtVerifyStandardsInfo& entry : list) {
+    if (entry.getIsIgnored() && !showIgnored) continue;
+    notify = true;
+    OdSmartPtr<CKtStdsError> error = entry.getError();
+    // The command line keeps what the notification was about once it is gone.
+    if (services && !error.isNull()) {
+      services->message(CKtString(
+          QCoreApplication::translate("CKtStdsManagerImpl", "Standard violation: %1 \"%2\": %3")
+              .arg(error->objectType().toQString(), error->objectName().toQString(),
+                   error->errorMessage().toQString())));
+    }
+  }
+  if (notify && showNotification()) showDialog(list);
   return true;
 }
 
@@ -221,17 +247,19 @@ void CKtStdsManagerImpl::UpdateErrorIgnoredFlag(OdSmartPtr<CKtStdsError> error) 
     error->setIgnored(false, CKtString());
     return;
   }
-  int flag = -1;
-  for (OdDbDictionaryIteratorPtr it = marks->newIterator(); !it->done(); it->next()) {
-    OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
-    if (x.isNull()) continue;
-    for (OdResBufPtr rb = x->rbChain(); !rb.isNull(); rb = rb->next()) {
-      bool last = rb->next().isNull();
-      if (!last && rb->restype() == 300) user = CKtString(rb->getString());
-      else if (rb->restype() == 90) flag = rb->getInt32();
-    }
-    error->setIgnored(flag != 0, user);
+  // Only our own entry is read: other programs keep xrecords of their own beside it.
+  OdDbXrecordPtr x = OdDbXrecord::cast(marks->getAt("AcStFlags", OdDb::kForRead));
+  if (x.isNull()) {
+    error->setIgnored(false, CKtString());
+    return;
   }
+  int flag = 0;
+  for (OdResBufPtr rb = x->rbChain(); !rb.isNull(); rb = rb->next()) {
+    bool last = rb->next().isNull();
+    if (!last && rb->restype() == 300) user = CKtString(rb->getString());
+    else if (rb->restype() == 90) flag = rb->getInt32();
+  }
+  error->setIgnored(flag != 0, user);
 }
 
 void CKtStdsManagerImpl::showDialog(OdArray<CKtVerifyStandardsInfo> list) {
@@ -315,7 +343,11 @@ void CKtStdsManagerImpl::timerTimeout() {
   if (doc->isBusy()) return;
   if (ctx && (ctx->isScriptRunning() || ctx->isBlocked())) return;
   if (!GetKtStandardManager() || pendingIds.empty()) return;
-  if (CKtSystemServices* services = GetKtSystemServices()) {
-    services->submitCommand(KtCommandRequest("_INTERSTATEVERIFY"));
-  }
+  submitLiveCheck();
+}
+
+void CKtStdsManagerImpl::submitLiveCheck() {
+  CKtSystemServices* services = GetKtSystemServices();
+  if (!services || services->isCommandQueued(CKtString("_INTERSTATEVERIFY"))) return;
+  services->submitCommand(KtLiveCheckRequest());
 }

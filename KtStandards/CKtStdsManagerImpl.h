@@ -80,6 +80,9 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   void clearSet() { pendingIds.clear(); }
   static void ConvertSetIntoArray(std::set<OdDbObjectId>& set, OdArray<OdDbObjectId>& array);
   void processObjects(OdArray<OdDbObjectId> ids);
+  /// Queues the live check's INTERSTATEVERIFY unless one is queued already (it will see
+  /// everything collected until it runs).
+  void submitLiveCheck();
   CKtStandardEditorReactor* editorReactorObject() { return &editorReactor; }
   CKtStandardDatabaseReactor* databaseReactorObject() { return &databaseReactor; }
   QTimer* liveTimer() const { return timer; }

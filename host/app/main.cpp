@@ -92,10 +92,13 @@ int main(int argc, char** argv) {
       if (ok && parser.isSet(scriptOption)) {
         CKtBatchDialogGuard guard;
         ok = processor->run(CKtString("_LOADSCRIPT"), {parser.value(scriptOption)}) == kKtCmdNormal;
+        // What the script's end queued (the module's live check) runs as it would after a
+        // script in the application, its dialogs answered by the guard.
+        if (ok) processor->runPending();
       }
       if (ok && parser.isSet(shotsOption))
         ok = ktTakeScreenshots(window.get(), parser.value(shotsOption));
-      // What the script's commands queued would run after the script; a batch run ends here.
+      // Anything queued after that would run after the run; a batch run ends here.
       processor->clearPending();
       status = ok ? 0 : 1;
       QApplication::quit();

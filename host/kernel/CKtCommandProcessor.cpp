@@ -267,6 +267,16 @@ void CKtCommandProcessor::submit(const CKtString& name, const QStringList& answe
   submit(head.get());
 }
 
+bool CKtCommandProcessor::isQueued(const CKtString& name) const {
+  for (const OdResBufPtr& request : m_pending) {
+    if (request->restype() == OdResBuf::kRtString &&
+        CKtString(request->getString()).compareNoCase(name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void CKtCommandProcessor::schedulePending() {
   if (m_scheduled) return;
   m_scheduled = true;

@@ -55,6 +55,9 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
   void submit(const OdResBuf* request);
   void submit(const CKtString& name, const QStringList& answers = QStringList());
   int pendingCount() const { return static_cast<int>(m_pending.size()); }
+  /// Whether a queued request names that command (by the name it was queued with, compared
+  /// without regard to case).
+  bool isQueued(const CKtString& name) const;
   void clearPending() { m_pending.clear(); }
 
   int activeCommandCount() const { return m_active; }

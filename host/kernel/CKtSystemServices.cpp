@@ -194,6 +194,10 @@ void CKtSystemServices::submitCommand(const OdResBuf* request) {
   CKtCommandProcessor::instance()->submit(request);
 }
 
+bool CKtSystemServices::isCommandQueued(const CKtString& globalName) const {
+  return CKtCommandProcessor::instance()->isQueued(globalName);
+}
+
 CKtStandardsSettings* CKtSystemServices::standardsSettings() { return &m_settings; }
 
 void CKtSystemServices::message(const CKtString& text) {

@@ -76,6 +76,9 @@ class CKtSystemServices {
   virtual OdResBufPtr evaluateCommand(CKtExpressionParserData* data, const OdResBuf* request);
   /// Queues a request; it runs when no command is active, in order.
   virtual void submitCommand(const OdResBuf* request);
+  /// Whether a request for the command of that global name is queued and has not started
+  /// yet (names compared without regard to case).
+  virtual bool isCommandQueued(const CKtString& globalName) const;
 
   virtual CKtStandardsSettings* standardsSettings();
   /// Adds a line to the message log (and standard error without a user interface).

@@ -61,7 +61,8 @@ struct Notified {
 
 enum class Choice { KeepOk, RunOk, RunCancel };
 
-void answerNotification(Notified& n, Choice choice) {
+// Answers the next notification within `timeoutMs`; none may come.
+void answerNotification(Notified& n, Choice choice, int timeoutMs = 3000) {
   onNextModal([&n, choice](QWidget* w) {
     auto* m = qobject_cast<CKtStandardViolationMessage*>(w);
     if (!m) return;
@@ -84,7 +85,7 @@ void answerNotification(Notified& n, Choice choice) {
       });
     }
     clickButton(w, choice == Choice::RunCancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
-  }, 3000, false);
+  }, timeoutMs, false);
 }
 
 class LiveCheckTest : public ::testing::Test {
@@ -169,7 +170,7 @@ TEST_F(LiveCheckTest, CancelOrSwitchedOffShowsNothingMore) {
   doc->database()->setSysVar("STANDARDSVIOLATION", OdResBuf::newRb(OdResBuf::kRtInt16, 0));
   command("_TESTNEWLAYER2", [](OdDbDatabase* db) { addLayer(db, "ROGUE2"); });
   Notified off;
-  answerNotification(off, Choice::KeepOk);
+  answerNotification(off, Choice::KeepOk, 150);  // gone before `off` is
   run("_TESTNEWLAYER2");
   settle();
   EXPECT_EQ(0, off.count);
@@ -222,7 +223,7 @@ TEST_F(LiveCheckTest, CommandsThatNeverStartACheck) {
     }
     LambdaCommand* c = command(name, [](OdDbDatabase* d) { addLayer(d, "SAVED"); });
     Notified n;
-    answerNotification(n, Choice::KeepOk);
+    answerNotification(n, Choice::KeepOk, 150);  // gone before `n` is
     run(name);
     settle();
     EXPECT_EQ(0, n.count);
@@ -309,4 +310,53 @@ TEST_F(LiveCheckTest, ClosingADrawingForgetsItsPendingIds) {
   manager()->liveTimer()->stop();
   EXPECT_EQ(1u, manager()->getSet().size());
   manager()->clearSet();
+}
+
+TEST_F(LiveCheckTest, EachOperationIsCheckedOnceForWhatItMade) {
+  OdDbDatabase* db = doc->database();
+  addLayer(db, "OLDROGUE");  // a violation of the drawing that no operation made
+  manager()->clearSet();
+  command("_TESTNEWLAYER", [](OdDbDatabase* d) { addLayer(d, "ROGUE"); });
+  command("_TESTTOUCHA", [](OdDbDatabase* d) {
+    OdDbLayerTableRecordPtr a = layerId(d, "A").openObject(OdDb::kForWrite);
+    a->setColor(OdCmColor::fromIndex(1));  // as the standard has it
+  });
+  command("_TESTOUTER", [](OdDbDatabase* d) {
+    addLayer(d, "OUTER");
+    CKtCommandProcessor::instance()->run(CKtString("_TESTTOUCHA"));
+  });
+  command("_REDO", [](OdDbDatabase* d) { addLayer(d, "REDONE"); });
+  auto evaluate = [](const char* e) { CKtCommandProcessor::instance()->evaluateExpression(e); };
+  struct Case {
+    const char* id;
+    std::function<void()> operation;
+    short standardsViolation;
+    int notifications;
+    std::vector<std::string> names;  // what the Verify Standards dialog then lists
+  };
+  const Case cases[] = {
+      {"ONCE-expression", [&] { evaluate("(command \"_TESTNEWLAYER\")"); }, 1, 1, {"ROGUE"}},
+      {"ONCE-expression-switched-off", [&] { evaluate("(command \"_TESTNEWLAYER\")"); }, 0, 0, {}},
+      {"ONCE-outer-before-inner", [&] { run("_TESTOUTER"); }, 1, 1, {"OUTER"}},
+      // Redoing starts no check at its end; what it changed is checked once the drawing is idle.
+      {"ONCE-redo-checked-when-idle", [&] { run("_REDO"); }, 1, 1, {"REDONE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    db->setSysVar("STANDARDSVIOLATION", OdResBuf::newRb(OdResBuf::kRtInt16, c.standardsViolation));
+    // The answer waits no longer than the case does, so that it cannot outlive it.
+    Notified n;
+    answerNotification(n, Choice::RunOk, 300);
+    c.operation();
+    settle(450);
+    EXPECT_EQ(c.notifications, n.count);
+    EXPECT_EQ(c.names, n.verifyNames);
+    EXPECT_TRUE(manager()->isAttached(doc));
+    for (const char* made : {"ROGUE", "OUTER", "REDONE"}) {
+      OdDbObjectPtr layer = layerId(db, made).openObject(OdDb::kForWrite);
+      if (!layer.isNull()) layer->erase(true);
+    }
+    manager()->clearSet();
+    manager()->liveTimer()->stop();
+  }
 }

@@ -153,8 +153,15 @@ TEST_F(ModuleTest, InitResolvesAssociations) {
       {"INIT-preferred-third-first", {"{dir}/b.dxf", "{dir}/c.dxf", "{dir}/office.dxf"},
        "{dir}/office.dxf", {"{dir}/office.dxf", "{dir}/b.dxf", "{dir}/c.dxf"}, true},
       {"INIT-none-any-case", {"{dir}/b.dxf", "{dir}/c.dxf"}, "nOnE", {"{dir}/b.dxf", "{dir}/c.dxf"}, true},
-      {"INIT-preferred-missing-dropped", {"{dir}/b.dxf", "{dir}/x/moved.dxf"}, "{dir}/x/moved.dxf",
+      // The preferred file is found like any association, and still comes first.
+      {"INIT-preferred-moved-found", {"{dir}/b.dxf", "{dir}/x/moved.dxf"}, "{dir}/x/moved.dxf",
+       {"{dir}/drawings/moved.dxf", "{dir}/b.dxf"}, true},
+      {"INIT-preferred-backslashes", {"{dir}/b.dxf", back + "\\x\\moved.dxf"}, back + "\\x\\moved.dxf",
+       {"{dir}/drawings/moved.dxf", "{dir}/b.dxf"}, true},
+      {"INIT-preferred-missing-dropped", {"{dir}/b.dxf", "{dir}/x/gone.dxf"}, "{dir}/x/gone.dxf",
        {"{dir}/b.dxf"}, true},
+      {"INIT-preferred-twice-once", {"{dir}/c.dxf", "{dir}/b.dxf", "{dir}/./b.dxf"}, "{dir}/./b.dxf",
+       {"{dir}/b.dxf", "{dir}/c.dxf"}, true},
   };
   for (const InitCase& c : cases) {
     SCOPED_TRACE(c.id);

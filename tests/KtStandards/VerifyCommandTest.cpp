@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -26,6 +29,7 @@ struct Seen {
   int width = 0, height = 0;
   bool boxChecked = false;
   bool verifyDialog = false;
+  std::vector<std::string> violations;  // objects the Verify Standards dialog lists
 };
 
 enum class Answer { OkChecked, OkCleared, Cancel, CloseVerify };
@@ -45,6 +49,9 @@ void answerNext(Seen& seen, Answer answer) {
     }
     if (qobject_cast<CKtVerifyStandards*>(w)) {
       seen.verifyDialog = true;
+      for (const auto& e : qobject_cast<CKtVerifyStandards*>(w)->getErrorInfoList()) {
+        seen.violations.push_back(e.getError()->objectName().toUtf8());
+      }
       // Let the first step run before closing.
       QTest::qWait(50);
       clickButton(w, QDialogButtonBox::Close);
@@ -129,6 +136,40 @@ TEST(VerifyStandardsCommand, PromptsAndTheirAnswers) {
   std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
   manager()->getPluginList(plugins);
   for (const auto& p : plugins) p->setEnabled(true);
+}
+
+TEST(VerifyStandardsCommand, APreferredFileThatMovedIsCheckedLikeAnyAssociation) {
+  ensureApplication();
+  std::string dir = scratchDir("verify-preferred-moved");
+  useFreshSettings(dir);
+  // Stored for a folder that is gone; the file search finds it beside the drawing.
+  QDir().mkpath(QString::fromStdString(dir + "/drawings"));
+  saveStandards(dir + "/drawings", "office.dxf", {{"A", 1}});
+  std::string back = dir;
+  std::replace(back.begin(), back.end(), '/', '\\');
+  LoadedModule module;
+  const struct {
+    const char* id;
+    std::string stored;
+  } cases[] = {{"PREF-moved", dir + "/old/office.dxf"},
+               {"PREF-moved-backslashes", back + "\\old\\office.dxf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    GetKtSystemServices()->standardsSettings()->setPreferredStandardsFile(
+        CKtString(c.stored.c_str()));
+    OdDbDatabasePtr db = makeDrawing({{"A", 1}, {"WALLS", 3}});
+    db->setFilename(OdString(dir + "/drawings/plan.dxf"));
+    associate(db, {c.stored});
+    CKtDocument* doc = openDocument(db);
+    Seen seen;
+    answerNext(seen, Answer::CloseVerify);
+    OdEdCommandPtr cmd = odedRegCmds()->lookupCmd("VERIFYSTANDARDS");
+    EXPECT_EQ(kKtCmdNormal, static_cast<CKtCommand*>(cmd.get())->Execute(doc->commandContext()));
+    EXPECT_EQ("CKtVerifyStandards", seen.dialog);
+    EXPECT_EQ((std::vector<std::string>{"WALLS"}), seen.violations);
+    EXPECT_EQ(dir + "/drawings/office.dxf", manager()->getDwsPathArray().at(0).toUtf8());
+    GetKtSystemServices()->documentManager()->closeDocument(doc);
+  }
 }
 
 TEST(VerifyStandardsCommand, NoDrawingIsAnError) {

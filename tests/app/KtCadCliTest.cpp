@@ -6,19 +6,16 @@
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtString.h"
 #include "support/TestData.h"
+#include "tests/app/KtCadProcess.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  QString errors;
-};
+using Outcome = kt::test::KtCadOutcome;
 
 class KtCadCliTest : public ::testing::Test {
  protected:
@@ -26,23 +23,7 @@ class KtCadCliTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = QString::fromStdString(kt::test::scratchDir(std::string("cli-") + info->name()));
   }
-  Outcome ktcad(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KTCAD_SETTINGS", dir + "/settings.ini");
-    env.insert("KTCAD_MODULE", KT_BINARY_DIR "/bin/libKtTestModule0.so");
-    env.insert("LSAN_OPTIONS", KT_KTCAD_LSAN_OPTIONS);
-    env.remove("DISPLAY");
-    env.remove("QT_QPA_PLATFORM");  // ktcad must choose the headless platform itself
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir);
-    p.start(KT_BINARY_DIR "/bin/ktcad", args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    Outcome r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.errors = QString::fromUtf8(p.readAllStandardError());
-    return r;
-  }
+  Outcome ktcad(const QStringList& args) { return kt::test::runKtCad(dir, args); }
   void script(const char* name, const std::string& text) {
     kt::test::writeFile((dir + "/" + name).toStdString(), text);
   }

@@ -1,0 +1,131 @@
+// The live standards check in a real ktcad process: what a script or expression made is
+// checked once, against the drawing's switch and ignore marks, and nothing else.
+#include "db/OdDbDatabase.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbSymbolTable.h"
+#include "kernel/CKtString.h"
+#include "support/TestData.h"
+#include "tests/app/KtCadProcess.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+const QString kModule = QStringLiteral(KT_BINARY_DIR "/bin/libKtStandards.so");
+
+// Copies the sample drawing (four violations of its own) and its standards file beside it,
+// where the association is found.
+QString prepareDrawing(const QString& dir) {
+  for (const char* name : {"office-drawing.dxf", "office-standards.dxf"}) {
+    std::string from = kt::test::sourcePath(std::string("data/samples/") + name);
+    kt::test::writeFile((dir + "/" + name).toStdString(), kt::test::readFile(from));
+  }
+  return dir + "/office-drawing.dxf";
+}
+
+OdDbObjectId layerOf(OdDbDatabase* db, const char* name) {
+  OdSmartPtr<OdDbSymbolTable> layers = OdDbSymbolTable::cast(db->getLayerTableId().openObject());
+  return layers->getAt(name);
+}
+
+// Marks the violation of a layer as ignored by "anna", as the Verify Standards dialog does.
+void markIgnored(const QString& drawing, const char* layer) {
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(CKtString(drawing).toOdString());
+  OdDbObjectPtr record = layerOf(db.get(), layer).openObject(OdDb::kForWrite);
+  record->createExtensionDictionary();
+  OdDbDictionaryPtr xdict = record->extensionDictionary().openObject(OdDb::kForWrite);
+  OdDbDictionaryPtr marks = OdDbDictionary::createObject();
+  xdict->setAt("AcStStandard", marks);
+  OdResBufPtr chain = OdResBuf::createObject();
+  chain->insert(OdResBuf::newRb(90, 1));
+  chain->insert(OdResBuf::newRb(300, OdString("anna")));
+  OdDbXrecordPtr flags = OdDbXrecord::createObject();
+  flags->setFromRbChain(chain);
+  marks->setAt("AcStFlags", flags);
+  record.release();
+  db->writeDxfFile(CKtString(drawing).toOdString());
+}
+
+// A drawing to insert: the sample with one layer the standards do not have.
+void preparePart(const QString& dir) {
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(
+      CKtString(QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf")))
+          .toOdString());
+  OdSmartPtr<OdDbSymbolTable> layers =
+      OdDbSymbolTable::cast(db->getLayerTableId().openObject(OdDb::kForWrite));
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+  layer->setName("PARTROGUE");
+  layers->add(layer);
+  layers.release();
+  layer.release();
+  db->writeDxfFile(CKtString(dir + "/part.dxf").toOdString());
+}
+
+struct Seen {
+  int notifications = 0;        // notification dialogs shown (and closed by the script run)
+  std::set<std::string> names;  // records the live check named
+};
+
+Seen seenIn(const QString& log) {
+  Seen s;
+  s.notifications = log.count(QStringLiteral("\"KtCAD\" was closed"));
+  QRegularExpression line(QStringLiteral("Standard violation: \\w+ \"([^\"]*)\""));
+  for (auto it = line.globalMatch(log); it.hasNext();) {
+    s.names.insert(it.next().captured(1).toStdString());
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(KtCadLiveCheckTest, WhatAnOperationMadeIsCheckedOnce) {
+  struct Case {
+    const char* id;
+    const char* script;
+    const char* inner;  // a second script, inner.scr, when not null
+    bool ignoreText;    // the violation of layer TEXT is marked ignored
+    bool showIgnored;
+    bool part;          // part.dxf is there to be inserted
+    int notifications;
+    std::set<std::string> names;
+  };
+  const Case cases[] = {
+      {"LIVE-expression", "(command \"-LAYER\" \"N\" \"ROGUE\" \"\")\n", nullptr, false, false,
+       false, 1, {"ROGUE"}},
+      {"LIVE-expression-switched-off",
+       "SETVAR STANDARDSVIOLATION 0\n(command \"-LAYER\" \"N\" \"ROGUE\" \"\")\n", nullptr, false,
+       false, false, 0, {}},
+      {"LIVE-script-first-and-last", "-LAYER N ROGUE\n\n-LAYER C 7 0\n\n", nullptr, false, false,
+       false, 1, {"ROGUE"}},
+      {"LIVE-script-runs-a-script", "-LAYER N ROGUE\n\nSCRIPT inner.scr\n",
+       "-LAYER C 7 0\n\n", false, false, false, 1, {"ROGUE"}},
+      {"LIVE-ignored-hidden", "-LAYER C 3 TEXT\n\n", nullptr, true, false, false, 0, {}},
+      {"LIVE-ignored-shown", "-LAYER C 3 TEXT\n\n", nullptr, true, true, false, 1, {"TEXT"}},
+      {"LIVE-insert-keeps", "-LAYER N ROGUE\n\nINSERT part.dxf\n\n", nullptr, false, false, true,
+       1, {"ROGUE", "PARTROGUE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    QString dir = QString::fromStdString(kt::test::scratchDir(std::string("live-") + c.id));
+    QString drawing = prepareDrawing(dir);
+    if (c.ignoreText) markIgnored(drawing, "TEXT");
+    if (c.part) preparePart(dir);
+    kt::test::writeFile((dir + "/settings.ini").toStdString(),
+                        std::string("[Standards]\nShowIgnoredProblems=") +
+                            (c.showIgnored ? "true" : "false") + "\n");
+    kt::test::writeFile((dir + "/run.scr").toStdString(), c.script);
+    if (c.inner) kt::test::writeFile((dir + "/inner.scr").toStdString(), c.inner);
+    kt::test::KtCadOutcome r = kt::test::runKtCad(dir, {"--script", "run.scr", drawing}, kModule);
+    ASSERT_EQ(0, r.exitCode) << r.errors.toStdString();
+    Seen seen = seenIn(r.errors);
+    EXPECT_EQ(c.notifications, seen.notifications) << r.errors.toStdString();
+    EXPECT_EQ(c.names, seen.names) << r.errors.toStdString();
+  }
+}
