@@ -392,14 +392,33 @@ void CKtVerifyStandards::ViolationIgnoredClicked(bool checked) {
   try {
     obj->createExtensionDictionary();
     OdDbDictionaryPtr xdict = obj->extensionDictionary().openObject(OdDb::kForWrite);
-    OdDbDictionaryPtr marks = OdDbDictionary::createObject();
-    xdict->setAt("AcStStandard", marks);
+    // Other programs keep entries of their own beside ours: only "AcStFlags" is ours.
+    OdDbObjectPtr existing = xdict->getAt("AcStStandard", OdDb::kForWrite);
+    OdDbDictionaryPtr marks = OdDbDictionary::cast(existing);
+    if (!existing.isNull() && marks.isNull()) {
+      refuse(tr("the object's \"AcStStandard\" entry is not a dictionary"));
+      return;
+    }
+    if (marks.isNull()) {
+      marks = OdDbDictionary::createObject();
+      xdict->setAt("AcStStandard", marks);
+    }
     OdResBufPtr first = OdResBuf::createObject();
     first->insert(OdResBuf::newRb(90, checked ? 1 : 0));
     first->insert(OdResBuf::newRb(300, checked ? CKtUtilsBase::getUserName().toOdString() : OdString()));
-    OdDbXrecordPtr x = OdDbXrecord::createObject();
-    x->setFromRbChain(first);
-    marks->setAt("AcStFlags", x);
+    OdDbObjectPtr old = marks->getAt("AcStFlags", OdDb::kForWrite);
+    OdDbXrecordPtr x = OdDbXrecord::cast(old);
+    if (!old.isNull() && x.isNull()) {
+      refuse(tr("the object's \"AcStFlags\" entry is not an xrecord"));
+      return;
+    }
+    if (x.isNull()) {
+      x = OdDbXrecord::createObject();
+      x->setFromRbChain(first);
+      marks->setAt("AcStFlags", x);
+    } else {
+      x->setFromRbChain(first);
+    }
   } catch (const OdError& e) {
     refuse(QString::fromUtf8(e.what()));
     return;

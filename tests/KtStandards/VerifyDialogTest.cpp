@@ -343,20 +343,89 @@ TEST_F(VerifyDialogTest, IgnoreBoxWritesTheMarkOtherProgramsRead) {
   EXPECT_EQ("errors 0\n1 [(1, ''), (300, '" + user + "'), (90, 1)]\n", out);
 }
 
+namespace {
+
+// The text of one object in a saved file, from its "  0" line to the next one.
+std::string objectText(const std::string& file, const OdDbObjectId& id) {
+  std::string dxf = readFile(file);
+  std::string start = "\n  5\n" + id.getHandle().ascii().utf8() + "\n";
+  std::size_t at = dxf.find(start);
+  if (at == std::string::npos) return std::string();
+  std::size_t begin = dxf.rfind("  0\n", at);
+  std::size_t end = dxf.find("\n  0\n", at + 1);
+  return dxf.substr(begin, end - begin);
+}
+
+}  // namespace
+
+TEST_F(VerifyDialogTest, IgnoreBoxKeepsOtherProgramsEntries) {
+  OdDbObjectId foreign;
+  {
+    OdDbObjectPtr layer = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
+    layer->createExtensionDictionary();
+    OdDbDictionaryPtr xd = layer->extensionDictionary().openObject(OdDb::kForWrite);
+    OdDbDictionaryPtr st = OdDbDictionary::createObject();
+    xd->setAt("AcStStandard", st);
+    OdDbXrecordPtr x = OdDbXrecord::createObject();
+    OdResBufPtr chain = OdResBuf::newRb(300, OdString("reviewed"));
+    chain->setNext(OdResBuf::newRb(90, 7));
+    x->setFromRbChain(chain);
+    foreign = st->setAt("OtherApp", x);
+  }
+  std::string before = objectText(save(doc->database(), dir, "before.dxf"), foreign);
+  ASSERT_FALSE(before.empty());
+  // Alone, the other program's entry does not make the violation ignored.
+  OdSmartPtr<CKtStdsError> error = entries[0].getError();
+  manager()->UpdateErrorIgnoredFlag(error);
+  bool ignored = true;
+  CKtString user;
+  error->getIgnored(ignored, user);
+  EXPECT_FALSE(ignored);
+
+  CKtVerifyStandards d(nullptr);
+  open(d, entries);
+  QCheckBox* box = d.form()->IgnoreViolationCheckBox;
+  std::string name = CKtUtilsBase::getUserName().toUtf8();
+  using Marks = std::vector<std::pair<std::string, std::string>>;
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  EXPECT_EQ((Marks{{"AcStFlags", "1=;300=" + name + ";90=1;"}, {"OtherApp", "300=reviewed;90=7;"}}),
+            marks(doc->database(), "A"));
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  EXPECT_EQ((Marks{{"AcStFlags", "1=;300=;90=0;"}, {"OtherApp", "300=reviewed;90=7;"}}),
+            marks(doc->database(), "A"));
+  std::string path = save(doc->database(), dir, "after.dxf");
+  EXPECT_EQ(before, objectText(path, foreign));
+  std::string out = runPython(
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "print('errors', len(doc.audit().errors))\n"
+      "st = doc.layers.get('A').get_extension_dict()['AcStStandard']\n"
+      "for key in sorted(st.keys()):\n"
+      "  print(key, [(t.code, t.value) for t in st[key].tags])\n",
+      path);
+  EXPECT_EQ("errors 0\nAcStFlags [(1, ''), (300, ''), (90, 0)]\n"
+            "OtherApp [(300, 'reviewed'), (90, 7)]\n", out);
+}
+
 TEST_F(VerifyDialogTest, IgnoreMarkReaderCases) {
+  using Items = std::vector<std::pair<int, std::string>>;
   struct Case {
     const char* id;
-    std::vector<std::vector<std::pair<int, std::string>>> xrecords;  // in key order
+    std::vector<std::pair<const char*, Items>> xrecords;  // key, items
     bool ignored;
     const char* user;
   };
   const Case cases[] = {
-      {"IGN-written-form", {{{1, ""}, {300, "anna"}, {90, "1"}}}, true, "anna"},
-      {"IGN-300-then-90", {{{300, "anna"}, {90, "1"}}}, true, "anna"},
-      {"IGN-cleared", {{{1, ""}, {300, ""}, {90, "0"}}}, false, ""},
-      {"IGN-last-item-300", {{{1, ""}, {90, "1"}, {300, "anna"}}}, true, ""},
-      {"IGN-last-decides", {{{300, "anna"}, {90, "1"}}, {{300, "bert"}, {90, "0"}}}, false, "bert"},
-      {"IGN-no-90-reads-ignored", {{{300, "cara"}, {1, ""}}}, true, "cara"},
+      {"IGN-written-form", {{"AcStFlags", {{1, ""}, {300, "anna"}, {90, "1"}}}}, true, "anna"},
+      {"IGN-300-then-90", {{"AcStFlags", {{300, "anna"}, {90, "1"}}}}, true, "anna"},
+      {"IGN-cleared", {{"AcStFlags", {{1, ""}, {300, ""}, {90, "0"}}}}, false, ""},
+      {"IGN-last-item-300", {{"AcStFlags", {{1, ""}, {90, "1"}, {300, "anna"}}}}, true, ""},
+      // Other programs' xrecords beside ours say nothing about the violation.
+      {"IGN-foreign-alone", {{"OtherApp", {{300, "cara"}, {1, ""}}}}, false, ""},
+      {"IGN-foreign-beside",
+       {{"AcStFlags", {{300, "anna"}, {90, "0"}}}, {"ZZOtherApp", {{300, "bert"}, {90, "1"}}}},
+       false, "anna"},
+      {"IGN-flags-without-90", {{"AcStFlags", {{300, "cara"}, {1, ""}}}}, false, "cara"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -365,10 +434,9 @@ TEST_F(VerifyDialogTest, IgnoreMarkReaderCases) {
     OdDbDictionaryPtr xd = layer->extensionDictionary().openObject(OdDb::kForWrite);
     OdDbDictionaryPtr st = OdDbDictionary::createObject();
     xd->setAt("AcStStandard", st);
-    int k = 0;
-    for (const auto& items : c.xrecords) {
+    for (const auto& record : c.xrecords) {
       OdResBufPtr head, tail;
-      for (const auto& it : items) {
+      for (const auto& it : record.second) {
         OdResBufPtr rb = it.first == 90 ? OdResBuf::newRb(90, std::stoi(it.second))
                                         : OdResBuf::newRb(it.first, OdString(it.second));
         if (head.isNull()) head = rb;
@@ -377,7 +445,7 @@ TEST_F(VerifyDialogTest, IgnoreMarkReaderCases) {
       }
       OdDbXrecordPtr x = OdDbXrecord::createObject();
       x->setFromRbChain(head);
-      st->setAt(OdString::format("K%d", k++), x);
+      st->setAt(record.first, x);
     }
     layer.release();
     OdSmartPtr<CKtStdsError> e = entries[0].getError();
