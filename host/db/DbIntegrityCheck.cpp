@@ -9,6 +9,7 @@
 #include "db/internal/References.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -120,6 +121,22 @@ std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
       }
     }
   });
+  // Names are unique in a table without regard to case: of two, look-ups find one only.
+  for (OdDbStub* tableStub : db.tables) {
+    if (!tableStub || tableStub->has(kStubVirtual)) continue;
+    auto* table = static_cast<OdDbSymbolTable*>(db.materialize(tableStub));
+    std::unordered_map<std::string, OdDbStub*> seen;
+    for (OdDbStub* r : table->records()) {
+      if (r->has(kStubErased)) continue;
+      auto* rec = dynamic_cast<OdDbSymbolTableRecord*>(db.materialize(r));
+      if (!rec || rec->getName().isEmpty()) continue;
+      auto [it, added] = seen.emplace(odNameKey(rec->getName().view()), r);
+      if (!added) {
+        faults.push_back(describe(db, r) + ": " + describe(db, it->second) +
+                         " has the same name (names are compared without regard to case)");
+      }
+    }
+  }
   if (db.layout.hasHandles) {
     uint64_t seed = 0;
     if (const OdDbHeaderVar* v = db.findVar("$HANDSEED")) {

@@ -4,6 +4,7 @@
 #include "db/OdDb.h"
 #include "db/OdError.h"
 #include "db/OdString.h"
+#include "db/dxf/DxfTag.h"
 #include "db/dxf/internal/CodePage.h"
 
 #include <charconv>
@@ -25,7 +26,7 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string inQuotes(std::string_view s) { return kt::dxf::quoteValue(s, 200); }
 
 // A number as .lin files write it: `.5`, `-0.25`, `+1`, `1e-3`. from_chars because
 // strtod follows the locale, and the host application runs in the user's.

@@ -167,6 +167,9 @@ void OdDbDatabase::writeDxfFile(const OdString& path) {
 const OdString& OdDbDatabase::getFilename() const { return m_impl->fileName; }
 void OdDbDatabase::setFilename(const OdString& path) { m_impl->fileName = path; }
 OdDb::DwgVersion OdDbDatabase::version() const { return m_impl->version; }
+std::vector<OdString> OdDbDatabase::readNotes() const {
+  return std::vector<OdString>(m_impl->readNotes.begin(), m_impl->readNotes.end());
+}
 OdString OdDbDatabase::codePageName() const { return OdString(m_impl->codePage.dxfName()); }
 
 #define KT_TABLE_ID(Getter, Kind)                                   \

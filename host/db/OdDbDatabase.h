@@ -8,6 +8,7 @@
 #include "db/OdRxClass.h"
 
 #include <string>
+#include <vector>
 
 class OdDbDatabase;
 class OdDbDatabaseReactor;
@@ -50,6 +51,9 @@ class OdDbDatabase : public OdRxObject {
   const OdString& getFilename() const;
   void setFilename(const OdString& path);
   OdDb::DwgVersion version() const;
+  /// What was read otherwise than the file says (a version newer than any known one is read
+  /// as the newest), one sentence each; empty for most drawings.
+  std::vector<OdString> readNotes() const;
   /// The $DWGCODEPAGE text of the file ("ANSI_1252"), "UTF-8" for DXF 2007 and later.
   OdString codePageName() const;
 

@@ -9,7 +9,14 @@
 
 namespace {
 const char* const kSub = "AcDbLayerTableRecord";
+
+// The colour number of group 62 without its sign (negative: the layer is off); a number no
+// colour has reads as 256, which callers take for "no colour".
+long long colorNumber(long long v) {
+  if (v < -256 || v > 256) return 256;
+  return v < 0 ? -v : v;
 }
+}  // namespace
 
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbLayerTableRecord, OdDbSymbolTableRecord,
                            &odrxCreateInstance<OdDbLayerTableRecord>, "LAYER")
@@ -30,7 +37,7 @@ void OdDbLayerTableRecord::initNewTags() {
 
 OdCmColor OdDbLayerTableRecord::color() const {
   OdCmColor c;
-  long long aci = std::llabs(tagInt(62, kSub, 7));
+  long long aci = colorNumber(tagInt(62, kSub, 7));
   c.setColorIndex(static_cast<int16_t>(aci == 0 || aci > 255 ? 7 : aci));
   int tc = findTag(420, kSub);
   if (tc >= 0) {
@@ -104,8 +111,8 @@ void OdDbLayerTableRecord::setLineWeight(OdDb::LineWeight weight) {
 bool OdDbLayerTableRecord::isOff() const { return tagInt(62, kSub, 7) < 0; }
 
 void OdDbLayerTableRecord::setIsOff(bool off) {
-  long long aci = std::llabs(tagInt(62, kSub, 7));
-  if (aci == 0) aci = 7;
+  long long aci = colorNumber(tagInt(62, kSub, 7));
+  if (aci == 0 || aci > 255) aci = 7;
   setTagInt(62, kSub, off ? -aci : aci);
 }
 

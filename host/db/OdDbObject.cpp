@@ -149,7 +149,10 @@ void OdDbObject::erase(bool erasing) {
 }
 
 OdString OdDbObject::dxfName() const {
-  if (!m_tags.empty() && m_tags[0].code == 0) return OdString(m_tags[0].value);
+  // The type as the file has it, without the blanks some writers leave around it.
+  if (!m_tags.empty() && m_tags[0].code == 0) {
+    return OdString(std::string(kt::dxf::trim(m_tags[0].value)));
+  }
   return isA()->dxfName();
 }
 
@@ -233,7 +236,9 @@ long long OdDbObject::tagInt(int code, const char* subclass, long long dflt) con
   auto v = kt::dxf::parseInt(m_tags[i].value);
   if (!v) {
     auto d = kt::dxf::parseDouble(m_tags[i].value);
-    return d ? static_cast<long long>(*d) : dflt;
+    // A number beyond what an integer holds (or not a number) is no value at all.
+    if (!d || !(*d > -9.2e18 && *d < 9.2e18)) return dflt;
+    return static_cast<long long>(*d);
   }
   return *v;
 }

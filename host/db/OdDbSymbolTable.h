@@ -24,10 +24,11 @@ class OdDbSymbolTableRecord : public OdDbObject {
   /// True for records that come from an external reference ("XREF|NAME", flag 16).
   bool isDependent() const;
   bool isResolved() const;
+  /// The subclass marker of this record type ("AcDbLayerTableRecord"); null for a record of
+  /// no known type.
+  virtual const char* recordSubclass() const { return nullptr; }
 
  protected:
-  /// The subclass marker of this record type ("AcDbLayerTableRecord").
-  virtual const char* recordSubclass() const { return nullptr; }
   void initRecordTags(const char* dxfName, const char* subclass);
   int16_t flags() const;
   void setFlags(int16_t flags);

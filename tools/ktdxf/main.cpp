@@ -120,7 +120,11 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
       }
-      return info(OdDbDatabase::readDxfFile(argv[2]), json);
+      OdDbDatabasePtr db = OdDbDatabase::readDxfFile(argv[2]);
+      for (const OdString& note : db->readNotes()) {
+        std::fprintf(stderr, "ktdxf: %s: note: %s\n", argv[2], note.c_str());
+      }
+      return info(db, json);
     }
     if (cmd == "roundtrip") {
       if (argc != 4) {

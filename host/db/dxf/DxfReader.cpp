@@ -5,6 +5,7 @@
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDictionary.h"
 #include "db/OdDbEntity.h"
+#include "db/OdDbSymbolTable.h"
 #include "db/OdError.h"
 #include "db/dxf/internal/Tokenizer.h"
 #include "db/internal/OdDbDatabaseImpl.h"
@@ -17,7 +18,9 @@ namespace {
 struct TableScan {
   OdDbStub* table = nullptr;
   std::string name;
+  long line = 0;
   std::vector<OdDbStub*> records;
+  std::vector<long> recordLines;
   uint64_t endOffset = 0;
   uint32_t endLength = 0;
   bool closed = false;
@@ -52,11 +55,21 @@ uint8_t traitsOf(std::string_view type) {
   return t;
 }
 
+// The version a file's $ACADVER number is read as. Numbers up to the newest known version
+// are kept as they are (old files compare as older than R12); later ones read as the newest
+// version, and what is no version at all as none.
+OdDb::DwgVersion versionOf(long long n) {
+  if (n <= 0) return OdDb::kDHL_Unknown;
+  if (n > OdDb::kDHL_CURRENT) return OdDb::kDHL_CURRENT;
+  return static_cast<OdDb::DwgVersion>(n);
+}
+
 class Reader {
  public:
+  // A UTF-8 byte-order mark some editors put first is read past and kept in the preamble.
   explicit Reader(OdDbDatabaseImpl& db)
-      : m_db(db), m_src(db.source), m_tz(db.source.data(), db.source.data() + db.source.size(),
-                                          db.fileName) {}
+      : m_db(db), m_src(db.source), m_bom(db.source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0),
+        m_tz(db.source.data() + m_bom, db.source.data() + db.source.size(), db.fileName) {}
 
   void run();
 
@@ -75,6 +88,7 @@ class Reader {
   void startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel);
   void finish();
   void finishTables();
+  void checkRecord(const OdDbSymbolTableRecord& r, const std::string& type, long line);
   void finishBlocks();
   void finishEntities();
   void finishHeader();
@@ -97,6 +111,7 @@ class Reader {
 
   OdDbDatabaseImpl& m_db;
   std::string_view m_src;
+  std::size_t m_bom;
   Tokenizer m_tz;
   uint16_t m_recentTypes[8] = {};
   unsigned m_recentNext = 0;
@@ -106,6 +121,7 @@ class Reader {
   OdDxfSection* m_section = nullptr;
   bool m_expectSectionName = false;
   long m_sectionLine = 0;
+  long m_sectionLines[6] = {};  // where each known section begins, 0 before it is seen
 
   // The unit being read: from its 0 group to the next one.
   const char* m_unitStart = nullptr;
@@ -148,7 +164,7 @@ void Reader::detectLayout() {
   if (nl && nl > m_src.data() && nl[-1] == '\r') m_db.layout.lineEnd = "\r\n";
   // "  0" is the common layout; "0" means codes are not padded. Comments (999) before
   // the first section say nothing about it: the code line of the first 0 group does.
-  std::size_t line = 0;
+  std::size_t line = m_bom;
   while (line < m_src.size()) {
     std::size_t lead = line;
     while (lead < m_src.size() && m_src[lead] == ' ') ++lead;
@@ -194,7 +210,8 @@ void Reader::closeUnit(const char* at) {
 }
 
 OdDbStub* Reader::startStub(const RawTag& t, bool entity) {
-  uint16_t typeId = typeOf(t.value);
+  // Blanks around the type are no part of it ("LAYER  " is a LAYER); the bytes stay as read.
+  uint16_t typeId = typeOf(trim(t.value));
   uint8_t tr = m_traits[typeId];
   OdDbStub* s = m_db.newStub(0, typeId);
   if (entity) s->set(kStubEntity);
@@ -276,7 +293,7 @@ void Reader::onZero(const RawTag& t) {
       m_done = true;
       return;
     }
-    fail(t.line, "SECTION or EOF expected, found '" + std::string(v.substr(0, 40)) + "'");
+    fail(t.line, "SECTION or EOF expected, found " + quoteValue(v));
   }
 
   if (v == "ENDSEC") {
@@ -299,10 +316,11 @@ void Reader::onZero(const RawTag& t) {
     fail(t.line, "ENDSEC expected before " + std::string(v) + " (section " + m_section->name +
                      " is not closed)");
   }
+  if (v.empty()) fail(t.line, "an object type expected after group 0, found an empty value");
 
   switch (m_where) {
     case Where::Header:
-      fail(t.line, "ENDSEC expected in HEADER, found '" + std::string(v.substr(0, 40)) + "'");
+      fail(t.line, "ENDSEC expected in HEADER, found " + quoteValue(v));
     case Where::Classes:
       m_db.classUnits.emplace_back(offsetOf(t.start), 0);
       m_unitStart = t.start;
@@ -314,6 +332,7 @@ void Reader::onZero(const RawTag& t) {
       if (v == "TABLE") {
         if (open) fail(t.line, "ENDTAB expected before TABLE (table " + m_tables.back().name + ")");
         m_tables.emplace_back();
+        m_tables.back().line = t.line;
         m_tables.back().table = startStub(t, false);
         m_section->items.push_back(m_tables.back().table);
         return;
@@ -328,8 +347,9 @@ void Reader::onZero(const RawTag& t) {
         m_spanLength = &ts.endLength;
         return;
       }
-      if (!open) fail(t.line, "TABLE expected, found '" + std::string(v.substr(0, 40)) + "'");
+      if (!open) fail(t.line, "TABLE expected, found " + quoteValue(v));
       m_tables.back().records.push_back(startStub(t, false));
+      m_tables.back().recordLines.push_back(t.line);
       return;
     }
     case Where::Blocks: {
@@ -342,7 +362,7 @@ void Reader::onZero(const RawTag& t) {
         m_blocks.back().begin = startStub(t, true);
         return;
       }
-      if (!open) fail(t.line, "BLOCK expected, found '" + std::string(v.substr(0, 40)) + "'");
+      if (!open) fail(t.line, "BLOCK expected, found " + quoteValue(v));
       if (v == "ENDBLK") {
         m_complexParent = nullptr;
         m_blocks.back().end = startStub(t, true);
@@ -369,6 +389,17 @@ void Reader::onGroup(const RawTag& t) {
     if (t.code != 2) fail(t.line, "section name (group 2) expected after SECTION");
     std::string name(trim(t.value));
     m_section->name = name;
+    // A second HEADER, TABLES, ... would be merged into the first or hidden by it.
+    static const char* const kOnce[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES",
+                                        "OBJECTS"};
+    for (std::size_t k = 0; k < std::size(kOnce); ++k) {
+      if (name != kOnce[k]) continue;
+      if (m_sectionLines[k]) {
+        fail(m_sectionLine, "one " + name + " section expected, found a second (the first "
+                            "begins at line " + std::to_string(m_sectionLines[k]) + ")");
+      }
+      m_sectionLines[k] = m_sectionLine;
+    }
     if (name == "HEADER") { m_section->kind = OdDxfSection::Header; m_where = Where::Header; }
     else if (name == "CLASSES") { m_section->kind = OdDxfSection::Classes; m_where = Where::Classes; }
     else if (name == "TABLES") { m_section->kind = OdDxfSection::Tables; m_where = Where::Tables; }
@@ -419,8 +450,8 @@ void Reader::onGroup(const RawTag& t) {
       if (t.code == m_handleCode && !m_sawHandle) {
         auto h = parseHandle(t.value);
         if (!h && !trim(t.value).empty()) {
-          fail(t.line, "handle (hexadecimal) expected, found '" +
-                           std::string(t.value.substr(0, 40)) + "'", eDxfValueError);
+          fail(t.line, "handle (hexadecimal) expected, found " + quoteValue(t.value),
+               eDxfValueError);
         }
         if (h && *h) {
           m_sawHandle = true;
@@ -547,7 +578,13 @@ void Reader::finishHeader() {
       std::string_view s = trim(tag.value);
       if (s.size() == 6 && s.substr(0, 2) == "AC") {
         auto n = parseInt(s.substr(2));
-        if (n) m_db.version = static_cast<OdDb::DwgVersion>(*n);
+        if (n) m_db.version = versionOf(*n);
+        if (n && m_db.version != *n) {
+          m_db.readNotes.push_back("$ACADVER " + std::string(s) + " is not a version this "
+                                   "program knows; read as " +
+                                   (m_db.version ? "AC" + std::to_string(m_db.version)
+                                                 : std::string("a drawing of no version")));
+        }
       }
     }
   }
@@ -592,20 +629,66 @@ OdDbTableKind tableKindOf(std::string_view name) {
   return kTableKindCount;
 }
 
+// Everything after this relies on what is checked here: a table holds records of its own
+// type only (a block record is written into as one), each record has its subclass marker
+// and its name, and each table is there once.
 void Reader::finishTables() {
+  long firstLine[kTableKindCount] = {};
   for (TableScan& ts : m_tables) {
+    if (ts.name.empty()) fail(ts.line, "a table name (group 2) expected after TABLE");
     OdDbTableKind kind = tableKindOf(ts.name);
+    if (kind == kTableKindCount) {
+      fail(ts.line, "a table name (VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID, DIMSTYLE or "
+                    "BLOCK_RECORD) expected, found " + quoteValue(ts.name));
+    }
+    if (firstLine[kind]) {
+      fail(ts.line, "one " + ts.name + " table expected, found a second (the first begins at "
+                    "line " + std::to_string(firstLine[kind]) + ")");
+    }
+    firstLine[kind] = ts.line;
     auto* table = m_db.attachTable(ts.table, kind);
     table->endOffset = ts.endOffset;
     table->endLength = ts.endLength;
-    if (kind != kTableKindCount && !m_db.tables[kind]) m_db.tables[kind] = ts.table;
-    for (OdDbStub* rec : ts.records) {
+    m_db.tables[kind] = ts.table;
+    for (std::size_t i = 0; i < ts.records.size(); ++i) {
+      OdDbStub* rec = ts.records[i];
+      long line = ts.recordLines[i];
+      const std::string& type = m_db.typeNames[rec->type];
+      if (type != ts.name) {
+        fail(line, "only " + ts.name + " records expected in the " + ts.name + " table, found " +
+                       quoteValue(type));
+      }
       rec->owner = ts.table;
       OdDbObject* obj = m_db.materialize(rec);
       m_db.validateValues(rec);
       auto* r = dynamic_cast<OdDbSymbolTableRecord*>(obj);
-      table->attachRecord(rec, r ? r->getName() : OdString());
+      if (!r) fail(line, "a symbol table record expected, found " + quoteValue(type));
+      checkRecord(*r, type, line);
+      table->attachRecord(rec, r->getName());
     }
+  }
+}
+
+void Reader::checkRecord(const OdDbSymbolTableRecord& r, const std::string& type, long line) {
+  // Fields are found after their subclass marker: a record with markers but not its own
+  // would read with no name, and a change would append a second set of groups to it.
+  // (Records without any marker read as a whole; R12 writers that add markers elsewhere
+  // leave them off records.)
+  const char* own = r.recordSubclass();
+  bool anyMarker = false, ownMarker = false;
+  for (const Tag& t : r.tags()) {
+    if (t.code == 1001) break;
+    if (t.code != 100) continue;
+    anyMarker = true;
+    if (own && t.value == own) ownMarker = true;
+  }
+  if (own && anyMarker && !ownMarker) {
+    fail(line, std::string("the subclass marker 100 / ") + own + " expected in this " + type +
+                   " record");
+  }
+  // Text styles of shape files have no name; every other record is found by its name.
+  if (type != "STYLE" && r.getName().isEmpty()) {
+    fail(line, "a name (group 2) expected in this " + type + " record");
   }
 }
 
@@ -621,7 +704,7 @@ void Reader::finishBlocks() {
       OdDbObjectId id = table->getAt(m_db.decode(bs.name));
       if (!id.isNull()) rec = id.stub();
     }
-    auto* btr = rec ? static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec)) : nullptr;
+    auto* btr = rec ? dynamic_cast<OdDbBlockTableRecord*>(m_db.materialize(rec)) : nullptr;
     if (!btr || btr->blockBegin) {
       rec = m_db.addVirtualBlockRecord(m_db.decode(bs.name));
       btr = static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec));
@@ -700,8 +783,9 @@ void checkAsciiDxf(std::string_view bytes, const std::string& fileName) {
   std::size_t nul = bytes.substr(0, 1024).find('\0');
   if (nul != std::string_view::npos &&
       bytes.substr(0, nul).find("EOF") == std::string_view::npos) {
-    throw OdError(eUnsupportedFileFormat,
-                  OdString(where + "this is not a DXF file (binary data)"));
+    long line = 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + nul, '\n'));
+    throw OdError_FileFormat(eUnsupportedFileFormat, OdString(fileName), line,
+                             "this is not a DXF file (binary data: a NUL byte)");
   }
 }
 

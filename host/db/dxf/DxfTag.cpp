@@ -75,6 +75,29 @@ std::string_view trim(std::string_view s) {
   return s.substr(a, b - a);
 }
 
+std::string quoteValue(std::string_view value, std::size_t limit) {
+  std::string out = "'";
+  std::string_view shown = value.substr(0, limit);
+  for (char ch : shown) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  if (shown.size() < value.size()) out += "...";
+  return out + "'";
+}
+
 std::optional<double> parseDouble(std::string_view text) {
   std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;

@@ -44,4 +44,9 @@ std::optional<uint64_t> parseHandle(std::string_view text);
 
 std::string_view trim(std::string_view s);
 
+/// A value as a message shows it: in single quotes, cut to its first `limit` bytes (with
+/// "..." when longer), control characters and DEL escaped ("\t", "\x1B") so that a damaged
+/// file cannot drive the terminal that shows the message.
+std::string quoteValue(std::string_view value, std::size_t limit = 40);
+
 }  // namespace kt::dxf

@@ -256,7 +256,7 @@ OdDbStub* Cloner::modelSpaceAsBlock(const OdString& name) {
 void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner) {
   TagList& tags = copy.tags();
   bool entity = copy.isKindOf(OdDbEntity::desc());
-  std::string type = tags.empty() ? std::string() : tags[0].value;
+  std::string type = tags.empty() ? std::string() : std::string(kt::dxf::trim(tags[0].value));
   bool sawOwner = false;
   bool inXdata = false;
   TagList out;

@@ -240,8 +240,8 @@ void OdDbDatabaseImpl::validateValues(OdDbStub* stub) {
       long line = lineOfOffset(stub->rawOffset) + 2 * static_cast<long>(i) + 1;
       throw OdError_FileFormat(eDxfValueError, fileName, line,
                                OdString(std::string(what) + " expected for group code " +
-                                        std::to_string(t.code) + ", found '" +
-                                        t.value.substr(0, 40) + "'"));
+                                        std::to_string(t.code) + ", found " +
+                                        kt::dxf::quoteValue(t.value)));
     }
   }
 }

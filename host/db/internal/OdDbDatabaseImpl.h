@@ -64,6 +64,8 @@ struct OdDbDatabaseImpl {
   kt::PageBuffer sourceBuffer;
   OdDxfLayout layout;
   OdDb::DwgVersion version = OdDb::kDHL_AC1032;
+  /// What the reader read otherwise than the file says (an unknown version), for the user.
+  std::vector<std::string> readNotes;
   kt::dxf::CodePage codePage = kt::dxf::CodePage::utf8();
 
   kt::StubPool stubs;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/OdError.h"
+#include "db/dxf/DxfTag.h"
 
 #include <cstdint>
 #include <cstring>
@@ -102,11 +103,7 @@ class Tokenizer {
     bool ok = i > digits;
     while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
     if (!ok || i != n) {
-      std::string shown(s.substr(0, 40));
-      for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-      }
-      fail(m_line, "group code expected, found '" + shown + "'");
+      fail(m_line, "group code expected, found " + quoteValue(s));
     }
     return neg ? -v : v;
   }
