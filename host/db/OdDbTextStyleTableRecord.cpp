@@ -100,3 +100,17 @@ void OdDbTextStyleTableRecord::setFont(const OdString& typeface, bool bold, bool
   }
   setXData(head);
 }
+
+bool OdDbTextStyleTableRecord::isShxFont() const {
+  OdString typeface;
+  bool bold = false, italic = false;
+  int charset = 0, pitch = 0;
+  font(typeface, bold, italic, charset, pitch);
+  if (!typeface.isEmpty()) return false;
+  std::string file = fileName().utf8();
+  // The extension is what follows the last dot of the last path element.
+  std::size_t slash = file.find_last_of("/\\");
+  std::size_t dot = file.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return true;
+  return odEqualNoCase(std::string_view(file).substr(dot), ".shx");
+}

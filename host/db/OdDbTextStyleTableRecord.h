@@ -41,6 +41,9 @@ class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
             int& pitchAndFamily) const;
   void setFont(const OdString& typeface, bool bold, bool italic, int charset,
                int pitchAndFamily);
+  /// True for a font-file (SHX) style: the font file has the extension ".shx" (any case)
+  /// or none, and the record has no TrueType description. An empty font file counts as SHX.
+  bool isShxFont() const;
 
   void initNewTags() override;
 
