@@ -4,6 +4,7 @@
 #include "KtStandards/CKtStdsManagerImpl.h"
 #include "KtStandards/KtBatchEntry.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
+#include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
 #include "db/OdEdEditor.h"
 #include "kernel/CKtSystemServices.h"
 
@@ -25,6 +26,7 @@ PluginClass pluginClass() {
 const std::vector<PluginClass>& pluginClasses() {
   static const std::vector<PluginClass> classes = {
       pluginClass<CKtLayerPluginImpl>(),
+      pluginClass<CKtTextStylePluginImpl>(),
   };
   return classes;
 }

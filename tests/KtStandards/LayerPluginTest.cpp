@@ -5,6 +5,7 @@
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
+#include "support/PluginRun.h"
 #include "support/StandardsFixtures.h"
 #include "support/TestData.h"
 
@@ -15,15 +16,6 @@
 using namespace kt::test;
 
 namespace {
-
-struct Found {
-  std::string name;
-  bool nameViolation;
-  std::vector<std::string> candidates;  // "NAME@file"
-  int recommended;
-  OdSmartPtr<CKtStdsError> error;
-  std::vector<OdSmartPtr<CKtStdsFix>> fixes;
-};
 
 class LayerPluginTest : public ::testing::Test {
  protected:
@@ -36,49 +28,12 @@ class LayerPluginTest : public ::testing::Test {
 
   std::vector<Found> run(OdDbDatabasePtr db, const std::vector<std::string>& paths,
                          OdArray<OdDbObjectId> ids = OdArray<OdDbObjectId>()) {
-    std::vector<CKtString> names, full;
-    for (const std::string& p : paths) {
-      full.push_back(CKtString(p.c_str()));
-      names.push_back(CKtString(QFileInfo(QString::fromStdString(p)).fileName()));
-    }
-    plugin->Clear();
-    plugin->SetContext(ids, ids.isEmpty());
-    plugin->SetupForAudit(db, CKtString(), names, full);
-    plugin->Start(OdSmartPtr<CKtStdsError>());
-    std::vector<Found> out;
-    while (!plugin->Done()) {
-      OdSmartPtr<CKtStdsError> e = plugin->GetError();
-      OdArray<OdSmartPtr<CKtStdsFix>> fixes;
-      int rec = -1;
-      plugin->GetAllFixes(e, fixes, rec);
-      Found f{e->objectName().toUtf8(), e->errorMessage().toUtf8().find("name") != std::string::npos,
-              {}, rec, e, {}};
-      for (const auto& fix : fixes) {
-        f.candidates.push_back(fix->fixObjectName().toUtf8() + "@" +
-                               QFileInfo(fix->standardsFile().toQString()).fileName().toStdString());
-        f.fixes.push_back(fix);
-      }
-      out.push_back(f);
-      plugin->Next();
-    }
-    return out;
+    return runPlugin(*plugin, db, paths, ids);
   }
 
   std::string dir;
   OdSmartPtr<CKtLayerPluginImpl> plugin;
 };
-
-std::string describe(const std::vector<Found>& found) {
-  std::string s;
-  for (const Found& f : found) {
-    s += f.name + (f.nameViolation ? ":name" : ":props") + "[";
-    for (std::size_t i = 0; i < f.candidates.size(); ++i) {
-      s += (i ? "," : "") + f.candidates[i] + (static_cast<int>(i) == f.recommended ? "*" : "");
-    }
-    s += "] ";
-  }
-  return s;
-}
 
 struct DetectCase {
   const char* id;

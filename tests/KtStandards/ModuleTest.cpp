@@ -81,6 +81,7 @@ TEST_F(ModuleTest, StartWithoutDrawingThenOpenOne) {
   manager()->getPluginList(plugins);
   ASSERT_FALSE(plugins.empty());
   EXPECT_EQ("Layers", plugins.front()->Name().toUtf8());
+  EXPECT_EQ("Text Styles", plugins.back()->Name().toUtf8()) << "registered last";
   CKtDocument* doc = openDocument(drawingWithAssociation());
   // DocumentBecameCurrent read the associations and attached the reactor.
   EXPECT_TRUE(attached(doc));
