@@ -1,0 +1,134 @@
+// Times what the live standards check costs while a command runs: one command that changes
+// 100,000 entities and 10,000 layer records, run with the module loaded (its reactor
+// collecting every change) and without it, in alternating rounds.
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbEntity.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbSymbolTable.h"
+#include "kernel/CKtCommand.h"
+#include "kernel/CKtCommandProcessor.h"
+#include "kernel/CKtDocument.h"
+#include "kernel/CKtModuleLoader.h"
+#include "kernel/CKtStandardsAssociations.h"
+#include "kernel/CKtSystemServices.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kEntities = 100000;
+constexpr int kRecords = 10000;
+constexpr int kRounds = 5;
+
+// The command: every entity and every record gets another colour.
+class ChangeEverything : public CKtCommand {
+ public:
+  std::vector<OdDbObjectId> entities, records;
+  int16_t colour = 1;
+  const OdString globalName() const override { return "_BENCHCHANGE"; }
+  const OdString groupName() const override { return "KT_BENCH"; }
+  int Execute(CKtCommandContext*) override {
+    colour = static_cast<int16_t>(colour % 250 + 1);
+    for (const OdDbObjectId& id : entities) {
+      OdDbEntityPtr e = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+      e->setColor(OdCmColor::fromIndex(colour), false);
+    }
+    for (const OdDbObjectId& id : records) {
+      OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite));
+      l->setColor(OdCmColor::fromIndex(colour));
+    }
+    return kKtCmdNormal;
+  }
+};
+
+OdDbDatabasePtr makeDrawing(ChangeEverything& command, const std::string& standards) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  {
+    OdSmartPtr<OdDbSymbolTable> t = db->getLayerTableId().openObject(OdDb::kForWrite);
+    for (int i = 0; i < kRecords; ++i) {
+      OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::createObject();
+      l->setName(OdString::format("L%05d", i));
+      command.records.push_back(t->add(l));
+    }
+  }
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().openObject(OdDb::kForWrite);
+  for (int i = 0; i < kEntities; ++i) {
+    OdDbEntityPtr line = OdDbEntity::createObject();
+    line->tags() = {kt::dxf::Tag(0, "LINE"), kt::dxf::Tag(5, "0"), kt::dxf::Tag(330, "0"),
+                    kt::dxf::Tag(100, "AcDbEntity"), kt::dxf::Tag(8, "0"),
+                    kt::dxf::Tag(100, "AcDbLine"), kt::dxf::Tag(10, "0.0"),
+                    kt::dxf::Tag(20, "0.0"), kt::dxf::Tag(30, "0.0"), kt::dxf::Tag(11, "1.0"),
+                    kt::dxf::Tag(21, "1.0"), kt::dxf::Tag(31, "0.0")};
+    command.entities.push_back(space->appendOdDbEntity(line));
+    line->setLayer(command.records[static_cast<std::size_t>(i) % command.records.size()]);
+  }
+  space.release();
+  CKtStandardsAssociations::write(db.get(), {QString::fromStdString(standards)});
+  return db;
+}
+
+// Runs the command; `collected` gets the size of the module's pending set after it.
+double runOnce(CKtCommandProcessor* processor, std::size_t& collected) {
+  auto t0 = std::chrono::steady_clock::now();
+  processor->run(CKtString("_BENCHCHANGE"));
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
+  collected = manager ? manager->getSet().size() : 0;
+  // Only the collecting is timed; the check it queued is not run.
+  processor->clearPending();
+  if (manager) manager->clearSet();
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::string dir = argc > 1 ? argv[1] : QDir::tempPath().toStdString();
+  std::string standards = dir + "/bench-live-standards.dxf";
+  OdDbDatabase::createObject()->writeDxfFile(OdString(standards));
+
+  OdSmartPtr<ChangeEverything> registered(new ChangeEverything);
+  ChangeEverything& command = *registered;
+  odedRegCmds()->addCommand(registered.get());
+  CKtDocumentManager* docs = GetKtSystemServices()->documentManager();
+  CKtDocument* doc = docs->addDocument(makeDrawing(command, standards));
+  CKtCommandProcessor* processor = CKtCommandProcessor::instance();
+  QString module = CKtModuleLoader::defaultPath();
+
+  std::vector<double> without, with;
+  std::size_t collected = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::size_t none = 0;
+    without.push_back(runOnce(processor, none));
+    CKtModuleLoader loader;
+    if (!loader.load(module)) {
+      std::fprintf(stderr, "cannot load the module %s\n", module.toLocal8Bit().constData());
+      return 2;
+    }
+    with.push_back(runOnce(processor, collected));
+    loader.unload();
+  }
+  double a = *std::min_element(without.begin(), without.end());
+  double b = *std::min_element(with.begin(), with.end());
+  int objects = kEntities + kRecords;
+  std::printf("one command changing %d entities and %d layer records, best of %d rounds\n",
+              kEntities, kRecords, kRounds);
+  std::printf("%-24s %10s %16s\n", "", "seconds", "us per object");
+  std::printf("%-24s %10.4f %16.3f\n", "without the module", a, a * 1e6 / objects);
+  std::printf("%-24s %10.4f %16.3f\n", "with the module", b, b * 1e6 / objects);
+  std::printf("%-24s %10.4f %16.3f\n", "collecting (difference)", b - a, (b - a) * 1e6 / objects);
+  std::printf("ids collected by the module: %zu\n", collected);
+  docs->closeDocument(doc);
+  odedRegCmds()->removeCmd(registered.get());
+  return 0;
+}
