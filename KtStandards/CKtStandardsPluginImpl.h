@@ -402,7 +402,10 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   }
   CKtString message(bool nameViolation) const {
     QString kind = QCoreApplication::translate("CKtStandardsPluginImpl", kindWord());
-    const char* text = nameViolation ? "%1 name is non-standard." : "%1 properties are non-standard.";
+    const char* text = nameViolation
+                           ? QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "%1 name is non-standard.")
+                           : QT_TRANSLATE_NOOP("CKtStandardsPluginImpl",
+                                               "%1 properties are non-standard.");
     return CKtString(QCoreApplication::translate("CKtStandardsPluginImpl", text).arg(kind));
   }
   ErrorKind kindOf(const OdSmartPtr<CKtStdsError>& error) const {
@@ -447,7 +450,8 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     e->setErrorMessage(message(nameViolation));
     e->setKind(nameViolation ? ErrorKind::Name : ErrorKind::Properties);
     e->setBadObjectId(record->objectId());
-    e->setObjectType(CKtString(QCoreApplication::translate(contextName(), kindWord())));
+    e->setObjectType(
+        CKtString(QCoreApplication::translate("CKtStandardsPluginImpl", kindWord())));
     OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(record);
     e->setObjectName(rec.isNull() ? CKtString() : CKtString(rec->getName()));
     e->setPlugin(OdSmartPtr<CKtStdsPlugins>(this));

@@ -17,6 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The run-time dependencies are what dpkg-shlibdeps finds the binaries linked against (our
 # own libraries it finds through their run paths, inside the package).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own translations give the standard buttons ("Close", "Help") in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qttranslations5-l10n)
 # Debug information stays in the build tree.
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,8 +1,14 @@
 #!/bin/sh
-# Renders the verification dialogs into docs/images under a virtual display.
-# Usage: scripts/dialog-screenshots.sh [BUILD_DIR]
+# Renders the verification dialogs into docs/images (or docs/images/LANGUAGE, in that
+# language) under a virtual display.
+# Usage: scripts/dialog-screenshots.sh [BUILD_DIR] [LANGUAGE]
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-cmake --build "$BUILD" --target kt_dialog_screenshots
-xvfb-run -a "$BUILD/bin/kt_dialog_screenshots" docs/images
+LANGUAGE=${2:-}
+cmake --build "$BUILD" --target kt_dialog_screenshots KtTranslations
+if [ -n "$LANGUAGE" ]; then
+  KTCAD_LANG=$LANGUAGE xvfb-run -a "$BUILD/bin/kt_dialog_screenshots" "docs/images/$LANGUAGE"
+else
+  KTCAD_LANG=C xvfb-run -a "$BUILD/bin/kt_dialog_screenshots" docs/images
+fi

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the installed programs under PREFIX as a user would: the main job on the bundled
-# sample, a headless ktcad script that uses the module, ktdxf info, and every --version.
+# sample, a headless ktcad script that uses the module (in English and in German), ktdxf
+# info, and every --version.
 # usage: scripts/smoke-test.sh PREFIX        (exit 0 when everything works)
 set -eu
 PREFIX=${1:?usage: smoke-test.sh PREFIX}
@@ -33,6 +34,12 @@ printf '%s\n' '-LAYER N "Site Plan" C red "Site Plan"' '' VERIFYSTANDARDS 'SAVEA
   fail "ktcad --script failed: $(cat ktcad.txt)"
 grep -q '"Verify Standards" was closed' ktcad.txt ||
   fail "ktcad did not run the module's verification: $(cat ktcad.txt)"
+
+# The installed German translation is found and used.
+KTCAD_LANG=de "$BIN/ktcad" --script job.scr office-drawing.dxf 2>ktcad-de.txt ||
+  fail "ktcad --script in German failed: $(cat ktcad-de.txt)"
+grep -q 'Standards überprüfen' ktcad-de.txt ||
+  fail "ktcad did not speak German with KTCAD_LANG=de: $(cat ktcad-de.txt)"
 
 # The sample has seven layers; the script added one.
 # The sample has seven layers; the script added one.

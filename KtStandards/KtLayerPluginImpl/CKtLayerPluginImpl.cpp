@@ -100,7 +100,9 @@ bool CKtLayerPluginImpl::prepareFix(FixJob& job, CKtString& why) {
   CKtString file = job.fix->standardsFile();
   OdDbDatabasePtr standards = standardsDatabaseOf(file);
   if (standards.isNull()) {
-    why = tr("The standards file %1 cannot be read.").arg(file.toQString());
+    why = QCoreApplication::translate("CKtStandardsPluginImpl",
+                                      "The standards file %1 cannot be read.")
+              .arg(file.toQString());
     return false;
   }
   OdSmartPtr<OdDbSymbolTable> st = standards->getLinetypeTableId().openObject();
@@ -122,7 +124,9 @@ bool CKtLayerPluginImpl::prepareFix(FixJob& job, CKtString& why) {
   }
   m_fixLinetype = table->getAt(name.toOdString());
   if (m_fixLinetype.isNull()) {
-    why = tr("The linetype %1 is neither in the standards file nor in a linetype file.")
+    why = QCoreApplication::translate(
+              "CKtStandardsPluginImpl",
+              "The linetype %1 is neither in the standards file nor in a linetype file.")
               .arg(name.toQString());
     return false;
   }

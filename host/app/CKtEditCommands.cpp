@@ -19,17 +19,20 @@ using namespace kt::app;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CKtEditCommands", text); }
+// The texts of this file share one translation context, named where lupdate can see it.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(CKtEditCommands)
+};
 
 // Why a record keeps its name; empty when it may be renamed.
 QString renameProblem(OdDbDatabase* db, const OdDbObjectId& id) {
   OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject());
   QString name = CKtString(rec->getName()).toQString();
-  if (rec->isDependent()) return tr("Records of external references cannot be renamed.");
+  if (rec->isDependent()) return Tr::tr("Records of external references cannot be renamed.");
   if (id == db->getLayerZeroId() || id == db->getLinetypeByLayerId() ||
       id == db->getLinetypeByBlockId() || id == db->getLinetypeContinuousId() ||
       name.startsWith(QLatin1Char('*'))) {
-    return tr("\"%1\" cannot be renamed.").arg(name);
+    return Tr::tr("\"%1\" cannot be renamed.").arg(name);
   }
   return QString();
 }
@@ -42,7 +45,7 @@ int CKtCommandRename::Execute(CKtCommandContext* context) {
   OdDbDatabase* db = doc->database();
   QString kind;
   int status = CKtPrompts::askKeyword(
-      context, tr("Enter object type to rename [Block/Dimstyle/LAyer/LType/Style]:"),
+      context, Tr::tr("Enter object type to rename [Block/Dimstyle/LAyer/LType/Style]:"),
       {QStringLiteral("Block"), QStringLiteral("Dimstyle"), QStringLiteral("LAyer"),
        QStringLiteral("LType"), QStringLiteral("Style")},
       kind, false);
@@ -55,23 +58,24 @@ int CKtCommandRename::Execute(CKtCommandContext* context) {
   OdDbObjectId id;
   for (;;) {
     QString name;
-    status = CKtPrompts::askString(context, tr("Old name:"), name, false);
+    status = CKtPrompts::askString(context, Tr::tr("Old name:"), name, false);
     if (status != kKtCmdNormal) return status;
     id = symbolTable(tableId)->getAt(CKtString(name.trimmed()).toOdString());
-    QString problem = id.isNull() ? tr("Cannot find \"%1\".").arg(name.trimmed())
-                                  : renameProblem(db, id);
+    QString problem =
+        id.isNull() ? Tr::tr("Cannot find \"%1\".").arg(name.trimmed()) : renameProblem(db, id);
     if (problem.isEmpty()) break;
     if (!CKtPrompts::reject(context, problem)) return kKtCmdError;
   }
   for (;;) {
     QString name;
-    status = CKtPrompts::askString(context, tr("New name:"), name, false);
+    status = CKtPrompts::askString(context, Tr::tr("New name:"), name, false);
     if (status != kKtCmdNormal) return status;
     name = name.trimmed();
     OdDbObjectId other = symbolTable(tableId)->getAt(CKtString(name).toOdString());
-    QString problem = !isValidRecordName(name) ? tr("Invalid name \"%1\".").arg(name)
-                      : (!other.isNull() && other != id) ? tr("\"%1\" already exists.").arg(name)
-                                                         : QString();
+    QString problem = !isValidRecordName(name) ? Tr::tr("Invalid name \"%1\".").arg(name)
+                      : (!other.isNull() && other != id)
+                          ? Tr::tr("\"%1\" already exists.").arg(name)
+                          : QString();
     if (problem.isEmpty()) {
       OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject(OdDb::kForWrite));
       rec->setName(CKtString(name).toOdString());
@@ -88,13 +92,13 @@ int CKtCommandPurge::Execute(CKtCommandContext* context) {
   QString kind;
   int status = CKtPrompts::askKeyword(
       context,
-      tr("Enter type of unused objects to purge [Blocks/Dimstyles/LAyers/LTypes/STyles/All]:"),
+      Tr::tr("Enter type of unused objects to purge [Blocks/Dimstyles/LAyers/LTypes/STyles/All]:"),
       {QStringLiteral("Blocks"), QStringLiteral("Dimstyles"), QStringLiteral("LAyers"),
        QStringLiteral("LTypes"), QStringLiteral("STyles"), QStringLiteral("All")},
       kind, false);
   if (status != kKtCmdNormal) return status;
   QString answer;
-  status = CKtPrompts::askString(context, tr("Names to purge <*>:"), answer, true);
+  status = CKtPrompts::askString(context, Tr::tr("Names to purge <*>:"), answer, true);
   if (status != kKtCmdNormal) return status;
   QStringList patterns = CKtPrompts::splitNames(answer);
   if (patterns.isEmpty()) patterns << QStringLiteral("*");
@@ -142,7 +146,7 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
   OdDbDatabase* db = doc->database();
   CKtSystemServices* services = GetKtSystemServices();
   QString file;
-  int status = CKtPrompts::askString(context, tr("Drawing file to insert:"), file, false);
+  int status = CKtPrompts::askString(context, Tr::tr("Drawing file to insert:"), file, false);
   if (status != kKtCmdNormal) return status;
   file = file.trimmed();
   CKtString path(file);
@@ -153,17 +157,17 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
   QString base = QFileInfo(path.toQString()).completeBaseName();
   QString name;
   for (;;) {
-    status = CKtPrompts::askString(context, tr("Block name <%1>:").arg(base), name, true);
+    status = CKtPrompts::askString(context, Tr::tr("Block name <%1>:").arg(base), name, true);
     if (status != kKtCmdNormal) return status;
     name = name.trimmed().isEmpty() ? base : name.trimmed();
     if (isValidRecordName(name) && !name.startsWith(QLatin1Char('*'))) break;
-    if (!CKtPrompts::reject(context, tr("Invalid block name \"%1\".").arg(name)))
+    if (!CKtPrompts::reject(context, Tr::tr("Invalid block name \"%1\".").arg(name)))
       return kKtCmdError;
   }
 
   OdDbObjectId block = symbolTable(db->getBlockTableId())->getAt(CKtString(name).toOdString());
   if (!block.isNull()) {
-    message(tr("Block \"%1\" is already defined; its definition is used.").arg(name));
+    message(Tr::tr("Block \"%1\" is already defined; its definition is used.").arg(name));
   } else {
     OdDbIdMapping map(db);
     const struct {
@@ -184,7 +188,7 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
     // Then the model space, as a block with its entities' attributes and vertices.
     block = db->insert(CKtString(name).toOdString(), source);
     if (block.isNull()) {
-      message(tr("Cannot copy the drawing %1 as a block.").arg(path.toQString()));
+      message(Tr::tr("Cannot copy the drawing %1 as a block.").arg(path.toQString()));
       return kKtCmdError;
     }
   }
@@ -194,6 +198,6 @@ int CKtCommandInsert::Execute(CKtCommandContext* context) {
       OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
   space->appendOdDbEntity(ref.get());
   ref->setLayer(db->getCLAYER());
-  message(tr("Inserted %1 as block \"%2\".").arg(path.toQString(), name));
+  message(Tr::tr("Inserted %1 as block \"%2\".").arg(path.toQString(), name));
   return kKtCmdNormal;
 }

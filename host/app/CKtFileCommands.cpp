@@ -12,11 +12,14 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CKtFileCommands", text); }
+// The texts of this file share one translation context, named where lupdate can see it.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(CKtFileCommands)
+};
 
 int askFileAndSave(CKtCommandContext* context, CKtDocument* doc) {
   QString path;
-  int status = CKtPrompts::askString(context, tr("File name:"), path, false);
+  int status = CKtPrompts::askString(context, Tr::tr("File name:"), path, false);
   if (status != kKtCmdNormal) return status;
   return ktSaveDocument(doc, path.trimmed());
 }
@@ -48,8 +51,9 @@ int ktSaveDocument(CKtDocument* doc, const QString& path) {
   if (suffix.isEmpty()) {
     target += QLatin1String(".dxf");
   } else if (suffix.compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0) {
-    services->message(tr("Cannot save as %1: drawings are saved as DXF; use a .dxf or .dws "
-                         "file name.").arg(path));
+    services->message(Tr::tr("Cannot save as %1: drawings are saved as DXF; use a .dxf or .dws "
+                             "file name.")
+                          .arg(path));
     return kKtCmdError;
   }
   target = QFileInfo(target).absoluteFilePath();
@@ -59,11 +63,12 @@ int ktSaveDocument(CKtDocument* doc, const QString& path) {
     doc->database()->writeDxfFile(CKtString(target).toOdString());
     doc->database()->setFilename(CKtString(target).toOdString());
   } catch (const OdError& e) {
-    services->message(tr("Cannot save %1: %2").arg(target, CKtString(e.description()).toQString()));
+    services->message(
+        Tr::tr("Cannot save %1: %2").arg(target, CKtString(e.description()).toQString()));
     return kKtCmdError;
   }
   doc->setModified(false);
-  services->message(tr("Saved %1.").arg(target));
+  services->message(Tr::tr("Saved %1.").arg(target));
   return kKtCmdNormal;
 }
 
@@ -74,7 +79,7 @@ int CKtCommandNew::Execute(CKtCommandContext*) {
 
 int CKtCommandOpen::Execute(CKtCommandContext* context) {
   QString path;
-  int status = CKtPrompts::askString(context, tr("File name:"), path, false);
+  int status = CKtPrompts::askString(context, Tr::tr("File name:"), path, false);
   if (status != kKtCmdNormal) return status;
   CKtDocument* doc = nullptr;
   {
@@ -82,7 +87,7 @@ int CKtCommandOpen::Execute(CKtCommandContext* context) {
     doc = GetKtSystemServices()->documentManager()->openDocument(CKtString(path.trimmed()));
   }
   if (!doc) return kKtCmdError;
-  message(tr("Opened %1.").arg(doc->fileName().toQString()));
+  message(Tr::tr("Opened %1.").arg(doc->fileName().toQString()));
   return kKtCmdNormal;
 }
 
@@ -104,7 +109,7 @@ int CKtCommandClose::Execute(CKtCommandContext* context) {
   if (doc->isModified()) {
     bool save = true;
     int status = CKtPrompts::askYesNo(
-        context, tr("Save changes to %1? [Yes/No] <Yes>:").arg(doc->title().toQString()), true,
+        context, Tr::tr("Save changes to %1? [Yes/No] <Yes>:").arg(doc->title().toQString()), true,
         save);
     if (status != kKtCmdNormal) return status;
     if (save) {

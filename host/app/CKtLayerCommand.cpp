@@ -14,7 +14,10 @@ using namespace kt::app;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CKtCommandLayer", text); }
+// The texts of this file share one translation context, named where lupdate can see it.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(CKtCommandLayer)
+};
 
 OdDbLayerTablePtr layers(OdDbDatabase* db, OdDb::OpenMode mode = OdDb::kForRead) {
   return OdDbLayerTable::cast(db->getLayerTableId().openObject(mode));
@@ -27,7 +30,7 @@ int askName(CKtCommandContext* context, const QString& prompt, QString& name) {
     if (status != kKtCmdNormal) return status;
     name = name.trimmed();
     if (isValidRecordName(name)) return kKtCmdNormal;
-    if (!CKtPrompts::reject(context, tr("Invalid layer name \"%1\".").arg(name)))
+    if (!CKtPrompts::reject(context, Tr::tr("Invalid layer name \"%1\".").arg(name)))
       return kKtCmdError;
   }
 }
@@ -51,7 +54,7 @@ int CKtCommandLayer::Execute(CKtCommandContext* context) {
   for (;;) {
     QString option;
     int status = CKtPrompts::askKeyword(
-        context, tr("Enter an option [New/Make/Set/Color/Ltype/LWeight/Rename]:"), options,
+        context, Tr::tr("Enter an option [New/Make/Set/Color/Ltype/LWeight/Rename]:"), options,
         option, true);
     if (status != kKtCmdNormal || option.isEmpty()) return status;
     if (option == QLatin1String("New")) status = newLayers(context, db);
@@ -68,7 +71,7 @@ int CKtCommandLayer::Execute(CKtCommandContext* context) {
 int CKtCommandLayer::newLayers(CKtCommandContext* context, OdDbDatabase* db) {
   for (;;) {
     QString answer;
-    int status = CKtPrompts::askString(context, tr("New layer name(s):"), answer, true);
+    int status = CKtPrompts::askString(context, Tr::tr("New layer name(s):"), answer, true);
     if (status != kKtCmdNormal) return status;
     QStringList names = CKtPrompts::splitNames(answer);
     QString bad;
@@ -76,12 +79,12 @@ int CKtCommandLayer::newLayers(CKtCommandContext* context, OdDbDatabase* db) {
       if (!isValidRecordName(n)) bad = n;
     }
     if (!bad.isEmpty()) {
-      if (CKtPrompts::reject(context, tr("Invalid layer name \"%1\".").arg(bad))) continue;
+      if (CKtPrompts::reject(context, Tr::tr("Invalid layer name \"%1\".").arg(bad))) continue;
       return kKtCmdError;
     }
     for (const QString& n : names) {
       if (layers(db)->has(CKtString(n).toOdString())) {
-        message(tr("Layer \"%1\" already exists.").arg(n));
+        message(Tr::tr("Layer \"%1\" already exists.").arg(n));
       } else {
         createLayer(db, n);
       }
@@ -93,12 +96,12 @@ int CKtCommandLayer::newLayers(CKtCommandContext* context, OdDbDatabase* db) {
 int CKtCommandLayer::makeOrSet(CKtCommandContext* context, OdDbDatabase* db, bool create) {
   for (;;) {
     QString name;
-    int status = askName(context, tr("Layer name:"), name);
+    int status = askName(context, Tr::tr("Layer name:"), name);
     if (status != kKtCmdNormal) return status;
     OdDbObjectId id = layers(db)->getAt(CKtString(name).toOdString());
     if (id.isNull() && create) id = createLayer(db, name);
     if (id.isNull()) {
-      if (CKtPrompts::reject(context, tr("Cannot find layer \"%1\".").arg(name))) continue;
+      if (CKtPrompts::reject(context, Tr::tr("Cannot find layer \"%1\".").arg(name))) continue;
       return kKtCmdError;
     }
     db->setCLAYER(id);
@@ -111,13 +114,13 @@ int CKtCommandLayer::changeLayers(CKtCommandContext* context, OdDbDatabase* db,
   QList<OdDbObjectId> ids;
   for (;;) {
     QString answer;
-    int status = CKtPrompts::askString(context, tr("Layer name(s):"), answer, false);
+    int status = CKtPrompts::askString(context, Tr::tr("Layer name(s):"), answer, false);
     if (status != kKtCmdNormal) return status;
     QStringList missing;
     ids = matchRecords(layers(db).get(), CKtPrompts::splitNames(answer), missing);
     if (missing.isEmpty() && !ids.isEmpty()) break;
     QString text = missing.isEmpty() ? answer : missing.join(QLatin1String(", "));
-    if (CKtPrompts::reject(context, tr("Cannot find layer \"%1\".").arg(text))) continue;
+    if (CKtPrompts::reject(context, Tr::tr("Cannot find layer \"%1\".").arg(text))) continue;
     return kKtCmdError;
   }
   for (const OdDbObjectId& id : ids) {
@@ -131,10 +134,11 @@ int CKtCommandLayer::color(CKtCommandContext* context, OdDbDatabase* db) {
   OdCmColor value;
   for (;;) {
     QString answer;
-    int status = CKtPrompts::askString(context, tr("Color (1-255 or name):"), answer, false);
+    int status = CKtPrompts::askString(context, Tr::tr("Color (1-255 or name):"), answer, false);
     if (status != kKtCmdNormal) return status;
     if (parseColor(answer, value)) break;
-    if (!CKtPrompts::reject(context, tr("Invalid color \"%1\".").arg(answer))) return kKtCmdError;
+    if (!CKtPrompts::reject(context, Tr::tr("Invalid color \"%1\".").arg(answer)))
+      return kKtCmdError;
   }
   return changeLayers(context, db, [&](OdDbLayerTableRecord* layer) { layer->setColor(value); });
 }
@@ -143,7 +147,7 @@ int CKtCommandLayer::linetype(CKtCommandContext* context, OdDbDatabase* db) {
   OdDbObjectId linetype;
   for (;;) {
     QString name;
-    int status = CKtPrompts::askString(context, tr("Linetype name:"), name, false);
+    int status = CKtPrompts::askString(context, Tr::tr("Linetype name:"), name, false);
     if (status != kKtCmdNormal) return status;
     name = name.trimmed();
     linetype = symbolTable(db->getLinetypeTableId())->getAt(CKtString(name).toOdString());
@@ -151,10 +155,10 @@ int CKtCommandLayer::linetype(CKtCommandContext* context, OdDbDatabase* db) {
     // would load it.
     if (linetype.isNull() && CKtUtils::LoadLineType(db, {CKtString(name)})) {
       linetype = symbolTable(db->getLinetypeTableId())->getAt(CKtString(name).toOdString());
-      message(tr("Linetype \"%1\" loaded.").arg(name));
+      message(Tr::tr("Linetype \"%1\" loaded.").arg(name));
     }
     if (!linetype.isNull()) break;
-    if (!CKtPrompts::reject(context, tr("Cannot find linetype \"%1\".").arg(name))) {
+    if (!CKtPrompts::reject(context, Tr::tr("Cannot find linetype \"%1\".").arg(name))) {
       return kKtCmdError;
     }
   }
@@ -166,11 +170,12 @@ int CKtCommandLayer::lineWeight(CKtCommandContext* context, OdDbDatabase* db) {
   OdDb::LineWeight weight = OdDb::kLnWtByLwDefault;
   for (;;) {
     QString answer;
-    int status = CKtPrompts::askString(context, tr("Lineweight in mm:"), answer, false);
+    int status = CKtPrompts::askString(context, Tr::tr("Lineweight in mm:"), answer, false);
     if (status != kKtCmdNormal) return status;
     if (parseLineWeight(answer, weight)) break;
-    if (!CKtPrompts::reject(context, tr("Invalid lineweight \"%1\": give millimetres from 0 to "
-                                        "2.11, or Default.").arg(answer))) {
+    if (!CKtPrompts::reject(context, Tr::tr("Invalid lineweight \"%1\": give millimetres from 0 to "
+                                            "2.11, or Default.")
+                                         .arg(answer))) {
       return kKtCmdError;
     }
   }
@@ -182,20 +187,22 @@ int CKtCommandLayer::rename(CKtCommandContext* context, OdDbDatabase* db) {
   OdDbObjectId id;
   for (;;) {
     QString name;
-    int status = CKtPrompts::askString(context, tr("Old layer name:"), name, false);
+    int status = CKtPrompts::askString(context, Tr::tr("Old layer name:"), name, false);
     if (status != kKtCmdNormal) return status;
     id = layers(db)->getAt(CKtString(name.trimmed()).toOdString());
     QString problem;
-    if (id.isNull()) problem = tr("Cannot find layer \"%1\".").arg(name.trimmed());
-    else if (id == db->getLayerZeroId()) problem = tr("Layer 0 cannot be renamed.");
+    if (id.isNull())
+      problem = Tr::tr("Cannot find layer \"%1\".").arg(name.trimmed());
+    else if (id == db->getLayerZeroId())
+      problem = Tr::tr("Layer 0 cannot be renamed.");
     else if (OdDbLayerTableRecord::cast(id.openObject())->isDependent())
-      problem = tr("Layers of external references cannot be renamed.");
+      problem = Tr::tr("Layers of external references cannot be renamed.");
     if (problem.isEmpty()) break;
     if (!CKtPrompts::reject(context, problem)) return kKtCmdError;
   }
   for (;;) {
     QString name;
-    int status = askName(context, tr("New layer name:"), name);
+    int status = askName(context, Tr::tr("New layer name:"), name);
     if (status != kKtCmdNormal) return status;
     OdDbObjectId other = layers(db)->getAt(CKtString(name).toOdString());
     if (other.isNull() || other == id) {
@@ -203,7 +210,7 @@ int CKtCommandLayer::rename(CKtCommandContext* context, OdDbDatabase* db) {
       layer->setName(CKtString(name).toOdString());
       return kKtCmdNormal;
     }
-    if (!CKtPrompts::reject(context, tr("Layer \"%1\" already exists.").arg(name))) {
+    if (!CKtPrompts::reject(context, Tr::tr("Layer \"%1\" already exists.").arg(name))) {
       return kKtCmdError;
     }
   }

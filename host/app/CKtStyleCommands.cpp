@@ -19,7 +19,10 @@ using namespace kt::app;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CKtStyleCommands", text); }
+// The texts of this file share one translation context, named where lupdate can see it.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(CKtStyleCommands)
+};
 
 QString number(double v) { return QString::number(v, 'g', 10); }
 
@@ -32,31 +35,31 @@ int askRecordName(CKtCommandContext* context, const QString& prompt, const QStri
     name = name.trimmed();
     if (name.isEmpty()) name = dflt;
     if (isValidRecordName(name)) return kKtCmdNormal;
-    if (!CKtPrompts::reject(context, tr("Invalid name \"%1\".").arg(name))) return kKtCmdError;
+    if (!CKtPrompts::reject(context, Tr::tr("Invalid name \"%1\".").arg(name))) return kKtCmdError;
   }
 }
 
 int loadLinetypes(CKtCommandContext* context, OdDbDatabase* db) {
   QString answer;
-  int status = CKtPrompts::askString(context, tr("Linetype name(s) to load:"), answer, false);
+  int status = CKtPrompts::askString(context, Tr::tr("Linetype name(s) to load:"), answer, false);
   if (status != kKtCmdNormal) return status;
   QStringList names = CKtPrompts::splitNames(answer);
   QString dflt = db->getMEASUREMENT() == OdDb::kEnglish ? QStringLiteral("inch.lin")
                                                         : QStringLiteral("mm.lin");
   QString file;
-  status = CKtPrompts::askString(context, tr("Linetype file <%1>:").arg(dflt), file, true);
+  status = CKtPrompts::askString(context, Tr::tr("Linetype file <%1>:").arg(dflt), file, true);
   if (status != kKtCmdNormal) return status;
   file = file.trimmed().isEmpty() ? dflt : file.trimmed();
   CKtString path;
   if (!GetKtSystemServices()->findFile(CKtString(file), 0, db, 0, path)) {
-    GetKtSystemServices()->message(tr("Cannot find the linetype file %1.").arg(file));
+    GetKtSystemServices()->message(Tr::tr("Cannot find the linetype file %1.").arg(file));
     return kKtCmdError;
   }
   bool allFound = true;
   for (const QString& name : names) {
     if (name != QLatin1String("*") &&
         symbolTable(db->getLinetypeTableId())->has(CKtString(name).toOdString())) {
-      GetKtSystemServices()->message(tr("Linetype \"%1\" is already loaded.").arg(name));
+      GetKtSystemServices()->message(Tr::tr("Linetype \"%1\" is already loaded.").arg(name));
       continue;
     }
     try {
@@ -78,9 +81,9 @@ int CKtCommandLinetype::Execute(CKtCommandContext* context) {
   OdDbDatabase* db = doc->database();
   for (;;) {
     QString option;
-    int status = CKtPrompts::askKeyword(context, tr("Enter an option [Load/Set]:"),
-                                        {QStringLiteral("Load"), QStringLiteral("Set")}, option,
-                                        true);
+    int status =
+        CKtPrompts::askKeyword(context, Tr::tr("Enter an option [Load/Set]:"),
+                               {QStringLiteral("Load"), QStringLiteral("Set")}, option, true);
     if (status != kKtCmdNormal || option.isEmpty()) return status;
     if (option == QLatin1String("Load")) {
       status = loadLinetypes(context, db);
@@ -89,7 +92,7 @@ int CKtCommandLinetype::Execute(CKtCommandContext* context) {
     }
     for (;;) {
       QString name;
-      status = CKtPrompts::askString(context, tr("Linetype name:"), name, false);
+      status = CKtPrompts::askString(context, Tr::tr("Linetype name:"), name, false);
       if (status != kKtCmdNormal) return status;
       OdDbObjectId id =
           symbolTable(db->getLinetypeTableId())->getAt(CKtString(name.trimmed()).toOdString());
@@ -97,7 +100,7 @@ int CKtCommandLinetype::Execute(CKtCommandContext* context) {
         db->setCELTYPE(id);
         break;
       }
-      if (!CKtPrompts::reject(context, tr("Cannot find linetype \"%1\".").arg(name))) {
+      if (!CKtPrompts::reject(context, Tr::tr("Cannot find linetype \"%1\".").arg(name))) {
         return kKtCmdError;
       }
     }
@@ -110,7 +113,7 @@ int CKtCommandStyle::Execute(CKtCommandContext* context) {
   OdDbDatabase* db = doc->database();
   QString current = recordName(db->getTEXTSTYLE());
   QString name;
-  int status = askRecordName(context, tr("Text style name <%1>:").arg(current), current, name);
+  int status = askRecordName(context, Tr::tr("Text style name <%1>:").arg(current), current, name);
   if (status != kKtCmdNormal) return status;
 
   OdDbObjectId id = symbolTable(db->getTextStyleTableId())->getAt(CKtString(name).toOdString());
@@ -119,27 +122,27 @@ int CKtCommandStyle::Execute(CKtCommandContext* context) {
     created->setName(CKtString(name).toOdString());
     if (created->fileName().isEmpty()) created->setFileName("txt");
     id = symbolTable(db->getTextStyleTableId(), OdDb::kForWrite)->add(created.get());
-    message(tr("Text style \"%1\" created.").arg(name));
+    message(Tr::tr("Text style \"%1\" created.").arg(name));
   }
   OdDbTextStyleTableRecordPtr style =
       OdDbTextStyleTableRecord::cast(id.openObject(OdDb::kForWrite));
   QString font = CKtString(style->fileName()).toQString();
   QString answer;
-  status = CKtPrompts::askString(context, tr("Font file <%1>:").arg(font), answer, true);
+  status = CKtPrompts::askString(context, Tr::tr("Font file <%1>:").arg(font), answer, true);
   if (status != kKtCmdNormal) return status;
   if (!answer.trimmed().isEmpty()) style->setFileName(CKtString(answer.trimmed()).toOdString());
 
   double v = 0;
-  status = CKtPrompts::askNumber(context, tr("Height <%1>:").arg(number(style->textSize())),
+  status = CKtPrompts::askNumber(context, Tr::tr("Height <%1>:").arg(number(style->textSize())),
                                  style->textSize(), 0, 1e10, v);
   if (status != kKtCmdNormal) return status;
   if (v != style->textSize()) style->setTextSize(v);
-  status = CKtPrompts::askNumber(context, tr("Width factor <%1>:").arg(number(style->xScale())),
+  status = CKtPrompts::askNumber(context, Tr::tr("Width factor <%1>:").arg(number(style->xScale())),
                                  style->xScale(), 0.01, 100, v);
   if (status != kKtCmdNormal) return status;
   if (v != style->xScale()) style->setXScale(v);
   double degrees = qRadiansToDegrees(style->obliquingAngle());
-  status = CKtPrompts::askNumber(context, tr("Obliquing angle <%1>:").arg(number(degrees)),
+  status = CKtPrompts::askNumber(context, Tr::tr("Obliquing angle <%1>:").arg(number(degrees)),
                                  degrees, -85, 85, v);
   if (status != kKtCmdNormal) return status;
   if (v != degrees) style->setObliquingAngle(qDegreesToRadians(v));
@@ -160,7 +163,8 @@ int CKtCommandStyle::Execute(CKtCommandContext* context) {
   for (const Flag& f : flags) {
     bool on = ((*style).*f.get)();
     bool yes = on;
-    status = CKtPrompts::askYesNo(context, tr(f.prompt).arg(on ? tr("Yes") : tr("No")), on, yes);
+    status = CKtPrompts::askYesNo(context, Tr::tr(f.prompt).arg(on ? Tr::tr("Yes") : Tr::tr("No")),
+                                  on, yes);
     if (status != kKtCmdNormal) return status;
     if (yes != on) ((*style).*f.set)(yes);
   }
@@ -168,7 +172,7 @@ int CKtCommandStyle::Execute(CKtCommandContext* context) {
   bool annotative = CKtObjectAnnotationContext::IsAnnotative(id);
   bool yes = annotative;
   status = CKtPrompts::askYesNo(
-      context, tr("Annotative? [Yes/No] <%1>:").arg(annotative ? tr("Yes") : tr("No")),
+      context, Tr::tr("Annotative? [Yes/No] <%1>:").arg(annotative ? Tr::tr("Yes") : Tr::tr("No")),
       annotative, yes);
   if (status != kKtCmdNormal) return status;
   if (yes != annotative) CKtObjectAnnotationContext::SetAnnotative(id, yes, false);
@@ -181,21 +185,21 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
   if (!doc) return kKtCmdError;
   OdDbDatabase* db = doc->database();
   QString option;
-  int status = CKtPrompts::askKeyword(context, tr("Enter a dimension style option [Save/Restore]:"),
-                                      {QStringLiteral("Save"), QStringLiteral("Restore")},
-                                      option, true);
+  int status =
+      CKtPrompts::askKeyword(context, Tr::tr("Enter a dimension style option [Save/Restore]:"),
+                             {QStringLiteral("Save"), QStringLiteral("Restore")}, option, true);
   if (status != kKtCmdNormal || option.isEmpty()) return status;
   if (option == QLatin1String("Save")) {
     QString name;
-    status = askRecordName(context, tr("New dimension style name:"), QString(), name);
+    status = askRecordName(context, Tr::tr("New dimension style name:"), QString(), name);
     if (status != kKtCmdNormal) return status;
     OdDbObjectId id = symbolTable(db->getDimStyleTableId())->getAt(CKtString(name).toOdString());
     if (!id.isNull()) {
       bool redefine = false;
       status = CKtPrompts::askYesNo(
           context,
-          tr("Dimension style \"%1\" already exists. Redefine it? [Yes/No] <No>:").arg(name), false,
-          redefine);
+          Tr::tr("Dimension style \"%1\" already exists. Redefine it? [Yes/No] <No>:").arg(name),
+          false, redefine);
       if (status != kKtCmdNormal || !redefine) return status;
     } else {
       OdDbDimStyleTableRecordPtr created = OdDbDimStyleTableRecord::createObject();
@@ -214,12 +218,13 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
   }
   for (;;) {
     QString name;
-    status = CKtPrompts::askString(context, tr("Dimension style name to restore:"), name, false);
+    status =
+        CKtPrompts::askString(context, Tr::tr("Dimension style name to restore:"), name, false);
     if (status != kKtCmdNormal) return status;
     OdDbObjectId id =
         symbolTable(db->getDimStyleTableId())->getAt(CKtString(name.trimmed()).toOdString());
     if (id.isNull()) {
-      if (CKtPrompts::reject(context, tr("Cannot find dimension style \"%1\".").arg(name)))
+      if (CKtPrompts::reject(context, Tr::tr("Cannot find dimension style \"%1\".").arg(name)))
         continue;
       return kKtCmdError;
     }
@@ -240,14 +245,14 @@ int CKtCommandSetVar::Execute(CKtCommandContext* context) {
   QString name;
   OdResBufPtr current;
   for (;;) {
-    int status = CKtPrompts::askString(context, tr("Variable name:"), name, false);
+    int status = CKtPrompts::askString(context, Tr::tr("Variable name:"), name, false);
     if (status != kKtCmdNormal) return status;
     name = name.trimmed().toUpper();
     try {
       current = db->getSysVar(CKtString(name).toOdString());
       break;
     } catch (const OdError&) {
-      if (!CKtPrompts::reject(context, tr("Unknown variable \"%1\".").arg(name)))
+      if (!CKtPrompts::reject(context, Tr::tr("Unknown variable \"%1\".").arg(name)))
         return kKtCmdError;
     }
   }
@@ -259,8 +264,8 @@ int CKtCommandSetVar::Execute(CKtCommandContext* context) {
   }
   for (;;) {
     QString text;
-    int status = CKtPrompts::askString(context, tr("New value for %1 <%2>:").arg(name, shown), text,
-                                       true);
+    int status = CKtPrompts::askString(context, Tr::tr("New value for %1 <%2>:").arg(name, shown),
+                                       text, true);
     if (status != kKtCmdNormal) return status;
     if (text.isEmpty()) return kKtCmdNormal;
     bool ok = true;
@@ -279,7 +284,7 @@ int CKtCommandSetVar::Execute(CKtCommandContext* context) {
     } catch (const OdError& e) {
       GetKtSystemServices()->message(CKtString(e.description()));
     }
-    if (!CKtPrompts::reject(context, tr("Invalid value \"%1\" for %2.").arg(text, name))) {
+    if (!CKtPrompts::reject(context, Tr::tr("Invalid value \"%1\" for %2.").arg(text, name))) {
       return kKtCmdError;
     }
   }

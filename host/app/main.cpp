@@ -6,6 +6,7 @@
 #include "app/CKtScreenshots.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
+#include "kernel/CKtTranslations.h"
 #include "kt_version.h"
 
 #include <QApplication>
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("KtStandards"));
   QApplication::setApplicationDisplayName(QStringLiteral("KtCAD"));
   QApplication::setApplicationVersion(QStringLiteral(KT_VERSION));
+  // Before the first text is made: the help of the command line is translated too.
+  CKtTranslations translations;
+  translations.installForUser();
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QCoreApplication::translate(

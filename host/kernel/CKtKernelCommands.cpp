@@ -23,10 +23,6 @@ OdStaticRxObject<CKtCommandDwgStandardsLine> g_dwgStandardsLine;
 OdStaticRxObject<CKtCommandLoadScript> g_loadScript;
 bool g_registered = false;
 
-QString tr(const char* context, const char* text) {
-  return QCoreApplication::translate(context, text);
-}
-
 int pageOf(const OdResBuf* arguments) {
   for (const OdResBuf* p = arguments; p; p = p->next().get()) {
     int page = 0;
@@ -56,21 +52,23 @@ void ktStandardsConfigurationChanged(CKtDocument* doc) {
 }
 
 const OdString CKtCommandDwgStandards::localName() const {
-  return CKtString(tr("CKtCommandDwgStandards", "DWGSTANDARDS")).toOdString();
+  return CKtString(QCoreApplication::translate("CKtCommandDwgStandards", "DWGSTANDARDS"))
+      .toOdString();
 }
 
 int CKtCommandDwgStandards::Execute(CKtCommandContext* context) {
   CKtSystemServices* services = GetKtSystemServices();
   CKtDocument* doc = context ? context->document() : nullptr;
   if (!doc) {
-    services->message(tr("CKtCommandDwgStandards", "No drawing is open."));
+    services->message(QCoreApplication::translate("CKtCommandDwgStandards", "No drawing is open."));
     return kKtCmdError;
   }
   if (CKtCommandProcessor::instance()->isScriptRunning() ||
       !qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // A dialog would wait for a user that a script does not have.
-    services->message(tr("CKtCommandDwgStandards",
-                         "DWGSTANDARDS opens a dialog; scripts use -DWGSTANDARDS instead."));
+    services->message(QCoreApplication::translate(
+        "CKtCommandDwgStandards",
+        "DWGSTANDARDS opens a dialog; scripts use -DWGSTANDARDS instead."));
     return kKtCmdError;
   }
   CKtDwgStandardsDialog dialog(doc, pageOf(context->requestArguments()), services->mainWindow());
@@ -79,15 +77,16 @@ int CKtCommandDwgStandards::Execute(CKtCommandContext* context) {
 }
 
 const OdString CKtCommandDwgStandardsLine::localName() const {
-  return CKtString(tr("CKtCommandDwgStandardsLine", "-DWGSTANDARDS")).toOdString();
+  return CKtString(QCoreApplication::translate("CKtCommandDwgStandardsLine", "-DWGSTANDARDS"))
+      .toOdString();
 }
 
 int CKtCommandDwgStandardsLine::Execute(CKtCommandContext* context) {
-  const char* cx = "CKtCommandDwgStandardsLine";
   CKtSystemServices* services = GetKtSystemServices();
   CKtDocument* doc = context ? context->document() : nullptr;
   if (!doc) {
-    services->message(tr(cx, "No drawing is open."));
+    services->message(
+        QCoreApplication::translate("CKtCommandDwgStandardsLine", "No drawing is open."));
     return kKtCmdError;
   }
   OdDbDatabase* db = doc->database();
@@ -97,33 +96,50 @@ int CKtCommandDwgStandardsLine::Execute(CKtCommandContext* context) {
                                QStringLiteral("Remove"), QStringLiteral("Clear")};
   for (;;) {
     QString option;
-    int status = CKtPrompts::askKeyword(context, tr(cx, "Enter an option [List/Add/Remove/Clear]:"),
-                                        options, option, true);
+    int status = CKtPrompts::askKeyword(
+        context,
+        QCoreApplication::translate("CKtCommandDwgStandardsLine",
+                                    "Enter an option [List/Add/Remove/Clear]:"),
+        options, option, true);
     if (status != kKtCmdNormal) return status;
     if (option.isEmpty()) break;
     if (option == QLatin1String("List")) {
-      if (files.isEmpty()) services->message(tr(cx, "No standards file is associated."));
+      if (files.isEmpty())
+        services->message(QCoreApplication::translate("CKtCommandDwgStandardsLine",
+                                                      "No standards file is associated."));
       for (int i = 0; i < files.size(); ++i) {
         bool found = !CKtStandardsAssociations::resolve(db, files[i]).isEmpty();
-        services->message(QStringLiteral("%1. %2%3").arg(i + 1).arg(files[i],
-                          found ? QString() : tr(cx, " (not found)")));
+        services->message(
+            QStringLiteral("%1. %2%3")
+                .arg(i + 1)
+                .arg(files[i], found ? QString()
+                                     : QCoreApplication::translate("CKtCommandDwgStandardsLine",
+                                                                   " (not found)")));
       }
     } else if (option == QLatin1String("Clear")) {
       files.clear();
     } else if (option == QLatin1String("Add")) {
       for (;;) {
         QString name;
-        status = CKtPrompts::askString(context, tr(cx, "Standards file name:"), name, false);
+        status = CKtPrompts::askString(
+            context,
+            QCoreApplication::translate("CKtCommandDwgStandardsLine", "Standards file name:"), name,
+            false);
         if (status != kKtCmdNormal) return status;
         QString path = CKtStandardsAssociations::resolve(db, name.trimmed());
         if (path.isEmpty()) {
-          if (CKtPrompts::reject(context, tr(cx, "Cannot find the standards file %1.").arg(name))) {
+          if (CKtPrompts::reject(context,
+                                 QCoreApplication::translate("CKtCommandDwgStandardsLine",
+                                                             "Cannot find the standards file %1.")
+                                     .arg(name))) {
             continue;
           }
           return kKtCmdError;
         }
         if (files.contains(path)) {
-          services->message(tr(cx, "%1 is already associated.").arg(path));
+          services->message(
+              QCoreApplication::translate("CKtCommandDwgStandardsLine", "%1 is already associated.")
+                  .arg(path));
         } else {
           files << path;
         }
@@ -133,7 +149,10 @@ int CKtCommandDwgStandardsLine::Execute(CKtCommandContext* context) {
       for (;;) {
         QString name;
         status = CKtPrompts::askString(
-            context, tr(cx, "Standards file to remove (path, file name or number):"), name, false);
+            context,
+            QCoreApplication::translate("CKtCommandDwgStandardsLine",
+                                        "Standards file to remove (path, file name or number):"),
+            name, false);
         if (status != kKtCmdNormal) return status;
         name = name.trimmed();
         int at = -1;
@@ -147,7 +166,10 @@ int CKtCommandDwgStandardsLine::Execute(CKtCommandContext* context) {
           }
         }
         if (at < 0) {
-          if (CKtPrompts::reject(context, tr(cx, "%1 is not associated.").arg(name))) continue;
+          if (CKtPrompts::reject(context, QCoreApplication::translate("CKtCommandDwgStandardsLine",
+                                                                      "%1 is not associated.")
+                                              .arg(name)))
+            continue;
           return kKtCmdError;
         }
         files.removeAt(at);
@@ -162,25 +184,29 @@ int CKtCommandDwgStandardsLine::Execute(CKtCommandContext* context) {
     services->message(CKtString(e.description()));
     return kKtCmdError;
   }
-  services->message(QCoreApplication::translate(
-      cx, "%n standards file(s) associated with the drawing.", nullptr, files.size()));
+  services->message(QCoreApplication::translate("CKtCommandDwgStandardsLine",
+                                                "%n standards file(s) associated with the drawing.",
+                                                nullptr, files.size()));
   ktStandardsConfigurationChanged(doc);
   return kKtCmdNormal;
 }
 
 const OdString CKtCommandLoadScript::localName() const {
-  return CKtString(tr("CKtCommandLoadScript", "SCRIPT")).toOdString();
+  return CKtString(QCoreApplication::translate("CKtCommandLoadScript", "SCRIPT")).toOdString();
 }
 
 int CKtCommandLoadScript::Execute(CKtCommandContext* context) {
-  const char* cx = "CKtCommandLoadScript";
   CKtSystemServices* services = GetKtSystemServices();
   QString fileName;
-  int status = CKtPrompts::askString(context, tr(cx, "Script file:"), fileName, false);
+  int status = CKtPrompts::askString(
+      context, QCoreApplication::translate("CKtCommandLoadScript", "Script file:"), fileName,
+      false);
   if (status != kKtCmdNormal) return status;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    services->message(tr(cx, "Cannot read the script %1: %2").arg(fileName, file.errorString()));
+    services->message(
+        QCoreApplication::translate("CKtCommandLoadScript", "Cannot read the script %1: %2")
+            .arg(fileName, file.errorString()));
     return kKtCmdError;
   }
   CKtScript script;
@@ -195,8 +221,10 @@ int CKtCommandLoadScript::Execute(CKtCommandContext* context) {
   while (script.next(token)) {
     if (token.expression) {
       if (processor->evaluateExpression(token.text) != kKtCmdNormal) {
-        services->message(tr(cx, "Script %1, line %2: the expression failed.")
-                              .arg(fileName).arg(token.line));
+        services->message(QCoreApplication::translate("CKtCommandLoadScript",
+                                                      "Script %1, line %2: the expression failed.")
+                              .arg(fileName)
+                              .arg(token.line));
         return kKtCmdError;
       }
       continue;
@@ -205,20 +233,31 @@ int CKtCommandLoadScript::Execute(CKtCommandContext* context) {
     if (token.text.trimmed().isEmpty()) continue;
     OdEdCommandPtr command = odedRegCmds()->lookupCmd(CKtString(token.text.trimmed()).toOdString());
     if (command.isNull()) {
-      services->message(tr(cx, "Script %1, line %2: unknown command \"%3\".")
-                            .arg(fileName).arg(token.line).arg(token.text));
+      services->message(QCoreApplication::translate("CKtCommandLoadScript",
+                                                    "Script %1, line %2: unknown command \"%3\".")
+                            .arg(fileName)
+                            .arg(token.line)
+                            .arg(token.text));
       return kKtCmdError;
     }
-    services->message(tr(cx, "Command: %1").arg(token.text));
+    services->message(
+        QCoreApplication::translate("CKtCommandLoadScript", "Command: %1").arg(token.text));
     int result = processor->run(command.get());
     if (result == kKtCmdCancelled) {
-      services->message(tr(cx, "Script %1, line %2: %3 was cancelled (an answer is missing).")
-                            .arg(fileName).arg(script.currentLine()).arg(token.text));
+      services->message(QCoreApplication::translate(
+                            "CKtCommandLoadScript",
+                            "Script %1, line %2: %3 was cancelled (an answer is missing).")
+                            .arg(fileName)
+                            .arg(script.currentLine())
+                            .arg(token.text));
       return kKtCmdError;
     }
     if (result != kKtCmdNormal) {
-      services->message(tr(cx, "Script %1, line %2: %3 failed.")
-                            .arg(fileName).arg(script.currentLine()).arg(token.text));
+      services->message(
+          QCoreApplication::translate("CKtCommandLoadScript", "Script %1, line %2: %3 failed.")
+              .arg(fileName)
+              .arg(script.currentLine())
+              .arg(token.text));
       return kKtCmdError;
     }
   }

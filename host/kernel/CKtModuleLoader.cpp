@@ -17,7 +17,10 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CKtModuleLoader", text); }
+// The texts of this file share one translation context, named where lupdate can see it.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(CKtModuleLoader)
+};
 
 }  // namespace
 
@@ -49,17 +52,18 @@ bool CKtModuleLoader::load(const QString& path) {
   QByteArray file = QFile::encodeName(path);
   void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    report(tr("The standards module was not loaded: %1").arg(QString::fromLocal8Bit(dlerror())));
+    report(
+        Tr::tr("The standards module was not loaded: %1").arg(QString::fromLocal8Bit(dlerror())));
     return false;
   }
   auto create = reinterpret_cast<OdRxCreateModuleFn>(dlsym(handle, "odrxCreateModuleObject"));
   auto version = reinterpret_cast<OdRxGetApiVersionFn>(dlsym(handle, "odrxGetAPIVersion"));
   auto destroy = reinterpret_cast<OdRxDeleteModuleFn>(dlsym(handle, "deleteModuleObject"));
   if (!create || !version || !destroy) {
-    report(tr("%1 is not a module of this host: it lacks the entry point %2.")
-                .arg(path, QLatin1String(!create    ? "odrxCreateModuleObject"
-                                         : !version ? "odrxGetAPIVersion"
-                                                    : "deleteModuleObject")));
+    report(Tr::tr("%1 is not a module of this host: it lacks the entry point %2.")
+               .arg(path, QLatin1String(!create    ? "odrxCreateModuleObject"
+                                        : !version ? "odrxGetAPIVersion"
+                                                   : "deleteModuleObject")));
     dlclose(handle);
     return false;
   }
@@ -67,11 +71,17 @@ bool CKtModuleLoader::load(const QString& path) {
   version(major, minor, majorBuild, minorBuild);
   if (major != kOdApiMajor || minor != kOdApiMinor || majorBuild != kOdApiMajorBuild ||
       minorBuild != kOdApiMinorBuild) {
-    report(tr("%1 was built for interface version %2.%3.%4.%5; this host offers %6.%7.%8.%9. "
-               "The module was not loaded.")
-                .arg(path)
-                .arg(major).arg(minor).arg(majorBuild).arg(minorBuild)
-                .arg(kOdApiMajor).arg(kOdApiMinor).arg(kOdApiMajorBuild).arg(kOdApiMinorBuild));
+    report(Tr::tr("%1 was built for interface version %2.%3.%4.%5; this host offers %6.%7.%8.%9. "
+                  "The module was not loaded.")
+               .arg(path)
+               .arg(major)
+               .arg(minor)
+               .arg(majorBuild)
+               .arg(minorBuild)
+               .arg(kOdApiMajor)
+               .arg(kOdApiMinor)
+               .arg(kOdApiMajorBuild)
+               .arg(kOdApiMinorBuild));
     dlclose(handle);
     return false;
   }
@@ -79,18 +89,19 @@ bool CKtModuleLoader::load(const QString& path) {
   try {
     module = create(handle, CKtString(QFileInfo(path).completeBaseName()).toOdString());
     if (!module) {
-      report(tr("%1 gave no module object; the module was not loaded.").arg(path));
+      report(Tr::tr("%1 gave no module object; the module was not loaded.").arg(path));
       dlclose(handle);
       return false;
     }
     module->initApp();
   } catch (const OdError& e) {
     // A module that failed half-way may have registered things: keep its code mapped.
-    report(
-        tr("The standards module failed to start: %1").arg(CKtString(e.description()).toQString()));
+    report(Tr::tr("The standards module failed to start: %1")
+               .arg(CKtString(e.description()).toQString()));
     return false;
   } catch (const std::exception& e) {
-    report(tr("The standards module failed to start: %1").arg(QString::fromLocal8Bit(e.what())));
+    report(
+        Tr::tr("The standards module failed to start: %1").arg(QString::fromLocal8Bit(e.what())));
     return false;
   }
   m_handle = handle;
@@ -107,7 +118,7 @@ void CKtModuleLoader::unload() {
   try {
     module->uninitApp();
   } catch (const std::exception& e) {
-    report(tr("The standards module failed to stop: %1").arg(QString::fromLocal8Bit(e.what())));
+    report(Tr::tr("The standards module failed to stop: %1").arg(QString::fromLocal8Bit(e.what())));
   }
   m_deleteModuleObject();
   module->deleteModule();

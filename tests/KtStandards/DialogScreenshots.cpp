@@ -5,6 +5,7 @@
 #include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "kernel/CKtSystemServices.h"
+#include "kernel/CKtTranslations.h"
 #include "support/ModuleHarness.h"
 #include "support/StandardsFixtures.h"
 
@@ -26,6 +27,9 @@ void shoot(QWidget* w, const QString& path) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // KTCAD_LANG=de renders the German dialogs.
+  CKtTranslations translations;
+  translations.installForUser();
   QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/images");
   QDir().mkpath(out);
   std::string dir = QDir::tempPath().toStdString() + "/kt-dialog-shots";

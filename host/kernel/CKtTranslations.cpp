@@ -1,0 +1,67 @@
+// Finding and installing the translation files of a language.
+#include "kernel/CKtTranslations.h"
+
+#include "kernel/CKtSystemServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+CKtTranslations::CKtTranslations() = default;
+
+CKtTranslations::~CKtTranslations() {
+  if (!QCoreApplication::instance()) return;
+  for (const auto& t : m_translators) QCoreApplication::removeTranslator(t.get());
+}
+
+QString CKtTranslations::userLanguage() {
+  QString language = qEnvironmentVariable("KTCAD_LANG");
+  // The order in which the C library chooses the language of messages.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (!language.isEmpty()) break;
+    language = qEnvironmentVariable(name);
+  }
+  // "de_DE.UTF-8" and "de_DE@euro" name the same language as "de_DE".
+  language = language.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+  if (language.isEmpty() || language == QLatin1String("C") || language == QLatin1String("POSIX") ||
+      language == QLatin1String("en") || language.startsWith(QLatin1String("en_")))
+    return QString();
+  return language;
+}
+
+int CKtTranslations::install(const QString& language) {
+  if (language.isEmpty() || !QCoreApplication::instance()) return 0;
+  QStringList codes{language};
+  QString base = language.section(QLatin1Char('_'), 0, 0);
+  if (base != language) codes << base;
+  int loaded = 0;
+  auto add = [&](const QString& file) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(file) || !QCoreApplication::installTranslator(translator.get()))
+      return;
+    m_translators.push_back(std::move(translator));
+    ++loaded;
+  };
+  const QString translations = QStringLiteral("translations");
+  for (const QString& folder : GetKtSystemServices()->packageFolders(translations)) {
+    QDir dir(folder);
+    for (const QString& code : codes) {
+      QStringList files = dir.entryList({QStringLiteral("*_%1.qm").arg(code)}, QDir::Files);
+      for (const QString& f : files) add(dir.filePath(f));
+      if (!files.isEmpty()) break;
+    }
+  }
+  // Qt's own texts (the standard buttons' "Cancel", "Close") when Qt's translations are
+  // installed; without them those few stay in English.
+  QDir qt(QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+  for (const QString& code : codes) {
+    QString file = qt.filePath(QStringLiteral("qtbase_%1.qm").arg(code));
+    if (QFileInfo::exists(file)) {
+      add(file);
+      break;
+    }
+  }
+  return loaded;
+}

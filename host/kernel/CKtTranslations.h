@@ -1,0 +1,34 @@
+// The translations of the programs' texts into the user's language.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QTranslator;
+
+/// Installs translators for one language into the running application and removes them
+/// again when it goes. Texts whose translation is missing stay in English; nothing else
+/// changes (kinds and ids never come from texts, so results are the same in any language).
+class CKtTranslations {
+ public:
+  CKtTranslations();
+  ~CKtTranslations();
+  CKtTranslations(const CKtTranslations&) = delete;
+  CKtTranslations& operator=(const CKtTranslations&) = delete;
+
+  /// The language the user asks for: KTCAD_LANG when set ("de", "de_DE"), else the system
+  /// locale's (LC_ALL, LC_MESSAGES, LANG). "C", "POSIX" and English mean none: "".
+  static QString userLanguage();
+  /// Loads every translation file of `language` ("de_DE" falls back to "de") from the
+  /// installation's translations folders, and Qt's own for its standard buttons. Needs an
+  /// application object. Returns the number of files loaded: 0 for "" or English, or when
+  /// none is installed for that language.
+  int install(const QString& language);
+  /// Loads the translations of userLanguage().
+  int installForUser() { return install(userLanguage()); }
+
+ private:
+  std::vector<std::unique_ptr<QTranslator>> m_translators;
+};

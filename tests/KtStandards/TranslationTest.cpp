@@ -1,0 +1,140 @@
+// The check and the Verify Standards dialog in German: German texts, the same results.
+#include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/dialogs/CKtVerifyStandards.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "kernel/CKtSystemServices.h"
+#include "kernel/CKtTranslations.h"
+#include "support/ModuleHarness.h"
+#include "support/StandardsFixtures.h"
+#include "support/TestData.h"
+#include "ui_CKtVerifyStandards.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kt::test;
+
+namespace {
+
+// What a verification found, told by values only: what a translation must not change.
+struct Found {
+  CKtStdsError::Kind kind;
+  QString object;
+  int recommended;
+  int candidates;
+  bool operator==(const Found& o) const {
+    return kind == o.kind && object == o.object && recommended == o.recommended &&
+           candidates == o.candidates;
+  }
+};
+
+std::vector<Found> found(const OdArray<CKtVerifyStandardsInfo>& entries) {
+  std::vector<Found> out;
+  for (const CKtVerifyStandardsInfo& e : entries) {
+    out.push_back({e.getError()->kind(), e.getError()->objectName().toQString(),
+                   e.getRecommendedFixIdx(), static_cast<int>(e.getFixArray().size())});
+  }
+  return out;
+}
+
+class TranslationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApplication();
+    dir = scratchDir("translation");
+    useFreshSettings(dir);
+    GetKtSystemServices()->standardsSettings()->setAutomaticFix(false);
+    module.reset(new LoadedModule);
+    std::string standards = saveStandards(dir, "office.dxf", {{"A", 1}, {"E", 4}});
+    OdDbDatabasePtr db = makeDrawing({{"A", 2}, {"B", 5}});
+    associate(db, {standards});
+    doc = openDocument(db);
+  }
+  void TearDown() override {
+    closeAllDocuments();
+    module.reset();
+  }
+  OdArray<CKtVerifyStandardsInfo> verify() {
+    OdArray<CKtVerifyStandardsInfo> entries;
+    auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
+    EXPECT_EQ(CKtPassResult::Ran, manager->collectViolations(doc->database(), {}, entries));
+    return entries;
+  }
+
+  std::string dir;
+  std::unique_ptr<LoadedModule> module;
+  CKtDocument* doc = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TranslationTest, InGermanTheCheckAndTheDialogSpeakGermanAndFindTheSame) {
+  OdArray<CKtVerifyStandardsInfo> english = verify();
+  ASSERT_EQ(2u, english.size());  // A's colour, B's name
+  EXPECT_EQ("Layer properties are non-standard.",
+            english[0].getError()->errorMessage().toQString());
+
+  CKtTranslations german;
+  ASSERT_GE(german.install(QStringLiteral("de_DE")), 2) << "the module's and the host's files";
+  OdArray<CKtVerifyStandardsInfo> entries = verify();
+  EXPECT_EQ(found(english), found(entries));
+  ASSERT_EQ(2u, entries.size());
+  EXPECT_EQ("Layer-Eigenschaften entsprechen nicht dem Standard.",
+            entries[0].getError()->errorMessage().toQString());
+  EXPECT_EQ("Layer-Name entspricht nicht dem Standard.",
+            entries[1].getError()->errorMessage().toQString());
+
+  {
+    CKtVerifyStandards d(nullptr);
+    d.setErrorInfoList(entries);
+    d.show();
+    QTest::qWait(20);
+    EXPECT_EQ("Standards überprüfen", d.windowTitle());
+    EXPECT_EQ("  Layer-Eigenschaften entsprechen nicht dem Standard.",
+              d.form()->ProblemDescLabel->text());
+    EXPECT_EQ("Korrigieren", d.form()->FixIssueButton->text());
+    QTableWidget* preview = d.form()->PreviewChangesTableWidget;
+    ASSERT_EQ(1, preview->rowCount());
+    EXPECT_EQ("Linienfarbe", preview->item(0, 0)->text());
+    // The fix works on values, not on the texts it shows: A gets the standard colour.
+    QTest::mouseClick(d.form()->FixIssueButton, Qt::LeftButton);
+    EXPECT_TRUE(d.getErrorInfoList()[0].getIsManualFixed());
+  }
+  OdDbLayerTableRecordPtr a = layerId(doc->database(), "A").openObject();
+  ASSERT_FALSE(a.isNull());
+  EXPECT_EQ(1, a->color().colorIndex());
+}
+
+TEST(TranslationLanguageTest, TheUserLanguageComesFromKtcadLangElseTheLocale) {
+  struct Case {
+    const char* id;
+    const char* ktcadLang;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* expected;
+  } cases[] = {
+      {"ktcad-lang-wins", "de", "C", "", "", "de"},
+      {"region-and-codeset", "de_AT.UTF-8", "", "", "", "de_AT"},
+      {"lc-all-before-lang", "", "de_DE.UTF-8", "", "fr_FR", "de_DE"},
+      {"lc-messages-before-lang", "", "", "de_CH", "fr_FR", "de_CH"},
+      {"lang-last", "", "", "", "de_DE@euro", "de_DE"},
+      {"c-none", "", "C", "", "de_DE", ""},
+      {"posix-none", "", "POSIX", "", "", ""},
+      {"english-none", "en_GB", "", "", "", ""},
+      {"nothing-set-none", "", "", "", "", ""},
+  };
+  const char* names[] = {"KTCAD_LANG", "LC_ALL", "LC_MESSAGES", "LANG"};
+  QByteArray saved[4];
+  for (int i = 0; i < 4; ++i) saved[i] = qgetenv(names[i]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const char* values[] = {c.ktcadLang, c.lcAll, c.lcMessages, c.lang};
+    for (int i = 0; i < 4; ++i) qputenv(names[i], values[i]);
+    EXPECT_EQ(c.expected, CKtTranslations::userLanguage());
+  }
+  for (int i = 0; i < 4; ++i) qputenv(names[i], saved[i]);
+}

@@ -1,0 +1,289 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>CKtCommand</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+</context>
+<context>
+    <name>CKtCommandDrawingStandards</name>
+    <message>
+        <source>DRAWINGSTANDARDS</source>
+        <comment>Command Name: Needs to be unique and all uppercase.</comment>
+        <translation>DRAWINGSTANDARDS</translation>
+    </message>
+</context>
+<context>
+    <name>CKtCommandVerifyStandards</name>
+    <message>
+        <source>VERIFYSTANDARDS</source>
+        <comment>Command Name: Needs to be unique and all uppercase.</comment>
+        <translation>VERIFYSTANDARDS</translation>
+    </message>
+</context>
+<context>
+    <name>CKtLayerPluginImpl</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>LineColor</source>
+        <translation>Linienfarbe</translation>
+    </message>
+    <message>
+        <source>LineWeight</source>
+        <translation>Linienstärke</translation>
+    </message>
+    <message>
+        <source>LineStyle</source>
+        <translation>Linientyp</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>Verifies that names and properties of layers in a drawing match those in an associated standards file.</source>
+        <translation>Prüft, ob Namen und Eigenschaften der Layer einer Zeichnung mit denen einer zugeordneten Standarddatei übereinstimmen.</translation>
+    </message>
+</context>
+<context>
+    <name>CKtMissingStandardsFileDlg</name>
+    <message>
+        <source>One or more standards files associated with the current drawing could not be located.</source>
+        <translation>Eine oder mehrere der aktuellen Zeichnung zugeordnete Standarddateien wurden nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Run standards files association</source>
+        <translation>Standarddateien zuordnen</translation>
+    </message>
+</context>
+<context>
+    <name>CKtNoDwgCategoriesSelectedDlg</name>
+    <message>
+        <source>Currently no drawing category is checked.</source>
+        <translation>Zurzeit ist keine Zeichnungskategorie ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Run drawing categories</source>
+        <translation>Zeichnungskategorien wählen</translation>
+    </message>
+</context>
+<context>
+    <name>CKtNoStandardsFileDlg</name>
+    <message>
+        <source>The current drawing has no associated standards file.</source>
+        <translation>Der aktuellen Zeichnung ist keine Standarddatei zugeordnet.</translation>
+    </message>
+    <message>
+        <source>Run standards files association</source>
+        <translation>Standarddateien zuordnen</translation>
+    </message>
+</context>
+<context>
+    <name>CKtStandardViolationMessage</name>
+    <message>
+        <source>Standard Violation</source>
+        <translation>Standardverletzung</translation>
+    </message>
+    <message>
+        <source>Standard violation: the previous operation created an object that is not in accordance with standards.</source>
+        <translation>Standardverletzung: Der letzte Vorgang hat ein Objekt erzeugt, das nicht den Standards entspricht.</translation>
+    </message>
+    <message>
+        <source>Run standards verification</source>
+        <translation>Standards überprüfen</translation>
+    </message>
+    <message>
+        <source>Keep object unchanged</source>
+        <translation>Objekt unverändert lassen</translation>
+    </message>
+</context>
+<context>
+    <name>CKtStandardsPluginImpl</name>
+    <message>
+        <source>Layer</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>%1 name is non-standard.</source>
+        <translation>%1-Name entspricht nicht dem Standard.</translation>
+    </message>
+    <message>
+        <source>%1 properties are non-standard.</source>
+        <translation>%1-Eigenschaften entsprechen nicht dem Standard.</translation>
+    </message>
+    <message>
+        <source>The standards file %1 cannot be read.</source>
+        <translation>Die Standarddatei %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The linetype %1 is neither in the standards file nor in a linetype file.</source>
+        <translation>Der Linientyp %1 ist weder in der Standarddatei noch in einer Linientypdatei enthalten.</translation>
+    </message>
+</context>
+<context>
+    <name>CKtStdsManagerImpl</name>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+</context>
+<context>
+    <name>CKtVerfiyCompleteMessage</name>
+    <message>
+        <source>Verification Summary</source>
+        <translation>Zusammenfassung der Überprüfung</translation>
+    </message>
+    <message>
+        <source>Drawing verification is complete.</source>
+        <translation>Die Zeichnung ist überprüft.</translation>
+    </message>
+    <message>
+        <source>Summary:</source>
+        <translation>Zusammenfassung:</translation>
+    </message>
+    <message>
+        <source>Standards violations:</source>
+        <translation>Standardverletzungen:</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;number&gt;&gt;</source>
+        <translation>&lt;&lt;number&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Fixed automatically:</source>
+        <translation>Automatisch korrigiert:</translation>
+    </message>
+    <message>
+        <source>Fixed manually:</source>
+        <translation>Manuell korrigiert:</translation>
+    </message>
+    <message>
+        <source>Ignored in current verification:</source>
+        <translation>In dieser Überprüfung ignoriert:</translation>
+    </message>
+</context>
+<context>
+    <name>CKtVerifyStandards</name>
+    <message>
+        <source>Verify Standards</source>
+        <translation>Standards überprüfen</translation>
+    </message>
+    <message>
+        <source>Standard violation:</source>
+        <translation>Standardverletzung:</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;Object&gt;&gt;:</source>
+        <translation>&lt;&lt;Object&gt;&gt;:</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;ObjectName&gt;&gt;</source>
+        <translation>&lt;&lt;ObjectName&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;ProblemDescription&gt;&gt;</source>
+        <translation>&lt;&lt;ProblemDescription&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Ersetzen durch:</translation>
+    </message>
+    <message>
+        <source>Preview of changes</source>
+        <translation>Vorschau der Änderungen</translation>
+    </message>
+    <message>
+        <source>Ignore this standards violation</source>
+        <translation>Diese Standardverletzung ignorieren</translation>
+    </message>
+    <message>
+        <source>Ignored by:</source>
+        <translation>Ignoriert von:</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;OS login name&gt;&gt;</source>
+        <translation>&lt;&lt;OS login name&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Optionen...</translation>
+    </message>
+    <message>
+        <source>Fix</source>
+        <translation>Korrigieren</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Object Name</source>
+        <translation>Objektname</translation>
+    </message>
+    <message>
+        <source>Standards File</source>
+        <translation>Standarddatei</translation>
+    </message>
+    <message>
+        <source>Property</source>
+        <translation>Eigenschaft</translation>
+    </message>
+    <message>
+        <source>Current Value</source>
+        <translation>Aktueller Wert</translation>
+    </message>
+    <message>
+        <source>Standard Value</source>
+        <translation>Standardwert</translation>
+    </message>
+    <message>
+        <source>There are no standards files associated with the current drawing.</source>
+        <translation>Der aktuellen Zeichnung sind keine Standarddateien zugeordnet.</translation>
+    </message>
+    <message>
+        <source>The ignore mark could not be written: %1</source>
+        <translation>Die Ignorieren-Markierung konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>the object no longer exists in the drawing</source>
+        <translation>das Objekt ist nicht mehr in der Zeichnung vorhanden</translation>
+    </message>
+    <message>
+        <source>VerifyStandards command cannot continue due to changes done under standards files list or drawing categories to be verified. Restart command to verify drawing using new standards settings.</source>
+        <translation>Der Befehl VERIFYSTANDARDS kann nicht fortgesetzt werden, weil die Liste der Standarddateien oder die zu prüfenden Zeichnungskategorien geändert wurden. Starten Sie den Befehl erneut, um die Zeichnung mit den neuen Standardeinstellungen zu prüfen.</translation>
+    </message>
+</context>
+<context>
+    <name>Cache</name>
+    <message>
+        <source>The fix has no standard values to apply.</source>
+        <translation>Die Korrektur enthält keine Standardwerte, die angewendet werden könnten.</translation>
+    </message>
+    <message>
+        <source>The record is no longer in the drawing.</source>
+        <translation>Der Eintrag ist nicht mehr in der Zeichnung vorhanden.</translation>
+    </message>
+    <message>
+        <source>The fix did not change the drawing.</source>
+        <translation>Die Korrektur hat die Zeichnung nicht geändert.</translation>
+    </message>
+    <message>
+        <source>%1 objects still use the old record.</source>
+        <translation>%1 Objekte verwenden noch den alten Eintrag.</translation>
+    </message>
+    <message>
+        <source>The old record is still in the drawing.</source>
+        <translation>Der alte Eintrag ist noch in der Zeichnung vorhanden.</translation>
+    </message>
+    <message>
+        <source>The record still differs from the standards after the fix.</source>
+        <translation>Der Eintrag weicht nach der Korrektur noch immer von den Standards ab.</translation>
+    </message>
+</context>
+</TS>
