@@ -199,6 +199,8 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
     g.kind = kHatch;
   } else if (is("DIMENSION")) {
     g.kind = kDimension;
+  } else if (is("BLOCK")) {
+    g.kind = kBlockBegin;
   } else {
     return g;
   }
@@ -311,6 +313,10 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
         break;
       case kDimension:
         if (t.code == 2) blockName = t.value;
+        break;
+      case kBlockBegin:
+        if (t.code == 10) g.position.x = number(t);
+        else if (t.code == 20) g.position.y = number(t);
         break;
       case kNone:
         break;

@@ -47,6 +47,7 @@ struct DbEntityGeometry {
     kInsert,     ///< `block`, `position`, `scaleX/Y`, `rotation`, columns and rows
     kHatch,      ///< boundary `loops` (arcs and ellipse edges given as bulged vertices)
     kDimension,  ///< `block`: the anonymous block that draws it
+    kBlockBegin, ///< BLOCK: `position` is the block's base point
   };
   Kind kind = kNone;
 

@@ -32,6 +32,17 @@ DbEntityGeometry firstEntity(OdDbDatabase* db) {
   return DbEntityGeometry::read(*it->entity());
 }
 
+// The BLOCK entity of a block, its base point moved to (2.5, 0).
+DbEntityGeometry blockBegin(OdDbDatabase* db, const char* name) {
+  OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
+  OdDbBlockTableRecordPtr block = blocks->getAt(name).openObject();
+  OdDbEntityPtr begin = block->getBlockBeginId().openObject(OdDb::kForWrite);
+  for (kt::dxf::Tag& t : begin->tags()) {
+    if (t.code == 10) t.value = "2.5";
+  }
+  return DbEntityGeometry::read(*begin);
+}
+
 struct Case {
   const char* id;
   const char* dxf;
@@ -154,13 +165,15 @@ TEST(DbEntityGeometryTest, ReadsEachDrawnType) {
          EXPECT_NEAR(g.loops[1].vertices[1].p.x, 2.0, 1e-12) << "the arc starts at 0 degrees";
          EXPECT_NEAR(g.loops[1].vertices[1].bulge, 1.0, 1e-12);
        }},
+      {"GEO-block-base-point", nullptr, DbEntityGeometry::kBlockBegin,
+       [](const DbEntityGeometry& g) { EXPECT_EQ(g.position.x, 2.5); }},
       {"GEO-solid-not-read", "SOLID\n  8\n0\n 10\n0\n 20\n0\n", DbEntityGeometry::kNone,
        [](const DbEntityGeometry&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    OdDbDatabasePtr db = drawingWith(c.dxf);
-    DbEntityGeometry g = firstEntity(db);
+    OdDbDatabasePtr db = drawingWith(c.dxf ? c.dxf : "LINE\n  8\n0\n");
+    DbEntityGeometry g = c.dxf ? firstEntity(db) : blockBegin(db, "DOOR");
     EXPECT_EQ(g.kind, c.kind);
     if (g.kind == c.kind) c.check(g);
   }
