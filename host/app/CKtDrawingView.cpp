@@ -1,104 +1,146 @@
-// The page of one drawing: filling the record tables from the drawing.
+// The page of one drawing: header, record browser, drawing canvas with its layout tabs.
 #include "app/CKtDrawingView.h"
 
-#include "app/CKtRecordTools.h"
+#include "app/CKtDrawingCanvas.h"
+#include "app/CKtRecordBrowser.h"
+#include "app/CKtSceneBuilder.h"
+#include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
-#include "db/OdDbDimStyleTableRecord.h"
+#include "db/OdDbDatabaseReactor.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbLinetypeTableRecord.h"
-#include "db/OdDbTextStyleTableRecord.h"
 #include "db/OdError.h"
 #include "kernel/CKtDocument.h"
-#include "kernel/CKtUtils.h"
+#include "kernel/CKtString.h"
 
-#include <QCoreApplication>
-#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
-#include <QTabWidget>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
-#include <QtMath>
 
-using namespace kt::app;
+/// Tells the page what kind of object a command or a fix changed.
+class CKtDrawingView::Watcher : public OdDbDatabaseReactor {
+ public:
+  Watcher(CKtDrawingView* view, OdDbDatabase* db) : m_view(view), m_db(db) {
+    if (m_db) m_db->addReactor(this);
+  }
+  ~Watcher() override {
+    if (m_db) m_db->removeReactor(this);
+  }
+  void addRef() const override {}
+  void release() const override {}
 
-namespace {
+  void objectAppended(const OdDbDatabase*, const OdDbObject* obj) override { note(obj); }
+  void objectModified(const OdDbDatabase*, const OdDbObject* obj) override { note(obj); }
+  void objectErased(const OdDbDatabase*, const OdDbObject* obj, bool) override { note(obj); }
+  void headerSysVarChanged(const OdDbDatabase*, const OdString& name) override {
+    if (odNameKey(name.utf8()) == odNameKey("LTSCALE")) m_view->changed(false);
+  }
+  void goodbye(const OdDbDatabase*) override { m_db = nullptr; }
 
-QTableWidget* makeTable(const QStringList& headers) {
-  auto* t = new QTableWidget;
-  t->setColumnCount(headers.size());
-  t->setHorizontalHeaderLabels(headers);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  t->setSelectionBehavior(QAbstractItemView::SelectRows);
-  t->setAlternatingRowColors(true);
-  t->verticalHeader()->hide();
-  t->horizontalHeader()->setStretchLastSection(true);
-  t->setSortingEnabled(false);
-  return t;
-}
-
-QIcon swatch(const OdCmColor& color) {
-  QPixmap pm(12, 12);
-  uint32_t rgb = color.rgb();
-  pm.fill(QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-  QPainter p(&pm);
-  p.setPen(Qt::black);
-  p.drawRect(0, 0, 11, 11);
-  return QIcon(pm);
-}
-
-QString yesNo(bool v) {
-  return v ? QCoreApplication::translate("CKtDrawingView", "Yes")
-           : QCoreApplication::translate("CKtDrawingView", "No");
-}
-
-QString num(double v) { return QString::number(v, 'g', 6); }
-
-void setRow(QTableWidget* t, int row, const QStringList& cells, bool current) {
-  for (int c = 0; c < cells.size(); ++c) {
-    auto* item = new QTableWidgetItem(cells[c]);
-    if (current) {
-      QFont f = item->font();
-      f.setBold(true);
-      item->setFont(f);
+ private:
+  void note(const OdDbObject* obj) {
+    if (dynamic_cast<const OdDbEntity*>(obj) || dynamic_cast<const OdDbBlockTableRecord*>(obj)) {
+      m_view->changed(true);
+    } else if (dynamic_cast<const OdDbLayerTableRecord*>(obj) ||
+               dynamic_cast<const OdDbLinetypeTableRecord*>(obj)) {
+      m_view->changed(false);
     }
-    t->setItem(row, c, item);
   }
-}
+  CKtDrawingView* m_view;
+  OdDbDatabase* m_db;
+};
 
-template <class F>
-void eachRecord(const OdDbObjectId& tableId, F f) {
-  OdSmartPtr<OdDbSymbolTable> table = symbolTable(tableId);
-  if (table.isNull()) return;
-  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
-    f(it->getRecordId());
-  }
-}
-
-}  // namespace
-
-CKtDrawingView::CKtDrawingView(CKtDocument* doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
+CKtDrawingView::CKtDrawingView(CKtDocument* doc, QWidget* parent)
+    : QWidget(parent), m_doc(doc) {
   auto* layout = new QVBoxLayout(this);
   m_header = new QLabel;
   m_header->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(m_header);
-  m_tables = new QTabWidget;
-  m_layers = makeTable({tr("Name"), tr("On"), tr("Frozen"), tr("Locked"), tr("Plot"), tr("Color"),
-                        tr("Linetype"), tr("Lineweight")});
-  m_linetypes = makeTable({tr("Name"), tr("Description"), tr("Dashes"), tr("Pattern length")});
-  m_textStyles = makeTable({tr("Name"), tr("Font file"), tr("Big font"), tr("Height"),
-                            tr("Width factor"), tr("Obliquing"), tr("Backwards"),
-                            tr("Upside down"), tr("Vertical"), tr("Annotative")});
-  m_dimStyles = makeTable({tr("Name"), tr("Annotative"), tr("Text style"), tr("Text height"),
-                           tr("Arrow size"), tr("Overall scale"), tr("Extension"), tr("Offset"),
-                           tr("Gap"), tr("Decimals")});
-  m_tables->addTab(m_layers, tr("Layers"));
-  m_tables->addTab(m_linetypes, tr("Linetypes"));
-  m_tables->addTab(m_textStyles, tr("Text Styles"));
-  m_tables->addTab(m_dimStyles, tr("Dimension Styles"));
-  layout->addWidget(m_tables);
+
+  auto* split = new QSplitter(Qt::Horizontal);
+  split->setObjectName(QStringLiteral("drawingSplitter"));
+  m_browser = new CKtRecordBrowser(doc);
+  split->addWidget(m_browser);
+
+  auto* drawing = new QWidget;
+  auto* drawingLayout = new QVBoxLayout(drawing);
+  drawingLayout->setContentsMargins(0, 0, 0, 0);
+  drawingLayout->setSpacing(2);
+  auto* tools = new QHBoxLayout;
+  m_canvas = new CKtDrawingCanvas;
+  auto tool = [&](const QString& text, const QString& tip, auto slot) {
+    auto* b = new QToolButton;
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, m_canvas, slot);
+    tools->addWidget(b);
+  };
+  tool(tr("Extents"), tr("Zoom to the drawing's extents (or double-click the middle button)"),
+       &CKtDrawingCanvas::zoomExtents);
+  tool(tr("Window"), tr("Zoom to a rectangle: drag it next (or drag with Shift)"),
+       &CKtDrawingCanvas::zoomWindow);
+  tool(tr("In"), tr("Zoom in (or turn the wheel)"), [this] { m_canvas->zoomBy(1.5); });
+  tool(tr("Out"), tr("Zoom out (or turn the wheel)"), [this] { m_canvas->zoomBy(1 / 1.5); });
+  tools->addStretch(1);
+  drawingLayout->addLayout(tools);
+  drawingLayout->addWidget(m_canvas, 1);
+  auto* bottom = new QHBoxLayout;
+  m_layoutTabs = new QTabBar;
+  m_layoutTabs->setObjectName(QStringLiteral("layoutTabs"));
+  m_layoutTabs->setShape(QTabBar::RoundedSouth);
+  m_layoutTabs->setDrawBase(false);
+  m_layoutTabs->setFocusPolicy(Qt::NoFocus);
+  bottom->addWidget(m_layoutTabs);
+  m_status = new QLabel;
+  m_status->setObjectName(QStringLiteral("drawingStatus"));
+  bottom->addWidget(m_status, 1);
+  drawingLayout->addLayout(bottom);
+  split->addWidget(drawing);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
+  layout->addWidget(split, 1);
+
+  m_watcher = std::make_unique<Watcher>(this, doc ? doc->database() : nullptr);
+  connect(m_layoutTabs, &QTabBar::currentChanged, this, [this] {
+    m_entitiesDirty = true;
+    refresh();
+  });
+  connect(m_browser->layers(), &QTableWidget::itemSelectionChanged, this,
+          &CKtDrawingView::layerSelected);
+  connect(m_canvas, &CKtDrawingCanvas::cursorMoved, this, [this](const QPointF& p) {
+    m_status->setText(statusText() + QStringLiteral("   %1, %2").arg(p.x(), 0, 'f', 2)
+                                                              .arg(p.y(), 0, 'f', 2));
+  });
+  fillLayoutTabs();
   refresh();
+}
+
+CKtDrawingView::~CKtDrawingView() = default;
+
+QTabWidget* CKtDrawingView::tables() const { return m_browser->tables(); }
+QTableWidget* CKtDrawingView::layers() const { return m_browser->layers(); }
+QTableWidget* CKtDrawingView::linetypes() const { return m_browser->linetypes(); }
+QTableWidget* CKtDrawingView::textStyles() const { return m_browser->textStyles(); }
+QTableWidget* CKtDrawingView::dimStyles() const { return m_browser->dimStyles(); }
+
+void CKtDrawingView::changed(bool entities) {
+  (entities ? m_entitiesDirty : m_stylesDirty) = true;
+  // Fixes run inside a dialog: show them once its event loop runs again.
+  if (m_refreshQueued) return;
+  m_refreshQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_refreshQueued = false;
+    refresh();
+  });
 }
 
 void CKtDrawingView::refresh() {
@@ -111,89 +153,93 @@ void CKtDrawingView::refresh() {
                                file.isEmpty() ? tr("(not saved yet)") : file.toHtmlEscaped())
                           .arg(static_cast<int>(db->version()))
                           .arg(CKtString(db->codePageName()).toQString()));
-    fillLayers();
-    fillLinetypes();
-    fillTextStyles();
-    fillDimStyles();
+    m_browser->refresh();
+    if (m_entitiesDirty) {
+      rebuildScene();
+    } else if (m_stylesDirty) {
+      restyleScene();
+    }
   } catch (const OdError& e) {
     m_header->setText(tr("This drawing cannot be shown: %1")
                           .arg(CKtString(e.description()).toQString().toHtmlEscaped()));
   }
 }
 
-void CKtDrawingView::fillLayers() {
-  OdDbDatabase* db = m_doc->database();
-  m_layers->setRowCount(0);
-  OdDbObjectId current = db->getCLAYER();
-  eachRecord(db->getLayerTableId(), [&](const OdDbObjectId& id) {
-    OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::cast(id.openObject());
-    if (l.isNull()) return;
-    int row = m_layers->rowCount();
-    m_layers->insertRow(row);
-    setRow(m_layers, row,
-           {CKtString(l->getName()).toQString(), yesNo(!l->isOff()), yesNo(l->isFrozen()),
-            yesNo(l->isLocked()), yesNo(l->isPlottable()),
-            CKtString(l->color().colorNameForDisplay()).toQString(),
-            CKtString(l->linetypeName()).toQString(), lineWeightText(l->lineWeight())},
-           id == current);
-    m_layers->item(row, 5)->setIcon(swatch(l->color()));
-  });
-  m_layers->resizeColumnsToContents();
+const CKtDrawingScene* CKtDrawingView::scene() {
+  if (m_entitiesDirty) refresh();
+  return m_scene.get();
 }
 
-void CKtDrawingView::fillLinetypes() {
-  OdDbDatabase* db = m_doc->database();
-  m_linetypes->setRowCount(0);
-  OdDbObjectId current = db->getCELTYPE();
-  eachRecord(db->getLinetypeTableId(), [&](const OdDbObjectId& id) {
-    OdDbLinetypeTableRecordPtr lt = OdDbLinetypeTableRecord::cast(id.openObject());
-    if (lt.isNull()) return;
-    int row = m_linetypes->rowCount();
-    m_linetypes->insertRow(row);
-    setRow(m_linetypes, row,
-           {CKtString(lt->getName()).toQString(), CKtString(lt->comments()).toQString(),
-            QString::number(lt->numDashes()), num(lt->patternLength())},
-           id == current);
-  });
-  m_linetypes->resizeColumnsToContents();
+void CKtDrawingView::fillLayoutTabs() {
+  OdDbDatabase* db = m_doc ? m_doc->database() : nullptr;
+  const QSignalBlocker quiet(m_layoutTabs);
+  while (m_layoutTabs->count() > 0) m_layoutTabs->removeTab(0);
+  m_layoutIds.clear();
+  if (!db) return;
+  m_layoutTabs->addTab(tr("Model"));
+  m_layoutIds.push_back(db->getModelSpaceId());
+  // Paper-space layouts by the names their LAYOUT objects give, in the dictionary's order.
+  OdDbObjectId dictId = db->getNamedObjectsDictionaryId();
+  OdDbDictionaryPtr root = OdDbDictionary::cast(dictId.openObject());
+  if (root.isNull()) return;
+  OdDbDictionaryPtr layouts = OdDbDictionary::cast(root->getAt("ACAD_LAYOUT").openObject());
+  if (layouts.isNull()) return;
+  for (const auto& entry : layouts->entries()) {
+    OdDbObjectPtr layout = entry.id.openObject();
+    if (layout.isNull()) continue;
+    OdDbObjectId block;
+    for (const kt::dxf::Tag& t : layout->tags()) {
+      if (t.code != 340) continue;
+      block = db->getOdDbObjectId(OdDbHandle(kt::dxf::parseHandle(t.value).value_or(0)));
+      break;
+    }
+    if (block.isNull() || block == db->getModelSpaceId()) continue;
+    m_layoutTabs->addTab(CKtString(entry.key).toQString());
+    m_layoutIds.push_back(block);
+  }
 }
 
-void CKtDrawingView::fillTextStyles() {
+void CKtDrawingView::rebuildScene() {
   OdDbDatabase* db = m_doc->database();
-  m_textStyles->setRowCount(0);
-  OdDbObjectId current = db->getTEXTSTYLE();
-  eachRecord(db->getTextStyleTableId(), [&](const OdDbObjectId& id) {
-    OdDbTextStyleTableRecordPtr s = OdDbTextStyleTableRecord::cast(id.openObject());
-    // Shape-file entries are not text styles a user picks.
-    if (s.isNull() || s->isShapeFile()) return;
-    int row = m_textStyles->rowCount();
-    m_textStyles->insertRow(row);
-    setRow(m_textStyles, row,
-           {CKtString(s->getName()).toQString(), CKtString(s->fileName()).toQString(),
-            CKtString(s->bigFontFileName()).toQString(), num(s->textSize()), num(s->xScale()),
-            num(qRadiansToDegrees(s->obliquingAngle())), yesNo(s->isBackwards()),
-            yesNo(s->isUpsideDown()), yesNo(s->isVertical()),
-            yesNo(CKtObjectAnnotationContext::IsAnnotative(id))},
-           id == current);
-  });
-  m_textStyles->resizeColumnsToContents();
+  int index = std::max(0, m_layoutTabs->currentIndex());
+  OdDbObjectId block = index < static_cast<int>(m_layoutIds.size()) ? m_layoutIds[index]
+                                                                    : OdDbObjectId();
+  bool sameLayout = m_scene && m_scene->layout == m_layoutTabs->tabText(index);
+  CKtSceneBuilder builder(db);
+  m_scene = builder.build(block, m_layoutTabs->tabText(index));
+  m_entitiesDirty = m_stylesDirty = false;
+  m_canvas->setScene(m_scene.get(), sameLayout);
+  layerSelected();
+  emit statusChanged(statusText());
+  m_status->setText(statusText());
 }
 
-void CKtDrawingView::fillDimStyles() {
-  OdDbDatabase* db = m_doc->database();
-  m_dimStyles->setRowCount(0);
-  OdDbObjectId current = db->getDIMSTYLE();
-  eachRecord(db->getDimStyleTableId(), [&](const OdDbObjectId& id) {
-    OdDbDimStyleTableRecordPtr d = OdDbDimStyleTableRecord::cast(id.openObject());
-    if (d.isNull()) return;
-    int row = m_dimStyles->rowCount();
-    m_dimStyles->insertRow(row);
-    setRow(m_dimStyles, row,
-           {CKtString(d->getName()).toQString(),
-            yesNo(CKtObjectAnnotationContext::IsAnnotative(id)), recordName(d->dimtxsty()),
-            num(d->dimtxt()), num(d->dimasz()), num(d->dimscale()), num(d->dimexe()),
-            num(d->dimexo()), num(d->dimgap()), QString::number(d->dimdec())},
-           id == current);
-  });
-  m_dimStyles->resizeColumnsToContents();
+void CKtDrawingView::restyleScene() {
+  CKtSceneBuilder builder(m_doc->database());
+  // Entities keep their layer indexes: the table is read again in the same order, and a
+  // new layer nothing uses yet comes last.
+  builder.readStyles(*m_scene);
+  m_stylesDirty = false;
+  m_canvas->setScene(m_scene.get(), true);
+  layerSelected();
+}
+
+void CKtDrawingView::layerSelected() {
+  if (!m_scene) return;
+  QString name = m_browser->selectedLayer();
+  int found = -1;
+  for (std::size_t i = 0; i < m_scene->layers.size() && !name.isEmpty(); ++i) {
+    if (m_scene->layers[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+      found = static_cast<int>(i);
+      break;
+    }
+  }
+  m_canvas->setHighlightLayer(found);
+}
+
+QString CKtDrawingView::statusText() const {
+  if (!m_scene) return QString();
+  QString text = tr("%1: %n entities shown", nullptr, m_scene->drawnCount()).arg(m_scene->layout);
+  QString skipped = m_scene->skippedText();
+  return skipped.isEmpty() ? text : text + QStringLiteral("; ") + skipped;
 }

@@ -5,6 +5,7 @@
 #include "app/CKtFileCommands.h"
 #include "app/CKtLayerCommand.h"
 #include "app/CKtStyleCommands.h"
+#include "app/CKtViewCommands.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtKernelCommands.h"
 #include "kernel/CKtSystemServices.h"
@@ -46,10 +47,13 @@ OdStaticRxObject<CKtCommandSetVar> g_setVar;
 OdStaticRxObject<CKtCommandRename> g_rename;
 OdStaticRxObject<CKtCommandPurge> g_purge;
 OdStaticRxObject<CKtCommandInsert> g_insert;
+OdStaticRxObject<CKtCommandExportImage> g_exportImage;
+OdStaticRxObject<CKtCommandZoom> g_zoom;
 
 std::vector<OdEdCommand*> appCommands() {
   return {&g_new,   &g_open,     &g_save,  &g_qsave,    &g_saveAs, &g_close,  &g_layer,
-          &g_linetype, &g_style, &g_dimStyle, &g_setVar, &g_rename, &g_purge, &g_insert};
+          &g_linetype, &g_style, &g_dimStyle, &g_setVar, &g_rename, &g_purge, &g_insert,
+          &g_exportImage, &g_zoom};
 }
 
 bool g_registered = false;

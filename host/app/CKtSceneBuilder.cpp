@@ -1,0 +1,576 @@
+// Reading a layout's entities into the drawing view's display list.
+#include "app/CKtSceneBuilder.h"
+
+#include "app/CKtRecordTools.h"
+#include "app/CKtScenePainter.h"
+#include "db/DbEntityGeometry.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdDbEntity.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdResBuf.h"
+#include "db/OdString.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+using Scene = CKtDrawingScene;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+// Pieces of a full turn: fine enough for a circle filling the window.
+constexpr int kTurnPieces = 72;
+
+QPointF pt(const DbPoint2d& p) { return QPointF(p.x, p.y); }
+
+// The arc from `a` to `b` that a polyline bulge gives, without its first point.
+void appendBulge(std::vector<QPointF>& out, QPointF a, QPointF b, double bulge) {
+  if (std::fabs(bulge) < 1e-9) {
+    out.push_back(b);
+    return;
+  }
+  double theta = 4.0 * std::atan(bulge);
+  double dx = b.x() - a.x(), dy = b.y() - a.y();
+  double chord = std::hypot(dx, dy);
+  if (chord < 1e-12) {
+    out.push_back(b);
+    return;
+  }
+  double r = chord / (2.0 * std::sin(theta / 2.0));
+  // The centre lies on the chord's perpendicular bisector.
+  double h = r * std::cos(theta / 2.0);
+  QPointF mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+  QPointF c(mid.x() - h * dy / chord, mid.y() + h * dx / chord);
+  double a0 = std::atan2(a.y() - c.y(), a.x() - c.x());
+  int n = std::max(2, static_cast<int>(std::ceil(std::fabs(theta) / kTwoPi * kTurnPieces)));
+  double rr = std::fabs(r);
+  for (int i = 1; i < n; ++i) {
+    double t = a0 + theta * i / n;
+    out.emplace_back(c.x() + rr * std::cos(t), c.y() + rr * std::sin(t));
+  }
+  out.push_back(b);
+}
+
+void appendArc(std::vector<QPointF>& out, QPointF c, double r, double a0, double sweep) {
+  int n = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / kTwoPi * kTurnPieces)));
+  for (int i = 0; i <= n; ++i) {
+    double t = a0 + sweep * i / n;
+    out.emplace_back(c.x() + r * std::cos(t), c.y() + r * std::sin(t));
+  }
+}
+
+std::vector<QPointF> loopPoints(const DbLoop& loop) {
+  std::vector<QPointF> out;
+  const auto& v = loop.vertices;
+  if (v.empty()) return out;
+  out.push_back(pt(v[0].p));
+  std::size_t n = loop.closed ? v.size() : v.size() - 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    appendBulge(out, pt(v[i].p), pt(v[(i + 1) % v.size()].p), v[i].bulge);
+  }
+  return out;
+}
+
+// A point of a B-spline by de Boor's algorithm, in homogeneous form for weights.
+QPointF splinePoint(const DbEntityGeometry& g, double u) {
+  const int p = g.degree;
+  const auto& k = g.knots;
+  const int n = static_cast<int>(g.controlPoints.size());
+  int span = p;
+  while (span < n - 1 && u >= k[span + 1]) ++span;
+  std::vector<double> x(p + 1), y(p + 1), w(p + 1);
+  for (int j = 0; j <= p; ++j) {
+    int i = std::clamp(span - p + j, 0, n - 1);
+    double wi = g.weights.empty() ? 1.0 : g.weights[i];
+    x[j] = g.controlPoints[i].x * wi;
+    y[j] = g.controlPoints[i].y * wi;
+    w[j] = wi;
+  }
+  for (int r = 1; r <= p; ++r) {
+    for (int j = p; j >= r; --j) {
+      int i = span - p + j;
+      double den = k[i + p - r + 1] - k[i];
+      double a = den == 0.0 ? 0.0 : (u - k[i]) / den;
+      x[j] = (1 - a) * x[j - 1] + a * x[j];
+      y[j] = (1 - a) * y[j - 1] + a * y[j];
+      w[j] = (1 - a) * w[j - 1] + a * w[j];
+    }
+  }
+  return w[p] == 0.0 ? QPointF(x[p], y[p]) : QPointF(x[p] / w[p], y[p] / w[p]);
+}
+
+std::vector<QPointF> splinePoints(const DbEntityGeometry& g) {
+  std::vector<QPointF> out;
+  const int n = static_cast<int>(g.controlPoints.size());
+  bool knotsFit = g.degree >= 1 && n > g.degree &&
+                  static_cast<int>(g.knots.size()) == n + g.degree + 1;
+  if (knotsFit) {
+    double u0 = g.knots[g.degree], u1 = g.knots[n];
+    int steps = std::max(16, n * 8);
+    for (int i = 0; i <= steps; ++i) out.push_back(splinePoint(g, u0 + (u1 - u0) * i / steps));
+    return out;
+  }
+  // Without a usable knot vector the fit points (else the frame) show the shape.
+  const auto& src = g.fitPoints.size() >= 2 ? g.fitPoints : g.controlPoints;
+  for (const DbPoint2d& p : src) out.push_back(pt(p));
+  return out;
+}
+
+QRectF boundsOf(const QPointF* p, std::size_t n) {
+  double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0;
+  for (std::size_t i = 1; i < n; ++i) {
+    x0 = std::min(x0, p[i].x());
+    x1 = std::max(x1, p[i].x());
+    y0 = std::min(y0, p[i].y());
+    y1 = std::max(y1, p[i].y());
+  }
+  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+// A block's bounds grow with each prim; the first one gives them.
+void unite(Scene::Block& into, const QRectF& r) {
+  into.bounds = into.prims.empty() ? r : Scene::join(into.bounds, r);
+}
+
+}  // namespace
+
+CKtSceneBuilder::CKtSceneBuilder(OdDbDatabase* db) : m_db(db) {}
+CKtSceneBuilder::~CKtSceneBuilder() = default;
+
+void CKtSceneBuilder::readStyles(Scene& scene) {
+  m_layerByKey.clear();
+  m_linetypeByKey.clear();
+  m_lastLayerIndex = -1;
+  OdResBufPtr lts = m_db->getSysVar("LTSCALE");
+  scene.linetypeScale = lts.isNull() || lts->getDouble() <= 0 ? 1.0 : lts->getDouble();
+  // Records are matched by handle, so that the entities of a scene read before keep
+  // their indexes when a record is renamed; records new since then come last.
+  std::unordered_map<uint64_t, int> linetypeAt, layerAt;
+  for (std::size_t i = 0; i < scene.linetypes.size(); ++i) {
+    linetypeAt[scene.linetypes[i].handle] = static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < scene.layers.size(); ++i) {
+    layerAt[scene.layers[i].handle] = static_cast<int>(i);
+  }
+  if (auto table = kt::app::symbolTable(m_db->getLinetypeTableId()); !table.isNull()) {
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+      OdDbLinetypeTableRecordPtr lt =
+          OdDbLinetypeTableRecord::cast(it->getRecordId().openObject());
+      if (lt.isNull()) continue;
+      uint64_t handle = it->getRecordId().getHandle().value();
+      auto found = linetypeAt.find(handle);
+      int index = found != linetypeAt.end() ? found->second
+                                             : static_cast<int>(scene.linetypes.size());
+      if (found == linetypeAt.end()) scene.linetypes.emplace_back();
+      Scene::Linetype& t = scene.linetypes[index];
+      t.handle = handle;
+      t.name = QString::fromStdString(lt->getName().utf8());
+      t.dashes.clear();
+      for (int i = 0; i < lt->numDashes(); ++i) t.dashes.push_back(lt->dashLengthAt(i));
+      m_linetypeByKey[odNameKey(lt->getName().utf8())] = static_cast<int16_t>(index);
+    }
+  }
+  // Layer 0 is index 0: what a block draws on layer 0 takes the reference's layer.
+  uint64_t zeroHandle = m_db->getLayerZeroId().getHandle().value();
+  if (scene.layers.empty()) {
+    scene.layers.emplace_back();
+    scene.layers[0].name = QStringLiteral("0");
+    scene.layers[0].handle = zeroHandle;
+    layerAt[zeroHandle] = 0;
+  }
+  if (auto table = kt::app::symbolTable(m_db->getLayerTableId()); !table.isNull()) {
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+      OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::cast(it->getRecordId().openObject());
+      if (l.isNull()) continue;
+      uint64_t handle = it->getRecordId().getHandle().value();
+      auto found = layerAt.find(handle);
+      int index = found != layerAt.end() ? found->second : static_cast<int>(scene.layers.size());
+      if (found == layerAt.end()) scene.layers.emplace_back();
+      Scene::Layer& layer = scene.layers[index];
+      layer.handle = handle;
+      layer.name = QString::fromStdString(l->getName().utf8());
+      layer.color = l->color().rgb();
+      layer.on = !l->isOff();
+      layer.frozen = l->isFrozen();
+      layer.weight = static_cast<int16_t>(l->lineWeight());
+      layer.linetype = linetypeIndex(l->linetypeName().utf8());
+      if (layer.linetype < 0) layer.linetype = 0;
+    }
+  }
+  for (std::size_t i = 0; i < scene.layers.size(); ++i) {
+    m_layerByKey[odNameKey(scene.layers[i].name.toStdString())] = static_cast<int>(i);
+  }
+  m_scene = &scene;
+}
+
+std::unique_ptr<Scene> CKtSceneBuilder::build(const OdDbObjectId& layoutBlock,
+                                              const QString& name) {
+  auto scene = std::make_unique<Scene>();
+  scene->layout = name;
+  m_blockByHandle.clear();
+  readStyles(*scene);
+  OdDbObjectId id = layoutBlock.isNull() ? m_db->getModelSpaceId() : layoutBlock;
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(id.openObject());
+  if (!block.isNull()) {
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
+      OdDbEntityPtr e = it->entity();
+      if (!e.isNull()) addEntity(*e, scene->top, true);
+    }
+  }
+  scene->buildIndex();
+  m_scene = nullptr;
+  return scene;
+}
+
+int CKtSceneBuilder::layerIndex(const std::string& name) {
+  // Neighbouring entities are mostly on one layer.
+  if (m_lastLayerIndex >= 0 && name == m_lastLayer) return m_lastLayerIndex;
+  std::string key = odNameKey(name);
+  auto found = m_layerByKey.find(key);
+  int index;
+  if (found != m_layerByKey.end()) {
+    index = found->second;
+  } else {
+    // An entity on a layer the table lacks is drawn with the defaults, as layer 0 is.
+    index = static_cast<int>(m_scene->layers.size());
+    Scene::Layer layer;
+    layer.name = QString::fromStdString(name);
+    m_scene->layers.push_back(layer);
+    m_layerByKey[key] = index;
+  }
+  m_lastLayer = name;
+  m_lastLayerIndex = index;
+  return index;
+}
+
+int16_t CKtSceneBuilder::linetypeIndex(const std::string& name) {
+  std::string key = odNameKey(name);
+  if (key == odNameKey("ByLayer")) return Scene::kByLayer;
+  if (key == odNameKey("ByBlock")) return Scene::kByBlock;
+  auto found = m_linetypeByKey.find(key);
+  return found == m_linetypeByKey.end() ? int16_t{Scene::kByLayer} : found->second;
+}
+
+Scene::Prim CKtSceneBuilder::styleOf(const OdDbEntity& e) {
+  Scene::Prim p;
+  p.layer = layerIndex(e.layer().utf8());
+  OdCmColor c = e.color();
+  if (c.isByLayer()) p.flags |= Scene::kColorByLayer;
+  else if (c.isByBlock()) p.flags |= Scene::kColorByBlock;
+  else p.color = c.rgb();
+  p.linetype = linetypeIndex(e.linetype().utf8());
+  p.weight = static_cast<int16_t>(e.lineWeight());
+  return p;
+}
+
+void CKtSceneBuilder::addEntity(const OdDbEntity& e, Scene::Block& into, bool topLevel) {
+  const std::string& dxf = e.tags().empty() ? std::string() : e.tags()[0].value;
+  DbEntityGeometry g = DbEntityGeometry::read(e);
+  QString type = QString::fromStdString(dxf);
+  Scene::Prim style = styleOf(e);
+  style.type = m_scene->typeIndex(type);
+  bool shown = g.kind != DbEntityGeometry::kNone && g.kind != DbEntityGeometry::kBlockBegin &&
+               addGeometry(e, g, style, into);
+  if (topLevel) ++(shown ? m_scene->drawn : m_scene->skipped)[type];
+  if (g.kind != DbEntityGeometry::kInsert) return;
+  // Attributes belong to the reference but stand where they are, in the owner's space.
+  for (const OdDbObjectId& id : e.subEntityIds()) {
+    OdDbEntityPtr sub = OdDbEntity::cast(id.openObject());
+    if (sub.isNull() || sub->tags().empty() || sub->tags()[0].value != "ATTRIB") continue;
+    DbEntityGeometry ag = DbEntityGeometry::read(*sub);
+    Scene::Prim as = styleOf(*sub);
+    as.type = m_scene->typeIndex(QStringLiteral("ATTRIB"));
+    if (!ag.invisible) addText(ag, as, into);
+    if (topLevel) ++m_scene->drawn[QStringLiteral("ATTRIB")];
+  }
+}
+
+bool CKtSceneBuilder::addGeometry(const OdDbEntity& e, const DbEntityGeometry& g,
+                                  Scene::Prim style, Scene::Block& into) {
+  (void)e;
+  std::vector<QPointF> pts;
+  auto mirror = [&](std::vector<QPointF>& v) {
+    if (g.mirroredPlane) {
+      for (QPointF& p : v) p.setX(-p.x());
+    }
+  };
+  switch (g.kind) {
+    case DbEntityGeometry::kLine:
+    case DbEntityGeometry::kPolyline: {
+      if (g.loops.empty() || g.loops[0].vertices.empty()) return false;
+      pts = loopPoints(g.loops[0]);
+      if (g.kind == DbEntityGeometry::kPolyline) mirror(pts);
+      double width = 0;
+      for (const DbVertex& v : g.loops[0].vertices) {
+        width = std::max({width, v.startWidth, v.endWidth});
+      }
+      if (width > 0) {
+        style.flags |= Scene::kFilledWidth;
+        style.width = static_cast<float>(width);
+      }
+      addPath(pts, style, false, into);
+      return true;
+    }
+    case DbEntityGeometry::kCircle:
+    case DbEntityGeometry::kArc: {
+      double sweep = kTwoPi;
+      if (g.kind == DbEntityGeometry::kArc) {
+        sweep = std::fmod(g.endAngle - g.startAngle, kTwoPi);
+        if (sweep <= 0) sweep += kTwoPi;
+      }
+      appendArc(pts, pt(g.center), g.radius, g.startAngle, sweep);
+      mirror(pts);
+      addPath(pts, style, g.kind == DbEntityGeometry::kCircle, into);
+      return true;
+    }
+    case DbEntityGeometry::kEllipse: {
+      double sweep = g.endAngle - g.startAngle;
+      if (sweep <= 0) sweep += kTwoPi;
+      int n = std::max(8, static_cast<int>(std::ceil(sweep / kTwoPi * kTurnPieces)));
+      QPointF c = pt(g.center), m = pt(g.majorAxis);
+      QPointF minor(-m.y() * g.ratio, m.x() * g.ratio);
+      for (int i = 0; i <= n; ++i) {
+        double t = g.startAngle + sweep * i / n;
+        pts.push_back(c + m * std::cos(t) + minor * std::sin(t));
+      }
+      mirror(pts);
+      addPath(pts, style, false, into);
+      return true;
+    }
+    case DbEntityGeometry::kSpline:
+      pts = splinePoints(g);
+      if (pts.size() < 2) return false;
+      mirror(pts);
+      addPath(pts, style, g.closed, into);
+      return true;
+    case DbEntityGeometry::kHatch: {
+      bool any = false;
+      for (const DbLoop& loop : g.loops) {
+        DbLoop closedLoop = loop;
+        closedLoop.closed = true;
+        std::vector<QPointF> lp = loopPoints(closedLoop);
+        if (lp.size() < 2) continue;
+        mirror(lp);
+        addPath(lp, style, true, into);
+        any = true;
+      }
+      return any;
+    }
+    case DbEntityGeometry::kText:
+      if (g.invisible) return true;
+      addText(g, style, into);
+      return true;
+    case DbEntityGeometry::kMText:
+      addText(g, style, into);
+      return true;
+    case DbEntityGeometry::kInsert: {
+      int block = blockIndex(g.block);
+      if (block < 0) return false;
+      QTransform base;
+      if (OdDbBlockTableRecordPtr btr = OdDbBlockTableRecord::cast(g.block.openObject());
+          !btr.isNull()) {
+        if (OdDbEntityPtr begin = OdDbEntity::cast(btr->getBlockBeginId().openObject());
+            !begin.isNull()) {
+          DbPoint2d b = DbEntityGeometry::read(*begin).position;
+          base = QTransform::fromTranslate(-b.x, -b.y);
+        }
+      }
+      QTransform place = QTransform().rotateRadians(g.rotation) *
+                         QTransform::fromTranslate(g.position.x, g.position.y);
+      if (g.mirroredPlane) place *= QTransform::fromScale(-1, 1);
+      for (int r = 0; r < g.rows; ++r) {
+        for (int c = 0; c < g.columns; ++c) {
+          QTransform xf = base * QTransform::fromScale(g.scaleX, g.scaleY) *
+                          QTransform::fromTranslate(c * g.columnSpacing, r * g.rowSpacing) *
+                          place;
+          addInsert(g, block, xf, style, into);
+        }
+      }
+      return true;
+    }
+    case DbEntityGeometry::kDimension: {
+      int block = blockIndex(g.block);
+      if (block < 0) return false;
+      addInsert(g, block, QTransform(), style, into);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void CKtSceneBuilder::addPath(const std::vector<QPointF>& pts, Scene::Prim style, bool closed,
+                              Scene::Block& into) {
+  if (pts.empty()) return;
+  style.kind = Scene::kPath;
+  style.first = static_cast<uint32_t>(m_scene->points.size());
+  style.count = static_cast<uint32_t>(pts.size());
+  if (closed) style.flags |= Scene::kClosed;
+  m_scene->points.insert(m_scene->points.end(), pts.begin(), pts.end());
+  style.bounds = boundsOf(pts.data(), pts.size());
+  if (style.flags & Scene::kFilledWidth) {
+    style.bounds.adjust(-style.width / 2, -style.width / 2, style.width / 2, style.width / 2);
+  }
+  unite(into, style.bounds);
+  into.prims.push_back(style);
+}
+
+void CKtSceneBuilder::addText(const DbEntityGeometry& g, Scene::Prim style, Scene::Block& into) {
+  Scene::Text t;
+  bool multiline = g.kind == DbEntityGeometry::kMText;
+  t.lines = plainText(QString::fromStdString(g.text), multiline);
+  if (t.lines.isEmpty() || g.height <= 0) return;
+  t.height = g.height;
+  t.rotation = g.rotation;
+  t.widthFactor = g.widthFactor > 0 ? g.widthFactor : 1.0;
+  t.mirrorX = g.backwards != g.mirroredPlane;
+  if (multiline) {
+    t.position = pt(g.position);
+    int a = std::clamp(g.attachment, 1, 9) - 1;
+    t.hAlign = a % 3;
+    t.vAlign = 3 - a / 3;
+    t.lineSpacing = g.height * 5.0 / 3.0;
+    if (g.referenceWidth > 0) {
+      // Wrapped at the box's width, measured with the font the painter uses.
+      static const QFontMetricsF metrics(CKtScenePainter::textFont());
+      const double perUnit = metrics.capHeight() / g.height;
+      const double limit = g.referenceWidth * perUnit;
+      QStringList wrapped;
+      for (const QString& line : t.lines) {
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '))) {
+          QString next = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+          if (!current.isEmpty() && metrics.horizontalAdvance(next) > limit) {
+            wrapped << current;
+            current = word;
+          } else {
+            current = next;
+          }
+        }
+        wrapped << current;
+      }
+      t.lines = wrapped;
+    }
+  } else {
+    bool aligned = g.hAlign != 0 || g.vAlign != 0;
+    t.position = pt(aligned ? g.alignPoint : g.position);
+    t.hAlign = g.hAlign == 4 ? 1 : std::min(g.hAlign, 2);
+    t.vAlign = g.hAlign == 4 ? 2 : g.vAlign;
+    if (g.hAlign == 3 || g.hAlign == 5) {
+      // Aligned and fitted texts run from their first point to their second.
+      QPointF a = pt(g.position), b = pt(g.alignPoint);
+      t.position = a;
+      t.hAlign = 0;
+      t.vAlign = 0;
+      t.rotation = std::atan2(b.y() - a.y(), b.x() - a.x());
+      t.fitLength = std::hypot(b.x() - a.x(), b.y() - a.y());
+    }
+  }
+  if (g.mirroredPlane) t.position.setX(-t.position.x());
+  // Bounds from a generous width per character; the painter measures exactly.
+  int longest = 0;
+  for (const QString& l : t.lines) longest = std::max(longest, static_cast<int>(l.size()));
+  double w = t.fitLength > 0 ? t.fitLength : longest * t.height * t.widthFactor;
+  double h = t.height * 1.4 + (t.lines.size() - 1) * t.lineSpacing;
+  QRectF local(-w, -h, 2 * w, 2 * h);
+  style.bounds = QTransform().rotateRadians(t.rotation).translate(0, 0).mapRect(local)
+                     .translated(t.position);
+  style.kind = Scene::kText;
+  style.first = static_cast<uint32_t>(m_scene->texts.size());
+  style.count = 1;
+  m_scene->texts.push_back(std::move(t));
+  unite(into, style.bounds);
+  into.prims.push_back(style);
+}
+
+void CKtSceneBuilder::addInsert(const DbEntityGeometry& g, int block, const QTransform& xf,
+                                Scene::Prim style, Scene::Block& into) {
+  (void)g;
+  const Scene::Block& b = m_scene->blocks[block];
+  if (b.prims.empty()) return;
+  style.kind = Scene::kInsert;
+  style.first = static_cast<uint32_t>(m_scene->inserts.size());
+  style.count = 1;
+  style.bounds = xf.mapRect(b.bounds);
+  m_scene->inserts.push_back({block, xf});
+  unite(into, style.bounds);
+  into.prims.push_back(style);
+}
+
+int CKtSceneBuilder::blockIndex(const OdDbObjectId& id) {
+  if (id.isNull()) return -1;
+  uint64_t handle = id.getHandle().value();
+  auto found = m_blockByHandle.find(handle);
+  if (found != m_blockByHandle.end()) return found->second;  // -2: it references itself
+  m_blockByHandle[handle] = -2;
+  OdDbBlockTableRecordPtr btr = OdDbBlockTableRecord::cast(id.openObject());
+  if (btr.isNull()) return -1;
+  Scene::Block block;
+  for (OdDbObjectIteratorPtr it = btr->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr e = it->entity();
+    if (!e.isNull()) addEntity(*e, block, false);
+  }
+  int index = static_cast<int>(m_scene->blocks.size());
+  m_scene->blocks.push_back(std::move(block));
+  m_blockByHandle[handle] = index;
+  return index;
+}
+
+QStringList CKtSceneBuilder::plainText(const QString& text, bool multiline) {
+  QString s = text;
+  // \U+XXXX stands for one character in both kinds of text.
+  static const QRegularExpression unicode(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
+  for (auto m = unicode.match(s); m.hasMatch(); m = unicode.match(s)) {
+    s.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toUShort(nullptr, 16)));
+  }
+  static const QRegularExpression percent(QStringLiteral("%%([cCdDpP%]|[uUoO])"));
+  for (auto m = percent.match(s); m.hasMatch(); m = percent.match(s, m.capturedStart() + 1)) {
+    QChar code = m.captured(1).at(0).toLower();
+    QString by = code == QLatin1Char('c') ? QString(QChar(0xD8))
+                 : code == QLatin1Char('d') ? QString(QChar(0xB0))
+                 : code == QLatin1Char('p') ? QString(QChar(0xB1))
+                 : code == QLatin1Char('%') ? QStringLiteral("%")
+                                            : QString();
+    s.replace(m.capturedStart(), m.capturedLength(), by);
+  }
+  if (!multiline) return {s};
+  QString out;
+  for (int i = 0; i < s.size(); ++i) {
+    QChar c = s[i];
+    if (c == QLatin1Char('{') || c == QLatin1Char('}')) continue;
+    if (c != QLatin1Char('\\') || i + 1 >= s.size()) {
+      out += c;
+      continue;
+    }
+    QChar code = s[++i];
+    switch (code.unicode()) {
+      case 'P': out += QLatin1Char('\n'); break;
+      case '~': out += QChar(0xA0); break;
+      case '\\': case '{': case '}': out += code; break;
+      case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
+      case 'S': {
+        // A stacked fraction "1^2;" or "1/2;" reads as 1/2.
+        int end = s.indexOf(QLatin1Char(';'), i);
+        if (end < 0) end = s.size();
+        QString frac = s.mid(i + 1, end - i - 1);
+        frac.replace(QLatin1Char('^'), QLatin1Char('/'));
+        frac.replace(QLatin1Char('#'), QLatin1Char('/'));
+        out += frac;
+        i = end;
+        break;
+      }
+      default: {
+        // Font, height, width, colour and the other codes run to their semicolon.
+        int end = s.indexOf(QLatin1Char(';'), i);
+        i = end < 0 ? s.size() : end;
+        break;
+      }
+    }
+  }
+  return out.split(QLatin1Char('\n'));
+}

@@ -1,0 +1,56 @@
+// Builds the drawing view's display list of one layout from a drawing database.
+#pragma once
+
+#include "app/CKtDrawingScene.h"
+#include "db/OdDbObjectId.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class OdDbDatabase;
+class OdDbEntity;
+struct DbEntityGeometry;
+
+/// Reads the drawing's layers and linetypes and the entities of one layout (model space or
+/// a paper-space block) into a CKtDrawingScene. Curves become short straight pieces,
+/// blocks are read once however often they are referenced, and a block that references
+/// itself is drawn once without the reference. Only reads the drawing.
+class CKtSceneBuilder {
+ public:
+  explicit CKtSceneBuilder(OdDbDatabase* db);
+  ~CKtSceneBuilder();
+
+  /// The scene of the layout block (model space when null); `name` is its tab's text.
+  std::unique_ptr<CKtDrawingScene> build(const OdDbObjectId& layoutBlock, const QString& name);
+  /// Fills `scene`'s layers and linetypes from the drawing (what build() does first); a
+  /// change of layer properties needs only this.
+  void readStyles(CKtDrawingScene& scene);
+
+  /// Text as drawn: control codes (%%c, \U+00D8) and, for multiline texts, formatting
+  /// codes (\P, \f...;, braces) replaced; lines split at paragraph breaks.
+  static QStringList plainText(const QString& text, bool multiline);
+
+ private:
+  void addEntity(const OdDbEntity& e, CKtDrawingScene::Block& into, bool topLevel);
+  bool addGeometry(const OdDbEntity& e, const DbEntityGeometry& g, CKtDrawingScene::Prim style,
+                   CKtDrawingScene::Block& into);
+  void addPath(const std::vector<QPointF>& pts, CKtDrawingScene::Prim style, bool closed,
+               CKtDrawingScene::Block& into);
+  void addText(const DbEntityGeometry& g, CKtDrawingScene::Prim style,
+               CKtDrawingScene::Block& into);
+  void addInsert(const DbEntityGeometry& g, int block, const QTransform& xf,
+                 CKtDrawingScene::Prim style, CKtDrawingScene::Block& into);
+  int blockIndex(const OdDbObjectId& id);
+  int layerIndex(const std::string& name);
+  int16_t linetypeIndex(const std::string& name);
+  CKtDrawingScene::Prim styleOf(const OdDbEntity& e);
+
+  OdDbDatabase* m_db;
+  CKtDrawingScene* m_scene = nullptr;
+  std::unordered_map<std::string, int> m_layerByKey;
+  std::unordered_map<std::string, int16_t> m_linetypeByKey;
+  std::unordered_map<uint64_t, int> m_blockByHandle;  // -2 while being read
+  std::string m_lastLayer;
+  int m_lastLayerIndex = -1;
+};
