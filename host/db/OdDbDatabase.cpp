@@ -1,4 +1,4 @@
-// The database's public face: reading and writing files, tables, reactors, purge, cloning.
+// The database's public face: reading and writing files, tables, reactors, cloning.
 #include "db/OdDbDatabase.h"
 
 #include "db/LinFile.h"
@@ -15,6 +15,7 @@
 #include "db/internal/CloneEngine.h"
 #include "db/internal/NewDrawing.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
 
 #include <algorithm>
@@ -323,56 +324,4 @@ OdDbObjectId OdDbDatabase::insert(const OdString& blockName, OdDbDatabase* sourc
   blocks.release();
   OdDbIdMapping map(this);
   return kt::clone::insertModelSpace(*source->impl(), *m_impl, blockName, map);
-}
-
-void OdDbDatabase::purge(OdDbObjectIdArray& ids) const {
-  OdDbDatabaseImpl& db = *m_impl;
-  if (!db.refIndex) db.refIndex.reset(new OdDbReferenceIndex(db));
-  std::set<OdDbStub*> keep;
-  for (OdDbStub* s : kt::refs::headerReferences(db)) keep.insert(s);
-  std::set<OdDbStub*> candidates;
-  for (const OdDbObjectId& id : ids) {
-    OdDbStub* s = id.stub();
-    if (!s || s->db != this) continue;
-    if (db.isUndeletable(s) || keep.count(s)) continue;
-    if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(db.materialize(s))) {
-      if (btr->isLayout()) continue;
-    }
-    candidates.insert(s);
-  }
-  // References from what would go with the candidates do not keep them.
-  std::map<OdDbStub*, std::vector<OdDbStub*>> internal;  // candidate -> what its subtree refers to
-  std::map<const OdDbStub*, int> fromInside;
-  for (OdDbStub* c : candidates) {
-    std::vector<OdDbStub*> subtree{c};
-    kt::refs::forEachOwned(db, c, [&](OdDbStub* o) { subtree.push_back(o); });
-    for (OdDbStub* o : subtree) {
-      if (o->has(kStubErased)) continue;
-      kt::refs::forEachReference(db, o, [&](OdDbStub* t) {
-        if (candidates.count(t)) {
-          internal[c].push_back(t);
-          ++fromInside[t];
-        }
-      });
-    }
-  }
-  std::vector<OdDbStub*> work;
-  for (OdDbStub* c : candidates) {
-    if (db.refIndex->count(c) - fromInside[c] > 0) work.push_back(c);
-  }
-  std::set<OdDbStub*> kept;
-  while (!work.empty()) {
-    OdDbStub* c = work.back();
-    work.pop_back();
-    if (!kept.insert(c).second) continue;
-    for (OdDbStub* t : internal[c]) {
-      if (!kept.count(t)) work.push_back(t);
-    }
-  }
-  OdDbObjectIdArray out;
-  for (const OdDbObjectId& id : ids) {
-    OdDbStub* s = id.stub();
-    if (candidates.count(s) && !kept.count(s)) out.append(id);
-  }
-  ids = out;
 }

@@ -19,10 +19,12 @@ using OdDbObjectIdArray = OdArray<OdDbObjectId>;
 
 /// Which users `redirectUsers` re-points.
 enum OdDbUserKinds : unsigned {
-  kEntityUsers = 1,
-  kRecordUsers = 2,
-  kHeaderUsers = 4,
-  kObjectUsers = 8,
+  kEntityUsers = 1,  // entities in blocks, model and paper space, sub-entities (attributes,
+                     // vertices, SEQEND) each for itself
+  kRecordUsers = 2,  // symbol-table records (a layer's linetype, a dimension style's text
+                     // style, arrow blocks, linetypes)
+  kHeaderUsers = 4,  // header variables ($CLAYER, $CELTYPE, $TEXTSTYLE, $DIMSTYLE, ...)
+  kObjectUsers = 8,  // everything else: dictionaries, xrecords, table styles, XDATA handles
   kAllUsers = 15
 };
 
@@ -130,18 +132,37 @@ class OdDbDatabase : public OdRxObject {
   /// block name in use raises eDuplicateKey; the source is only read.
   OdDbObjectId insert(const OdString& blockName, OdDbDatabase* source);
 
-  /// The objects that refer to `record` (owner and reactor links excluded), in handle order.
-  OdDbObjectIdArray usersOf(const OdDbObjectId& record) const;
-  /// True when anything (an object or a header variable) still refers to `record`.
-  bool isReferenced(const OdDbObjectId& record) const;
-  /// Makes every reference to `from` of the given kinds (OdDbUserKinds) a reference to `to`.
-  int redirectUsers(const OdDbObjectId& from, const OdDbObjectId& to, unsigned kinds = 15,
-                    bool skipExternalReferences = true);
-
   /// Removes from `ids` every id that something still refers to, and every id a drawing
   /// must keep (layer 0, the ByLayer/ByBlock/Continuous linetypes, the current layer,
-  /// linetype, text style and dimension style, model and paper space).
+  /// linetype, text style and dimension style, model and paper space). References from
+  /// what would go with the ids (a block's entities, a record's extension dictionary) do
+  /// not keep them. Ids of other databases and null ids are dropped. Answers from the
+  /// users index; costs what the ids and what they own hold.
   void purge(OdDbObjectIdArray& ids) const;
+
+  /// The live objects that refer to `record` (any object in fact; owner and reactor links
+  /// excluded), by handle or by name, in handle order, each once; an object that refers
+  /// to it only in groups not yet closed after a change is listed once it is closed.
+  /// Header variables are not objects and are not listed (see isReferenced). Empty for a
+  /// null id or an id of another database. The first call builds the users index in one
+  /// pass over the drawing; afterwards it is kept true as objects are appended, changed,
+  /// erased, unerased, renamed, cloned in and handed over, and answers cost what they list.
+  OdDbObjectIdArray usersOf(const OdDbObjectId& record) const;
+  /// True when a live object or a header variable still refers to `record`; false for a
+  /// null id or one of another database.
+  bool isReferenced(const OdDbObjectId& record) const;
+  /// Makes every reference to `from` by users of the given kinds (OdDbUserKinds) a
+  /// reference to `to`: references by name take the name of `to`, references by handle
+  /// its handle, texts and dimensions that used "Standard" by default get a style group.
+  /// Both must be live records of the same table of this database, else OdError
+  /// (eInvalidInput) is raised and nothing changes; `from` == `to` changes nothing. With
+  /// `skipExternalReferences`, users owned (at any depth) by the block of an external
+  /// reference are left alone. Each changed object is opened for write the normal way,
+  /// so database reactors see objectModified for it once (when it is closed; later, if
+  /// the caller keeps it open); header variables go through setSysVar. Returns how many
+  /// objects changed, the header counting as one. Costs what the users of `from` hold.
+  int redirectUsers(const OdDbObjectId& from, const OdDbObjectId& to,
+                    unsigned kinds = kAllUsers, bool skipExternalReferences = true);
 
   void addReactor(OdDbDatabaseReactor* reactor);
   void removeReactor(OdDbDatabaseReactor* reactor);

@@ -8,6 +8,7 @@
 #include "db/internal/OdDbDatabaseImpl.h"
 #include "db/internal/XdataCodec.h"
 #include "db/internal/CloneEngine.h"
+#include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
 
 using kt::dxf::Tag;

@@ -5,6 +5,7 @@
 #include "db/OdError.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
 
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbSymbolTableRecord, OdDbObject, nullptr, "")
@@ -23,10 +24,16 @@ void OdDbSymbolTableRecord::setName(const OdString& name) {
       throw OdError(eDuplicateKey, OdString("The name \"") + name + "\" is already in use");
     }
     assertWriteEnabled();
+    OdDbDatabaseImpl& db = *m_stub->db->impl();
+    // What used either name is taken out of the users index around the change; the
+    // index (built now if need be) also tells which objects to look at.
+    if (!old.isEmpty()) db.references();
+    OdDbNameChangeScope users(db, m_stub, {old, name});
     table->renameRecord(m_stub, old, name);
     setTagString(2, recordSubclass(), name);
     // DXF names layers, linetypes, styles and blocks where they are used: those follow.
-    if (!old.isEmpty()) kt::refs::renameReferences(*m_stub->db->impl(), m_stub, old, name);
+    if (!old.isEmpty()) kt::refs::renameReferences(db, m_stub, old, name, users.users());
+    users.finish();
     if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(this)) {
       if (OdDbStub* begin = btr->blockBegin) {
         OdDbObject* b = m_stub->db->impl()->materialize(begin);
@@ -124,7 +131,11 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
   assertWriteEnabled();
   OdDbDatabaseImpl* impl = m_stub->db->impl();
   OdDbObjectId id = impl->appendNew(record, m_stub);
-  attachRecord(id.stub(), name);
+  {
+    // Objects that used the name before it named anything now use the new record.
+    OdDbNameChangeScope users(*impl, id.stub(), {name});
+    attachRecord(id.stub(), name);
+  }
   impl->recordCountChanged(m_stub);
   impl->fireAppended(record);
   return id;

@@ -61,6 +61,11 @@ class OdDbSymbolTable : public OdDbObject {
   const std::vector<OdDbStub*>& records() const { return m_records; }
   void attachRecord(OdDbStub* record, const OdString& name);
   void renameRecord(OdDbStub* record, const OdString& oldName, const OdString& newName);
+  /// The records filed under a name key (odNameKey), erased ones included; null when none.
+  const std::vector<OdDbStub*>* recordsWithKey(const std::string& key) const {
+    auto it = m_byName.find(key);
+    return it == m_byName.end() ? nullptr : &it->second;
+  }
   uint64_t endOffset = 0;  // "0 ENDTAB" as read
   uint32_t endLength = 0;
 

@@ -9,6 +9,7 @@
 #include "db/OdDbRegApp.h"
 #include "db/OdError.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "db/OdError.h"
 #include "db/dxf/internal/Tokenizer.h"
 #include "db/internal/CloneEngine.h"
+#include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
 
 #include <algorithm>
@@ -163,6 +164,11 @@ OdDbSymbolTable* OdDbDatabaseImpl::table(OdDbTableKind kind) {
     tables[kind] = s;
   }
   return static_cast<OdDbSymbolTable*>(materialize(tables[kind]));
+}
+
+OdDbReferenceIndex& OdDbDatabaseImpl::references() {
+  if (!refIndex) refIndex.reset(new OdDbReferenceIndex(*this));
+  return *refIndex;
 }
 
 OdDbStub* OdDbDatabaseImpl::addVirtualBlockRecord(const OdString& name) {
@@ -423,6 +429,9 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
   if (s->has(kStubErased) == erased) return;
   OdDbObject* obj = materialize(s);
   if (erased && refIndex) refIndex->objectWillChange(s);
+  // The record's name names something else (or nothing) from now on.
+  auto* rec = dynamic_cast<OdDbSymbolTableRecord*>(obj);
+  OdDbNameChangeScope names(*this, rec ? s : nullptr, {rec ? rec->getName() : OdString()});
   s->set(kStubErased, erased);
   if (s->owner && s->owner->object &&
       dynamic_cast<OdDbSymbolTable*>(s->owner->object) && !s->has(kStubEntity)) {
@@ -443,12 +452,18 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
     if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
       for (OdDbStub* e : btr->blockEntities) setErased(e, true);
       for (OdDbStub* e : btr->sectionEntities) setErased(e, true);
-      if (btr->blockBegin) btr->blockBegin->set(kStubErased);
-      if (btr->blockEnd) btr->blockEnd->set(kStubErased);
+      for (OdDbStub* marker : {btr->blockBegin, btr->blockEnd}) {
+        if (!marker) continue;
+        if (refIndex) refIndex->objectWillChange(marker);
+        marker->set(kStubErased);
+      }
     }
     auto kids = children.find(s);
     if (kids != children.end()) {
-      for (OdDbStub* c : kids->second) c->set(kStubErased);
+      for (OdDbStub* c : kids->second) {
+        if (refIndex) refIndex->objectWillChange(c);
+        c->set(kStubErased);
+      }
     }
     // A dictionary entry naming the object is removed with it.
     OdDbObjectId owner = obj->ownerId();
@@ -458,6 +473,7 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
       }
     }
   }
+  names.finish();
   if (refIndex) refIndex->objectChanged(s);
   fireErased(obj, erased);
 }
@@ -469,8 +485,12 @@ void OdDbDatabaseImpl::handOver(OdDbObject* from, OdDbObject* to, bool keepXData
   kt::clone::takePlaceOf(*to, *from, keepXData, keepExtDict);
   OdString oldName, newName;
   auto* oldRec = dynamic_cast<OdDbSymbolTableRecord*>(from);
+  auto* newRec = dynamic_cast<OdDbSymbolTableRecord*>(to);
   if (oldRec) oldName = oldRec->getName();
+  if (newRec) newName = newRec->getName();
   if (refIndex) refIndex->objectWillChange(s);
+  OdDbNameChangeScope names(*this, oldRec && newRec && oldName != newName ? s : nullptr,
+                            {oldName, newName});
   attachObject(s, to);
   if (auto* fromBlock = dynamic_cast<OdDbBlockTableRecord*>(from)) {
     // The block's place in the file and its entities stay with the id.
@@ -488,8 +508,7 @@ void OdDbDatabaseImpl::handOver(OdDbObject* from, OdDbObject* to, bool keepXData
   from->m_openMode = OdDb::kNotOpen;
   from->release();  // the database's reference
   s->set(kStubDirty);
-  if (auto* newRec = dynamic_cast<OdDbSymbolTableRecord*>(to)) {
-    newName = newRec->getName();
+  if (newRec) {
     if (oldRec && s->owner && oldName != newName) {
       static_cast<OdDbSymbolTable*>(materialize(s->owner))->renameRecord(s, oldName, newName);
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class OdDbDatabaseReactor;
+class OdDbReferenceIndex;
 class OdDbSymbolTable;
 
 /// How the file read lays out its lines, so that new groups look like the old ones.
@@ -98,8 +99,9 @@ struct OdDbDatabaseImpl {
 
   std::vector<OdDbDatabaseReactor*> reactors;
 
-  // Reference counts of the purge test, built on first use and kept current afterwards.
-  std::unique_ptr<struct OdDbReferenceIndex> refIndex;
+  // The users of every object (purge, usersOf, redirect, rename), built on first use and
+  // kept current afterwards; null until then.
+  std::unique_ptr<OdDbReferenceIndex> refIndex;
 
   ~OdDbDatabaseImpl();
 
@@ -114,6 +116,8 @@ struct OdDbDatabaseImpl {
   OdDbObjectId appendNew(OdDbObject* obj, OdDbStub* owner);
 
   OdDbSymbolTable* table(OdDbTableKind kind);
+  /// The users index, built by one pass over the drawing on first use.
+  OdDbReferenceIndex& references();
   OdString decode(const std::string& raw) const { return OdString(codePage.toUtf8(raw)); }
   std::string encode(const OdString& text) const { return codePage.fromUtf8(text.utf8()); }
   long lineOfOffset(uint64_t offset) const;

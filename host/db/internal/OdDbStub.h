@@ -16,6 +16,7 @@ enum OdDbStubFlags : uint16_t {
   kStubAppended = 64,    // created after loading: has no bytes in the file
   kStubSubEntity = 128,  // attribute, vertex or end-of-sequence of a complex entity
   kStubHasChildren = 256,  // has sub-entities in the database's `children`
+  kStubIndexed = 512,    // its references are in the database's reference index
 };
 
 /// One object of a database: its handle, where its bytes are in the file read, and the

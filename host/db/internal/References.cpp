@@ -69,8 +69,34 @@ OdDbTableKind tableNamedBy(std::string_view type, bool entity, bool inXdata, boo
   return kTableKindCount;
 }
 
-void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
-                      const std::function<void(OdDbStub*)>& f) {
+NameResolver::NameResolver(OdDbDatabaseImpl& db, bool cached) : m_db(db), m_cached(cached) {}
+
+OdDbStub* NameResolver::find(OdDbTableKind table, std::string_view raw) {
+  raw = kt::dxf::trim(raw);
+  if (!m_cached) return byName(m_db, table, raw);
+  auto& cache = m_cache[table];
+  std::string key(raw);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  OdDbStub* s = byName(m_db, table, raw);
+  cache.emplace(std::move(key), s);
+  return s;
+}
+
+std::string nameKey(const OdDbDatabaseImpl& db, std::string_view raw) {
+  return odNameKey(db.codePage.toUtf8(kt::dxf::trim(raw)));
+}
+
+OdDbTableKind tableOf(const OdDbDatabaseImpl& db, const OdDbStub* owner) {
+  if (!owner) return kTableKindCount;
+  for (int k = 0; k < kTableKindCount; ++k) {
+    if (db.tables[k] == owner) return static_cast<OdDbTableKind>(k);
+  }
+  return kTableKindCount;
+}
+
+void forEachSite(OdDbDatabaseImpl& db, OdDbStub* s, NameResolver& names,
+                 const std::function<void(const Site&)>& f) {
   const std::string& type = db.typeNames[s->type];
   bool entity = s->has(kStubEntity);
   bool r12 = !db.layout.hasSubclasses;
@@ -83,7 +109,9 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
   bool usesTextStyle = entity && (type == "TEXT" || type == "MTEXT" || type == "ATTRIB" ||
                                   type == "ATTDEF");
   bool sawTextStyle = false, sawDimStyle = false;
+  int index = -1;
   forEachGroup(db, s, [&](const Group& g) {
+    ++index;
     if (!inXdata && entity && g.code == 7) sawTextStyle = true;
     if (!inXdata && entity && g.code == 3 && dimLike) sawDimStyle = true;
     if (g.code == 1001) inXdata = true;
@@ -109,22 +137,31 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
       auto h = kt::dxf::parseHandle(g.value);
       if (h && *h) {
         if (OdDbStub* t = db.stubOf(*h)) {
-          if (t != s) f(t);
+          if (t != s) f(Site{t, kTableKindCount, g.value, index, g.code});
         }
       }
       return;
     }
     OdDbTableKind kind = tableNamedBy(type, entity, inXdata, r12, g.code);
     if (kind != kTableKindCount) {
-      if (OdDbStub* t = byName(db, kind, g.value)) f(t);
+      std::string_view v = kt::dxf::trim(g.value);
+      if (!v.empty()) f(Site{names.find(kind, v), kind, v, index, g.code});
     }
   });
   if (usesTextStyle && !sawTextStyle) {
-    if (OdDbStub* t = byName(db, kStyleTable, "Standard")) f(t);
+    f(Site{names.find(kStyleTable, "Standard"), kStyleTable, "Standard", -1, 7});
   }
   if (dimLike && !sawDimStyle) {
-    if (OdDbStub* t = byName(db, kDimstyleTable, "Standard")) f(t);
+    f(Site{names.find(kDimstyleTable, "Standard"), kDimstyleTable, "Standard", -1, 3});
   }
+}
+
+void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
+                      const std::function<void(OdDbStub*)>& f) {
+  NameResolver names(db);
+  forEachSite(db, s, names, [&](const Site& site) {
+    if (site.target) f(site.target);
+  });
 }
 
 void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* s, const std::function<void(OdDbStub*)>& f) {
@@ -179,7 +216,7 @@ std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db) {
     }
   }
   // Arrow blocks are named without their leading underscore in the header.
-  for (const char* name : {"$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK"}) {
+  for (const char* name : kHeaderArrowVars) {
     const OdDbHeaderVar* hv = db.findVar(name);
     if (!hv) continue;
     for (const Tag& t : hv->tags) {
@@ -193,36 +230,3 @@ std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db) {
 }
 
 }  // namespace kt::refs
-
-OdDbReferenceIndex::OdDbReferenceIndex(OdDbDatabaseImpl& d) : db(d) {
-  db.stubs.forEach([&](OdDbStub* s) {
-    if (s->has(kStubErased) || s->has(kStubVirtual)) return;
-    // Objects open for write are counted when they are closed.
-    if (s->object && s->object->isWriteEnabled()) return;
-    counted[s] = true;
-    kt::refs::forEachReference(db, s, [&](OdDbStub* t) { ++counts[t]; });
-  });
-}
-
-void OdDbReferenceIndex::objectWillChange(OdDbStub* s) {
-  auto it = counted.find(s);
-  if (it == counted.end() || !it->second) return;
-  it->second = false;
-  kt::refs::forEachReference(db, s, [&](OdDbStub* t) { --counts[t]; });
-}
-
-void OdDbReferenceIndex::objectChanged(OdDbStub* s) {
-  if (s->has(kStubErased)) {
-    objectWillChange(s);
-    return;
-  }
-  bool& c = counted[s];
-  if (c) return;
-  c = true;
-  kt::refs::forEachReference(db, s, [&](OdDbStub* t) { ++counts[t]; });
-}
-
-int OdDbReferenceIndex::count(const OdDbStub* target) const {
-  auto it = counts.find(target);
-  return it == counts.end() ? 0 : it->second;
-}

@@ -1,29 +1,14 @@
-// Who refers to what: the index behind purge and the integrity check (internal).
+// Who refers to what: the references in an object's groups, by handle or by name (internal).
 #pragma once
 
 #include "db/OdDbObjectId.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-/// How many live objects refer to each object, by handle or by record name. Built on
-/// first use from every object's groups, then kept current as objects change.
-struct OdDbReferenceIndex {
-  explicit OdDbReferenceIndex(OdDbDatabaseImpl& db);
-
-  /// Before a change: the object's references are taken out.
-  void objectWillChange(OdDbStub* s);
-  /// After a change: the object's references are counted again (none when erased).
-  void objectChanged(OdDbStub* s);
-  int count(const OdDbStub* target) const;
-
-  OdDbDatabaseImpl& db;
-  std::unordered_map<const OdDbStub*, int> counts;
-  std::unordered_map<const OdDbStub*, bool> counted;  // whose references are in `counts`
-};
 
 namespace kt::refs {
 
@@ -44,6 +29,42 @@ inline constexpr HeaderRecordVar kHeaderRecordVars[] = {
     {"$CLAYER", kLayerTable},    {"$CELTYPE", kLtypeTable},  {"$TEXTSTYLE", kStyleTable},
     {"$DIMSTYLE", kDimstyleTable}, {"$DIMTXSTY", kStyleTable}, {"$DIMLTYPE", kLtypeTable},
     {"$DIMLTEX1", kLtypeTable},  {"$DIMLTEX2", kLtypeTable}};
+/// The header variables that name arrow blocks, without the blocks' leading underscore.
+inline constexpr const char* kHeaderArrowVars[] = {"$DIMBLK", "$DIMBLK1", "$DIMBLK2",
+                                                   "$DIMLDRBLK"};
+
+/// One reference in an object's groups.
+struct Site {
+  OdDbStub* target = nullptr;  // null: a name no live record of `table` has
+  OdDbTableKind table = kTableKindCount;  // references by name: the table; by handle: none
+  std::string_view value;      // the group's value, trimmed for names
+  int group = -1;              // place among the object's groups; -1 for the style implied
+                               // by a missing group (texts and dimensions use "Standard")
+  int code = 0;
+};
+
+/// Finds records by the name a group gives, in the file's code page. With `cached`, the
+/// answers are remembered: only for a walk during which no record is added or renamed.
+class NameResolver {
+ public:
+  explicit NameResolver(OdDbDatabaseImpl& db, bool cached = false);
+  /// The live record of the table that the raw (code-page) name names; null when none.
+  OdDbStub* find(OdDbTableKind table, std::string_view raw);
+
+ private:
+  OdDbDatabaseImpl& m_db;
+  bool m_cached;
+  std::unordered_map<std::string, OdDbStub*> m_cache[kTableKindCount];
+};
+
+/// Calls `f(site)` for every reference in the stub's groups (owner and reactor links
+/// excluded), by handle or by record name, unresolved names included.
+void forEachSite(OdDbDatabaseImpl& db, OdDbStub* s, NameResolver& names,
+                 const std::function<void(const Site&)>& f);
+/// The case-insensitive key under which tables file a raw (code-page) name.
+std::string nameKey(const OdDbDatabaseImpl& db, std::string_view raw);
+/// The table whose records `owner` holds; kTableKindCount when it is no symbol table.
+OdDbTableKind tableOf(const OdDbDatabaseImpl& db, const OdDbStub* owner);
 
 /// Calls `f(target)` for every object the stub's groups refer to (owner and reactor
 /// links excluded), by handle or by record name.
@@ -54,8 +75,9 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
 void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* s, const std::function<void(OdDbStub*)>& f);
 /// A record was renamed from `oldName`: every reference by name (entities, layers,
 /// XDATA layer names, the header's current records) takes the new name.
+/// `candidates` are the objects that may name it (the users of the names old and new).
 void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& oldName,
-                      const OdString& newName);
+                      const OdString& newName, const std::vector<OdDbStub*>& candidates);
 /// Records the header variables name (current layer, linetype, styles).
 std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db);
 

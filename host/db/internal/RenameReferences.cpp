@@ -9,33 +9,20 @@ namespace kt::refs {
 
 using kt::dxf::Tag;
 
-namespace {
-
-bool relevant(bool entity, const std::string& type) {
-  if (entity) return true;
-  return type == "LAYER" || type == "TABLESTYLE" || type == "DIMSTYLE";
-}
-
-}  // namespace
-
 void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& oldName,
-                      const OdString& newName) {
-  OdDbTableKind kind = kTableKindCount;
-  for (int k = 0; k < kTableKindCount; ++k) {
-    if (db.tables[k] && db.tables[k] == record->owner) kind = static_cast<OdDbTableKind>(k);
-  }
+                      const OdString& newName, const std::vector<OdDbStub*>& candidates) {
+  OdDbTableKind kind = tableOf(db, record->owner);
   if (kind == kTableKindCount) return;
   bool r12 = !db.layout.hasSubclasses;
   std::string newRaw = db.encode(newName);
   auto matches = [&](std::string_view raw) {
     return odEqualNoCase(db.codePage.toUtf8(kt::dxf::trim(raw)), oldName.view());
   };
-  db.stubs.forEach([&](OdDbStub* s) {
-    if (s == record || s->has(kStubErased) || s->has(kStubVirtual)) return;
+  for (OdDbStub* s : candidates) {
+    if (s == record || s->has(kStubErased) || s->has(kStubVirtual)) continue;
     const std::string& type = db.typeNames[s->type];
     bool entity = s->has(kStubEntity);
-    if (!relevant(entity, type) && kind != kLayerTable) return;
-    // Most objects do not refer to the record: look at their bytes before opening them.
+    // Users by handle need no change: look at the bytes before opening an object.
     if (!s->object) {
       bool hit = false, inXdata = false;
       const char* b = db.source.data() + s->rawOffset;
@@ -45,7 +32,7 @@ void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& ol
         if (t.code == 1001) inXdata = true;
         hit = tableNamedBy(type, entity, inXdata, r12, t.code) == kind && matches(t.value);
       }
-      if (!hit) return;
+      if (!hit) continue;
     }
     OdDbObject* obj = db.materialize(s);
     bool inXdata = false, changed = false;
@@ -57,7 +44,7 @@ void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& ol
       }
     }
     if (changed) s->set(kStubDirty);
-  });
+  }
   // The header names the current records.
   for (const HeaderRecordVar& v : kHeaderRecordVars) {
     if (v.table != kind) continue;
