@@ -400,6 +400,47 @@ TEST_P(WeReadEzdxfsTest, WithTheValuesItWrote) {
   for (const OdString& f : odDbCheckIntegrity(db)) ADD_FAILURE() << f.c_str();
 }
 
+// Re-pointing every user of a record to another leaves ezdxf's audit with nothing new: the
+// names and handles written are the ones it resolves.
+TEST(RedirectInteropTest, EzdxfAuditsNothingNew) {
+  if (!haveEzdxf()) GTEST_SKIP() << kPython << " with ezdxf is not installed";
+  struct Case {
+    const char* file;  // under tests/data
+    OdDbObjectId (OdDbDatabase::*table)() const;
+    const char* from;
+  };
+  const Case cases[] = {
+      {"db/entities_refs_r2018.dxf", &OdDbDatabase::getLayerTableId, "0"},
+      {"db/entities_refs_r2018.dxf", &OdDbDatabase::getTextStyleTableId,
+       "OpenSansCondensed-Light"},
+      {"db/entities_refs_r2018.dxf", &OdDbDatabase::getDimStyleTableId, "EZDXF"},
+      {"db/dimstyle_xdata_r2000.dxf", &OdDbDatabase::getLinetypeTableId, "Continuous"},
+      {"db/xref_r2018.dxf", &OdDbDatabase::getLayerTableId, "0"},
+      {"corpus/ezdxf/POLI-ALL210_12.DXF", &OdDbDatabase::getLayerTableId, "T-2DPLINE-ALL"},
+  };
+  std::string dir = kt::test::scratchDir("RedirectInteropTest");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.from);
+    std::string path = kt::test::sourcePath(std::string("tests/data/") + c.file);
+    OdDbDatabasePtr db = OdDbDatabase::readDxfFile(path);
+    OdDbObjectId from = recordId(db, c.table, c.from);
+    ASSERT_FALSE(from.isNull());
+    OdDbObjectId to = recordId(db, c.table, "Standard");
+    if (c.table == &OdDbDatabase::getLayerTableId) to = kt::test::addLayer(db, "KT_TO");
+    if (c.table == &OdDbDatabase::getLinetypeTableId) to = kt::test::addLinetype(db, "KT_TO");
+    EXPECT_GT(db->redirectUsers(from, to), 0);
+    for (const OdString& f : odDbCheckIntegrity(db)) ADD_FAILURE() << f.c_str();
+    std::string out = dir + "/redirected_" + std::to_string(n++) + ".dxf";
+    db->writeDxfFile(out);
+    std::string audit = std::string(kPython) + " " + script("audit_messages.py") + " ";
+    Command before = run(audit + path), after = run(audit + out);
+    ASSERT_EQ(before.status, 0) << before.output;
+    ASSERT_EQ(after.status, 0) << after.output;
+    EXPECT_EQ(after.output, before.output);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, EzdxfReadsOursTest, ::testing::Values("R2018", "R2000"));
 INSTANTIATE_TEST_SUITE_P(Versions, WeReadEzdxfsTest, ::testing::Values("R2018", "R2000", "R12"));
 
