@@ -4,6 +4,7 @@
 #include "support/TestData.h"
 
 #include "db/DbIntegrityCheck.h"
+#include "db/OdCmColor.h"
 #include "db/OdDbAnnotative.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDictionary.h"
@@ -22,6 +23,8 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <sstream>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -443,5 +446,19 @@ TEST(RedirectInteropTest, EzdxfAuditsNothingNew) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, EzdxfReadsOursTest, ::testing::Values("R2018", "R2000"));
 INSTANTIATE_TEST_SUITE_P(Versions, WeReadEzdxfsTest, ::testing::Values("R2018", "R2000", "R12"));
+
+TEST(DxfInteropColourTest, TheIndexPaletteIsTheOneEzdxfReads) {
+  if (!haveEzdxf()) GTEST_SKIP() << kPython << " with ezdxf is not installed";
+  Command r = run(std::string(kPython) +
+                  " -c 'from ezdxf.colors import aci2rgb\n"
+                  "for i in range(1, 256): print(\"%d %d %d\" % tuple(aci2rgb(i)))'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::istringstream lines(r.output);
+  for (int i = 1; i <= 255; ++i) {
+    unsigned red = 0, green = 0, blue = 0;
+    ASSERT_TRUE(lines >> red >> green >> blue) << i;
+    EXPECT_EQ((red << 16) | (green << 8) | blue, OdCmEntityColor::lookUpRGB(i)) << "index " << i;
+  }
+}
 
 }  // namespace

@@ -30,6 +30,19 @@ TEST(OdCmColorTest, ATrueColourGivesTheNearestIndex) {
   EXPECT_EQ(OdCmColor::fromRGB(255, 0, 0).colorIndex(), 1);
   EXPECT_EQ(OdCmColor::fromRGB(254, 1, 0).colorIndex(), 1);
   EXPECT_EQ(OdCmColor::fromRGB(0, 0, 255).colorIndex(), 5);
+  // The shades of the palette DXF readers assume: 10..249 in steps of 255, 165, 127, 76, 38.
+  struct Nearest {
+    uint8_t r, g, b;
+    int16_t index;
+  };
+  const Nearest nearest[] = {{10, 20, 200, 172}, {165, 0, 0, 12},   {160, 80, 80, 13},
+                             {76, 38, 0, 36},    {127, 95, 63, 35}, {100, 100, 100, 251},
+                             {200, 200, 200, 254}};
+  for (const Nearest& n : nearest) {
+    SCOPED_TRACE(testing::Message() << int(n.r) << "," << int(n.g) << "," << int(n.b));
+    EXPECT_EQ(OdCmColor::fromRGB(n.r, n.g, n.b).colorIndex(), n.index);
+  }
+  EXPECT_EQ(lookUpRGB(172), 0x0000A5u);
   OdCmColor c = OdCmColor::fromRGB(12, 34, 56);
   EXPECT_TRUE(c.isByColor());
   EXPECT_EQ(c.red(), 12);
