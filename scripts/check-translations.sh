@@ -10,6 +10,11 @@ BUILD=${1:-build}
 cmake --build "$BUILD" --target lupdate 2>&1 |
   grep -E 'without context|lacks Q_OBJECT|Found' || true
 status=0
+# A text passed through a macro's parameter or a variable is invisible to lupdate.
+if grep -rnE 'QT_TRANSLATE_NOOP\("[^"]*", *[^" ]' KtStandards host tools; then
+  echo "these texts are not literals where they are marked: lupdate cannot read them"
+  status=1
+fi
 for ts in translations/*.ts; do
   /usr/bin/python3 - "$ts" <<'PY' || status=1
 import sys, xml.etree.ElementTree as ET

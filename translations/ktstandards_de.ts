@@ -125,12 +125,79 @@
         <source>The linetype %1 is neither in the standards file nor in a linetype file.</source>
         <translation>Der Linientyp %1 ist weder in der Standarddatei noch in einer Linientypdatei enthalten.</translation>
     </message>
+    <message>
+        <source>TextStyle</source>
+        <translation>Textstil</translation>
+    </message>
 </context>
 <context>
     <name>CKtStdsManagerImpl</name>
     <message>
         <source>None</source>
         <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Standard violation: %1 &quot;%2&quot;: %3</source>
+        <translation>Standardverletzung: %1 „%2“: %3</translation>
+    </message>
+</context>
+<context>
+    <name>CKtTextStylePluginImpl</name>
+    <message>
+        <source>Text Styles</source>
+        <translation>Textstile</translation>
+    </message>
+    <message>
+        <source>Verifies that names and properties of text styles in a drawing match those in an associated standards file.</source>
+        <translation>Prüft, ob Namen und Eigenschaften der Textstile einer Zeichnung mit denen einer zugeordneten Standarddatei übereinstimmen.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Schrift</translation>
+    </message>
+    <message>
+        <source>BigFont</source>
+        <translation>Große Schrift</translation>
+    </message>
+    <message>
+        <source>Text Height</source>
+        <translation>Texthöhe</translation>
+    </message>
+    <message>
+        <source>Upside Down</source>
+        <translation>Kopfüber</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertikal</translation>
+    </message>
+    <message>
+        <source>Backwards</source>
+        <translation>Rückwärts</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breitenfaktor</translation>
+    </message>
+    <message>
+        <source>Oblique Angle</source>
+        <translation>Neigungswinkel</translation>
+    </message>
+    <message>
+        <source>Font Style</source>
+        <translation>Schriftschnitt</translation>
+    </message>
+    <message>
+        <source>Annotative</source>
+        <translation>Beschriftend</translation>
+    </message>
+    <message>
+        <source>Match orientation to sheet</source>
+        <translation>Ausrichtung an Layout anpassen</translation>
     </message>
 </context>
 <context>
@@ -257,6 +324,14 @@
     <message>
         <source>VerifyStandards command cannot continue due to changes done under standards files list or drawing categories to be verified. Restart command to verify drawing using new standards settings.</source>
         <translation>Der Befehl VERIFYSTANDARDS kann nicht fortgesetzt werden, weil die Liste der Standarddateien oder die zu prüfenden Zeichnungskategorien geändert wurden. Starten Sie den Befehl erneut, um die Zeichnung mit den neuen Standardeinstellungen zu prüfen.</translation>
+    </message>
+    <message>
+        <source>the object&apos;s &quot;AcStStandard&quot; entry is not a dictionary</source>
+        <translation>der Eintrag „AcStStandard“ des Objekts ist kein Wörterbuch</translation>
+    </message>
+    <message>
+        <source>the object&apos;s &quot;AcStFlags&quot; entry is not an xrecord</source>
+        <translation>der Eintrag „AcStFlags“ des Objekts ist kein Xrecord</translation>
     </message>
 </context>
 <context>

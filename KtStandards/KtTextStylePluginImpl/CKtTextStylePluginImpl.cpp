@@ -27,40 +27,55 @@ bool annotative(OdDbObject* record, bool orientation) {
 // Heights, widths and oblique angles (radians, as the record gives them) within 1e-10.
 constexpr double kTolerance = 1e-10;
 
+// `label` is marked at each row, where lupdate can read it.
 #define KT_TS_ROW(key, label, type, read, rule) \
-  {key, QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", label), type, read, rule, rule, rule, kTolerance}
+  { key, label, type, read, rule, rule, rule, kTolerance }
 
 // Every row compares alike in detection, candidates and the preview: names and fonts
 // ignoring case, reals within the tolerance, flags exactly.
 const std::vector<CKtStdsProperty> kTextStyleProperties = {
-    KT_TS_ROW("name", "Name", OdResBuf::kRtString,
-              [](OdDbObject* r) { return textValue(styleOf(r).getName()); }, KtCompare::TextNoCase),
-    KT_TS_ROW("font", "Font", OdResBuf::kRtString,
-              [](OdDbObject* r) { return textValue(styleOf(r).fileName()); }, KtCompare::TextNoCase),
-    KT_TS_ROW("bigFont", "BigFont", OdResBuf::kRtString,
-              [](OdDbObject* r) { return textValue(styleOf(r).bigFontFileName()); },
-              KtCompare::TextNoCase),
-    KT_TS_ROW("height", "Text Height", OdResBuf::kRtDouble,
-              [](OdDbObject* r) { return realValue(styleOf(r).textSize()); }, KtCompare::Real),
-    KT_TS_ROW("upsideDown", "Upside Down", OdResBuf::kDxfBool,
-              [](OdDbObject* r) { return boolValue(styleOf(r).isUpsideDown()); }, KtCompare::Exact),
-    KT_TS_ROW("vertical", "Vertical", OdResBuf::kDxfBool,
-              [](OdDbObject* r) { return boolValue(styleOf(r).isVertical()); }, KtCompare::Exact),
-    KT_TS_ROW("backwards", "Backwards", OdResBuf::kDxfBool,
-              [](OdDbObject* r) { return boolValue(styleOf(r).isBackwards()); }, KtCompare::Exact),
-    KT_TS_ROW("width", "Width", OdResBuf::kRtDouble,
-              [](OdDbObject* r) { return realValue(styleOf(r).xScale()); }, KtCompare::Real),
-    KT_TS_ROW("oblique", "Oblique Angle", OdResBuf::kRtDouble,
-              [](OdDbObject* r) { return realValue(styleOf(r).obliquingAngle()); }, KtCompare::Real),
-    KT_TS_ROW("fontStyle", "Font Style", OdResBuf::kRtString,
-              [](OdDbObject* r) {
-                return textValue(CKtTextStylePluginImpl::fontStyleOf(styleOf(r)));
-              },
-              KtCompare::TextNoCase),
-    KT_TS_ROW("annotative", "Annotative", OdResBuf::kDxfBool,
-              [](OdDbObject* r) { return boolValue(annotative(r, false)); }, KtCompare::Exact),
-    KT_TS_ROW("matchOrientation", "Match orientation to sheet", OdResBuf::kDxfBool,
-              [](OdDbObject* r) { return boolValue(annotative(r, true)); }, KtCompare::Exact),
+    KT_TS_ROW(
+        "name", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Name"), OdResBuf::kRtString,
+        [](OdDbObject* r) { return textValue(styleOf(r).getName()); }, KtCompare::TextNoCase),
+    KT_TS_ROW(
+        "font", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Font"), OdResBuf::kRtString,
+        [](OdDbObject* r) { return textValue(styleOf(r).fileName()); }, KtCompare::TextNoCase),
+    KT_TS_ROW(
+        "bigFont", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "BigFont"), OdResBuf::kRtString,
+        [](OdDbObject* r) { return textValue(styleOf(r).bigFontFileName()); },
+        KtCompare::TextNoCase),
+    KT_TS_ROW(
+        "height", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Text Height"), OdResBuf::kRtDouble,
+        [](OdDbObject* r) { return realValue(styleOf(r).textSize()); }, KtCompare::Real),
+    KT_TS_ROW(
+        "upsideDown", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Upside Down"),
+        OdResBuf::kDxfBool, [](OdDbObject* r) { return boolValue(styleOf(r).isUpsideDown()); },
+        KtCompare::Exact),
+    KT_TS_ROW(
+        "vertical", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Vertical"), OdResBuf::kDxfBool,
+        [](OdDbObject* r) { return boolValue(styleOf(r).isVertical()); }, KtCompare::Exact),
+    KT_TS_ROW(
+        "backwards", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Backwards"), OdResBuf::kDxfBool,
+        [](OdDbObject* r) { return boolValue(styleOf(r).isBackwards()); }, KtCompare::Exact),
+    KT_TS_ROW(
+        "width", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Width"), OdResBuf::kRtDouble,
+        [](OdDbObject* r) { return realValue(styleOf(r).xScale()); }, KtCompare::Real),
+    KT_TS_ROW(
+        "oblique", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Oblique Angle"),
+        OdResBuf::kRtDouble, [](OdDbObject* r) { return realValue(styleOf(r).obliquingAngle()); },
+        KtCompare::Real),
+    KT_TS_ROW(
+        "fontStyle", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Font Style"), OdResBuf::kRtString,
+        [](OdDbObject* r) { return textValue(CKtTextStylePluginImpl::fontStyleOf(styleOf(r))); },
+        KtCompare::TextNoCase),
+    KT_TS_ROW(
+        "annotative", QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Annotative"), OdResBuf::kDxfBool,
+        [](OdDbObject* r) { return boolValue(annotative(r, false)); }, KtCompare::Exact),
+    KT_TS_ROW(
+        "matchOrientation",
+        QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Match orientation to sheet"),
+        OdResBuf::kDxfBool, [](OdDbObject* r) { return boolValue(annotative(r, true)); },
+        KtCompare::Exact),
 };
 #undef KT_TS_ROW
 enum Row {
