@@ -13,6 +13,7 @@
 #include "kernel/CKtSystemServices.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,7 @@
 struct CKtStdsCacheRecord {
   CKtString name;
   CKtString standardsFile;
+  OdDbObjectId recordId;  ///< the record in its standards drawing
   KtValues values;
   OdSmartPtr<CKtStdsFix> fix;
   virtual ~CKtStdsCacheRecord() = default;
@@ -87,6 +89,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
         Cache* cache = new Cache;
         cache->name = CKtString(rec->getName());
         cache->standardsFile = path;
+        cache->recordId = rec->objectId();
         cache->values = kt::stds::readValues(properties(), rec);
         readCache(rec, *cache);
         cache->fix = CKtStdsFix::createObject();
@@ -188,12 +191,14 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     std::vector<CKtString> n;
     OdArray<OdSmartPtr<OdResBuf>> c, s;
     if (!fix.isNull()) {
-      for (const auto& kv : error->properties()) {
-        const CKtStdsProperty* row = rowByLabel(kv.first);
-        OdSmartPtr<OdResBuf> fv = fix->property(kv.first);
-        if (row && !kt::stds::sameValue(row->preview, kv.second, fv, row->tolerance)) {
-          n.push_back(kv.first);
-          c.append(kv.second);
+      for (const CKtStdsProperty* row : previewRows()) {
+        QString key = valueKey(*row);
+        OdSmartPtr<OdResBuf> cv = error->property(key);
+        if (cv.isNull()) continue;
+        OdSmartPtr<OdResBuf> fv = fix->property(key);
+        if (!kt::stds::sameValue(row->preview, cv, fv, row->tolerance)) {
+          n.push_back(previewName(*row));
+          c.append(cv);
           s.append(fv);
         }
       }
@@ -237,7 +242,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     if (fix.isNull()) fix = GetRecommendedFix(error);
     KtValues standard;
     for (const CKtStdsProperty& row : properties()) {
-      OdSmartPtr<OdResBuf> v = fix->property(propertyName(row.label));
+      OdSmartPtr<OdResBuf> v = fix->property(valueKey(row));
       if (v.isNull()) {
         message = tr("The fix has no standard values to apply.");
         return;
@@ -245,7 +250,11 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
       standard.push_back(v);
     }
     FixJob job{error, fix, standard, standardOf(fix), CKtString(fix->fixObjectName())};
-    if (job.standardName.isEmpty()) job.standardName = kt::stds::textOf(standard[0]);
+    if (job.standardName.isEmpty()) job.standardName = fix->fixDescription();
+    if (job.standardName.isEmpty()) {
+      message = tr("The fix names no standards record.");
+      return;
+    }
     if (!prepareFix(job, message)) return;
 
     OdSmartPtr<OdDbSymbolTable> table = tableId(drawing).openObject(OdDb::kForWrite);
@@ -337,9 +346,15 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   virtual const char* dxfFilter() const = 0;
   virtual const char* kindWord() const = 0;
   virtual OdDbObjectId tableId(OdDbDatabase* db) const = 0;
-  /// The check's property table, in the order the properties are added to records; the
-  /// first row is the name.
+  /// The check's property table, in the order the properties are added to records.
   virtual const std::vector<CKtStdsProperty>& properties() const = 0;
+  /// The key a row's value is stored under in violation and fix records: by default its
+  /// translated label.
+  virtual QString valueKey(const CKtStdsProperty& row) const { return propertyName(row.label); }
+  /// What the preview calls a row: by default its key.
+  virtual CKtString previewName(const CKtStdsProperty& row) const { return CKtString(valueKey(row)); }
+  /// The preview lists rows in table order when true, else in the order of their keys.
+  virtual bool previewInTableOrder() const { return false; }
   /// Drawing records the check takes (used by SetContext and the audit list).
   virtual bool isCheckable(OdDbObject* record) const = 0;
   virtual bool acceptStandardsRecord(OdDbObject* record) const = 0;
@@ -419,13 +434,13 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   /// The error's values in row order (null where it lacks one).
   KtValues errorValues(const OdSmartPtr<CKtStdsError>& error) const {
     KtValues v;
-    for (const CKtStdsProperty& row : properties()) v.push_back(error->property(propertyName(row.label)));
+    for (const CKtStdsProperty& row : properties()) v.push_back(error->property(valueKey(row)));
     return v;
   }
   /// Fills candidateRecords for a name or properties violation from the table's offer rules.
   virtual void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) {
     KtValues current = errorValues(error);
-    CKtString errName = kt::stds::textOf(current.empty() ? nullptr : current[0].get());
+    CKtString errName = error->objectName();
     for (Cache* r : standardRecords) {
       bool offered = kind == ErrorKind::Name
                          ? offeredForName(*r, errName)
@@ -438,10 +453,11 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     fix.setFixObjectName(cache.name);
     fix.setStandardsFile(cache.standardsFile);
     fix.setFixDescription(cache.name);
+    fix.setFixObjectId(cache.recordId);
     if (fix.propertyCount() != 0) return;
     const std::vector<CKtStdsProperty>& rows = properties();
     for (std::size_t i = 0; i < rows.size() && i < cache.values.size(); ++i) {
-      fix.addProperty(propertyName(rows[i].label), cache.values[i]);
+      fix.addProperty(valueKey(rows[i]), cache.values[i]);
     }
   }
   OdSmartPtr<CKtStdsError> makeError(OdDbObject* record, bool nameViolation,
@@ -458,7 +474,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     if (e->propertyCount() == 0) {
       const std::vector<CKtStdsProperty>& rows = properties();
       for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i) {
-        e->addProperty(propertyName(rows[i].label), values[i]);
+        e->addProperty(valueKey(rows[i]), values[i]);
       }
     }
     return e;
@@ -500,11 +516,16 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     standardRecords.clear();
     m_firstByName.clear();
   }
-  const CKtStdsProperty* rowByLabel(const CKtString& label) const {
-    for (const CKtStdsProperty& row : properties()) {
-      if (CKtString(propertyName(row.label)) == label) return &row;
+  /// The rows in the order the preview lists them.
+  std::vector<const CKtStdsProperty*> previewRows() const {
+    std::vector<const CKtStdsProperty*> rows;
+    for (const CKtStdsProperty& row : properties()) rows.push_back(&row);
+    if (!previewInTableOrder()) {
+      std::stable_sort(rows.begin(), rows.end(), [this](const auto* a, const auto* b) {
+        return CKtString(valueKey(*a)) < CKtString(valueKey(*b));
+      });
     }
-    return nullptr;
+    return rows;
   }
   /// The cache record a fix belongs to (fixes are the records' own, or copies of them).
   const Cache* standardOf(const OdSmartPtr<CKtStdsFix>& fix) const {
