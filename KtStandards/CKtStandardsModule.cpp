@@ -3,6 +3,7 @@
 
 #include "KtStandards/CKtStdsManagerImpl.h"
 #include "KtStandards/KtBatchEntry.h"
+#include "KtStandards/KtDimStylePluginImpl/CKtDimStylePluginImpl.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
 #include "db/OdEdEditor.h"
@@ -25,6 +26,7 @@ PluginClass pluginClass() {
 }
 const std::vector<PluginClass>& pluginClasses() {
   static const std::vector<PluginClass> classes = {
+      pluginClass<CKtDimStylePluginImpl>(),
       pluginClass<CKtLayerPluginImpl>(),
       pluginClass<CKtTextStylePluginImpl>(),
   };

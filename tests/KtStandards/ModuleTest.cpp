@@ -79,8 +79,10 @@ TEST_F(ModuleTest, StartWithoutDrawingThenOpenOne) {
   }
   std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
   manager()->getPluginList(plugins);
-  ASSERT_FALSE(plugins.empty());
-  EXPECT_EQ("Layers", plugins.front()->Name().toUtf8());
+  ASSERT_GE(plugins.size(), 2u);
+  // Registry order is the order of every pass.
+  EXPECT_EQ("Dimension Styles", plugins.front()->Name().toUtf8());
+  EXPECT_EQ("Layers", (*std::next(plugins.begin()))->Name().toUtf8());
   EXPECT_EQ("Text Styles", plugins.back()->Name().toUtf8()) << "registered last";
   CKtDocument* doc = openDocument(drawingWithAssociation());
   // DocumentBecameCurrent read the associations and attached the reactor.

@@ -105,7 +105,7 @@ const RefusedCase kRefused[] = {
      "preferred standards file absent.dxf: there is no such file"},
     {"unknown-category",
      {"check", "--category", "Hatches", "plan.dxf"},
-     "unknown category \"Hatches\": the categories are Layers"},
+     "unknown category \"Hatches\": the categories are Dimension Styles, Layers"},
     {"unknown-category-in-workers",
      {"check", "--jobs", "2", "--category", "Hatches", "plan.dxf", "site.dxf"},
      "unknown category \"Hatches\""},

@@ -1,0 +1,60 @@
+// Text forms of reals, flags, texts, references and colours for checks that compare texts.
+#include "KtStandards/KtValueTexts.h"
+
+#include "db/OdDbObject.h"
+#include "db/OdDbSymbolTable.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace kt::stds {
+
+CKtString realText(double value) {
+  if (!(std::fabs(value) < 1e6)) return CKtString(QString::asprintf("%.4E", value));
+  QString s = QString::asprintf("%.4f", value);
+  while (s.size() > 2 && s.endsWith(QLatin1Char('0')) && s.at(s.size() - 2) != QLatin1Char('.')) {
+    s.chop(1);
+  }
+  return CKtString(s);
+}
+
+CKtString boolText(bool value) { return CKtString(value ? "true" : "false"); }
+
+CKtString quotedText(const CKtString& value) {
+  return value.isEmpty() ? CKtString("\"\"") : value;
+}
+
+CKtString referenceText(const OdDbObjectId& id) {
+  if (id.isNull() || id.isErased()) return CKtString("Null");
+  OdDbObjectPtr obj = id.openObject();
+  if (obj.isNull()) return CKtString("Null");
+  OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(obj);
+  if (!rec.isNull()) return CKtString(rec->getName());
+  return classText(obj->isA());
+}
+
+CKtString classText(const OdRxClass* cls) {
+  return CKtString(QString("<%1>").arg(cls ? CKtString(cls->name()).toQString() : QString()));
+}
+
+CKtString colorText(const OdCmColor& color) {
+  const char* context = "CKtQtColorComboBoxBase";
+  switch (color.colorMethod()) {
+    case OdCmEntityColor::kByLayer: return CKtString("ByLayer");
+    case OdCmEntityColor::kByBlock: return CKtString("ByBlock");
+    case OdCmEntityColor::kForeground:
+      return CKtString(QCoreApplication::translate(context, "Foreground"));
+    case OdCmEntityColor::kNone: return CKtString(QCoreApplication::translate(context, "None"));
+    case OdCmEntityColor::kByACI: return CKtString(color.colorNameForDisplay());
+    case OdCmEntityColor::kByColor:
+      return CKtString(QString("%1 r%2:g%3:b%4")
+                           .arg(QCoreApplication::translate(context, "ByColor"))
+                           .arg(color.red())
+                           .arg(color.green())
+                           .arg(color.blue()));
+    default: return CKtString("???");
+  }
+}
+
+}  // namespace kt::stds
