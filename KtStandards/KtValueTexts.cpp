@@ -6,13 +6,19 @@
 
 #include <QCoreApplication>
 
+#include <charconv>
 #include <cmath>
 
 namespace kt::stds {
 
 CKtString realText(double value) {
-  if (!(std::fabs(value) < 1e6)) return CKtString(QString::asprintf("%.4E", value));
-  QString s = QString::asprintf("%.4f", value);
+  // to_chars: the C locale's full stop whatever the process locale, and the sign of -0.0.
+  char buf[64];
+  bool large = !(std::fabs(value) < 1e6);
+  auto r = std::to_chars(buf, buf + sizeof buf, value,
+                         large ? std::chars_format::scientific : std::chars_format::fixed, 4);
+  QString s = QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+  if (large) return CKtString(s.toUpper());
   while (s.size() > 2 && s.endsWith(QLatin1Char('0')) && s.at(s.size() - 2) != QLatin1Char('.')) {
     s.chop(1);
   }
