@@ -148,7 +148,11 @@ void CKtVerifyStandards::update() {
   if (!error.isNull()) {
     ui->ObjectTypeLabel->setText(QString("  %1:").arg(error->objectType().toQString()));
     ui->ObjectNameLabel->setText(error->objectName().toQString());
-    ui->ProblemDescLabel->setText(QStringLiteral("  ") + error->errorMessage().toQString());
+    QString description = QStringLiteral("  ") + error->errorMessage().toQString();
+    if (fixFailureIndex == currentIndex && !fixFailure.isEmpty()) {
+      description += QStringLiteral("\n  ") + fixFailure;
+    }
+    ui->ProblemDescLabel->setText(description);
     QTableWidget* t = ui->ReplaceWithTableWidget;
     QTableWidgetItem* item = t->item(t->currentRow(), t->currentColumn());
     bool selected = item && item->isSelected();
@@ -225,6 +229,8 @@ bool CKtVerifyStandards::canStep(int index) const {
 }
 
 void CKtVerifyStandards::clickedNext() {
+  fixFailure.clear();
+  fixFailureIndex = -1;
   do {
     ++currentIndex;
   } while (canStep(currentIndex));
@@ -338,17 +344,38 @@ int CKtVerifyStandards::chosenCandidate() const {
   return 0;
 }
 
-void CKtVerifyStandards::clickedFix() {
-  if (!isValid()) return;
+bool CKtVerifyStandards::applyFix(int candidate, QString& failure) {
   CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
   OdSmartPtr<CKtStdsError> error = entry.getError();
-  if (error.isNull()) return;
-  int candidate = chosenCandidate();
   OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
   OdSmartPtr<CKtStdsFix> fix;
-  if (candidate >= 0 && candidate < static_cast<int>(fixes.size())) fix = fixes[static_cast<unsigned>(candidate)];
+  if (candidate >= 0 && candidate < static_cast<int>(fixes.size())) {
+    fix = fixes[static_cast<unsigned>(candidate)];
+  }
+  OdSmartPtr<CKtStdsPlugins> plugin = entry.getCurrentPlugin();
   CKtString message;
-  entry.getCurrentPlugin()->FixError(error, fix, message);
+  plugin->FixError(error, fix, message);
+  // Counted as fixed only when the plug-in finds the violation gone.
+  CKtString reason;
+  if (!plugin->StillViolates(error, reason)) return true;
+  if (reason.isEmpty()) reason = message;
+  failure = reason.isEmpty() ? tr("The fix did not take.")
+                             : tr("The fix did not take: %1").arg(reason.toQString());
+  return false;
+}
+
+void CKtVerifyStandards::clickedFix() {
+  if (!isValid()) return;
+  OdSmartPtr<CKtStdsError> error = errorInfoList[static_cast<unsigned>(currentIndex)].getError();
+  if (error.isNull()) return;
+  QString failure;
+  if (!applyFix(chosenCandidate(), failure)) {
+    // The entry stays shown, with why, so that the user can pick another candidate.
+    fixFailure = failure;
+    fixFailureIndex = currentIndex;
+    update();
+    return;
+  }
   errorInfoList[static_cast<unsigned>(currentIndex)].setIsManualFixed(true);
   clickedNext();
 }
@@ -357,16 +384,22 @@ void CKtVerifyStandards::AutoFixAllErrors() {
   int n = static_cast<int>(errorInfoList.size());
   for (int step = 0; step < n && currentIndex != -1; ++step) {
     if (!isValid()) break;
-    CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
+    const CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
     OdSmartPtr<CKtStdsError> error = entry.getError();
-    OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
-    // A violation without any candidate is left as it is: there is nothing to apply.
-    if (!error.isNull() && !fixes.isEmpty()) {
-      int candidate = chosenCandidate();
-      if (candidate < 0 || candidate >= static_cast<int>(fixes.size())) candidate = 0;
-      CKtString message;
-      entry.getCurrentPlugin()->FixError(error, fixes[static_cast<unsigned>(candidate)], message);
-      errorInfoList[static_cast<unsigned>(currentIndex)].setIsFixed(true);
+    int recommended = entry.getRecommendedFixIdx();
+    // Only a recommended fix is applied unasked: the first candidate of a name violation
+    // would merge the record into whatever comes first (for layers "0"). Such violations
+    // stay in the list for the user's choice.
+    if (!error.isNull() && recommended >= 0 &&
+        recommended < static_cast<int>(entry.getFixArray().size())) {
+      QString failure;
+      if (applyFix(recommended, failure)) {
+        errorInfoList[static_cast<unsigned>(currentIndex)].setIsFixed(true);
+      } else if (CKtSystemServices* s = GetKtSystemServices()) {
+        s->message(CKtString(QStringLiteral("%1 \"%2\": %3")
+                                 .arg(error->objectType().toQString(),
+                                      error->objectName().toQString(), failure)));
+      }
     }
     clickedNext();
   }

@@ -66,6 +66,9 @@ class CKtVerifyStandards : public CKtDialog {
 
  private:
   int chosenCandidate() const;
+  /// Applies a candidate of the current entry; false, with why in `failure`, when the
+  /// plug-in finds that the violation is still there.
+  bool applyFix(int candidate, QString& failure);
   std::map<CKtStdsPlugins*, bool> categoriesSnapshot() const;
 
   std::unique_ptr<Ui::CKtVerifyStandards> ui;
@@ -73,4 +76,7 @@ class CKtVerifyStandards : public CKtDialog {
   OdArray<CKtVerifyStandardsInfo> errorInfoList;
   bool statusReportDisabled = false;
   bool noStandardsAttached = false;
+  // Why the last Fix of the entry at fixFailureIndex did not take; shown with its problem.
+  QString fixFailure;
+  int fixFailureIndex = -1;
 };

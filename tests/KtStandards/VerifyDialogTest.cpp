@@ -3,6 +3,7 @@
 #include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "db/OdDbDictionary.h"
+#include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "kernel/CKtSystemServices.h"
 #include "kernel/CKtUtils.h"
@@ -62,7 +63,7 @@ class VerifyDialogTest : public ::testing::Test {
     module.reset(new LoadedModule);
     standards = saveStandards(dir, "office.dxf", {{"A", 1}, {"C", 3, "Continuous", 50}, {"E", 4}});
     OdDbDatabasePtr db = makeDrawing({{"A", 2}, {"B", 5}, {"C", 3}, {"D", 6}});
-    addLine(db, "B");
+    lineOnB = addLine(db, "B");
     associate(db, {standards});
     doc = openDocument(db);
     ASSERT_EQ(CKtPassResult::Ran, manager()->collectViolations(doc->database(), {}, entries));
@@ -96,6 +97,7 @@ class VerifyDialogTest : public ::testing::Test {
   }
 
   std::string dir, standards;
+  OdDbObjectId lineOnB;
   std::unique_ptr<LoadedModule> module;
   CKtDocument* doc = nullptr;
   OdArray<CKtVerifyStandardsInfo> entries;
@@ -185,7 +187,7 @@ TEST_F(VerifyDialogTest, NextSkipsFixedAndIgnoredEntries) {
   EXPECT_EQ("Ignored by:", d.form()->label_5->text());
 }
 
-TEST_F(VerifyDialogTest, AutomaticModeFixesEveryEntryAndShowsOneSummary) {
+TEST_F(VerifyDialogTest, AutomaticModeAppliesOnlyRecommendedFixes) {
   settings()->setAutomaticFix(true);
   Summary s;
   catchSummaries(s);
@@ -193,15 +195,143 @@ TEST_F(VerifyDialogTest, AutomaticModeFixesEveryEntryAndShowsOneSummary) {
   open(d, entries);
   QTest::qWait(50);
   EXPECT_EQ(1, s.shown);
-  // B and D have no recommendation: the first candidate is applied to them.
+  // A and C (properties) have a recommended fix; B and D (names) have none and wait.
   EXPECT_EQ("4", s.violations);
-  EXPECT_EQ("4", s.autoFix);
+  EXPECT_EQ("2", s.autoFix);
   EXPECT_EQ("0", s.manualFix);
   EXPECT_EQ("0", s.ignored);
   EXPECT_EQ(1, layer("A")->color().colorIndex());
   EXPECT_EQ(OdDb::kLnWt050, layer("C")->lineWeight());
-  EXPECT_TRUE(d.getErrorInfoList().isEmpty());  // fixed entries are dropped
+  ASSERT_FALSE(layer("B").isNull());
+  ASSERT_FALSE(layer("D").isNull());
+  EXPECT_EQ(5, layer("B")->color().colorIndex());
+  OdDbEntityPtr line = OdDbEntity::cast(lineOnB.openObject());
+  EXPECT_EQ(layerId(doc->database(), "B"), line->layerId());
+  ASSERT_EQ(2u, d.getErrorInfoList().size());  // the fixed entries are dropped
+  EXPECT_EQ("B", d.getErrorInfoList()[0].getError()->objectName().toUtf8());
+  EXPECT_EQ("D", d.getErrorInfoList()[1].getError()->objectName().toUtf8());
   EXPECT_EQ(-1, d.getCurrentIndex());
+  next(d);  // the user's turn: a new walk shows what is left
+  EXPECT_EQ("B", shownName(d));
+}
+
+namespace {
+
+// A check whose fixes do what the test says: nothing at all, with or without a reason.
+class UnreliablePlugin : public CKtStdsPlugins {
+ public:
+  bool stillViolates = true;
+  CKtString reason, message;
+  int fixes = 0;
+
+  void addRef() const override {}
+  void release() const override {}
+  void Initialize(CKtStdsManager*) override {}
+  void SetContext(OdArray<OdDbObjectId>, bool) override {}
+  void SetupForAudit(OdSmartPtr<OdDbDatabase>, CKtString, std::vector<CKtString>,
+                     std::vector<CKtString>) override {}
+  std::vector<CKtString> GetObjectFilter() override { return {CKtString("LAYER")}; }
+  CKtString Author() override { return {}; }
+  CKtString Description() override { return {}; }
+  CKtString HRef() override { return {}; }
+  CKtString Name() override { return CKtString("Unreliable"); }
+  CKtString Version() override { return CKtString("1"); }
+  CKtString classId() override { return CKtString("Unreliable"); }
+  bool Enabled() override { return true; }
+  void setEnabled(bool) override {}
+  void Start(OdSmartPtr<CKtStdsError>) override {}
+  void Next() override {}
+  bool Done() override { return true; }
+  void Clear() override {}
+  bool CheckSysvar(CKtString, bool) override { return true; }
+  void FixError(OdSmartPtr<CKtStdsError>, OdSmartPtr<CKtStdsFix>, CKtString& out) override {
+    ++fixes;
+    out = message;
+  }
+  void GetAllFixes(OdSmartPtr<CKtStdsError>, OdArray<OdSmartPtr<CKtStdsFix>>&, int&) override {}
+  OdSmartPtr<CKtStdsError> GetError() override { return {}; }
+  void GetPropertyDiffs(OdSmartPtr<CKtStdsError>, OdSmartPtr<CKtStdsFix>, std::vector<CKtString>&,
+                        OdArray<OdSmartPtr<OdResBuf>>&, OdArray<OdSmartPtr<OdResBuf>>&,
+                        std::vector<CKtString>&) override {}
+  OdSmartPtr<CKtStdsFix> GetRecommendedFix(OdSmartPtr<CKtStdsError>) override { return {}; }
+  void UpdateStatus(OdSmartPtr<CKtStdsError>) override {}
+  bool StillViolates(OdSmartPtr<CKtStdsError>, CKtString& why) override {
+    why = reason;
+    return stillViolates;
+  }
+};
+
+OdArray<CKtVerifyStandardsInfo> oneEntryOf(UnreliablePlugin* plugin) {
+  OdSmartPtr<CKtStdsError> error = CKtStdsError::createObject();
+  error->setObjectType(CKtString("Layer"));
+  error->setObjectName(CKtString("WALLS"));
+  error->setErrorMessage(CKtString("Layer properties are non-standard."));
+  OdSmartPtr<CKtStdsFix> fix = CKtStdsFix::createObject();
+  fix->setFixObjectName(CKtString("WALLS"));
+  OdArray<OdSmartPtr<CKtStdsFix>> fixes;
+  fixes.append(fix);
+  CKtVerifyStandardsInfo entry;
+  entry.setError(error);
+  entry.setCurrentPlugin(plugin);
+  entry.setFixArray(fixes);
+  entry.setRecommendedFixIdx(0);
+  OdArray<CKtVerifyStandardsInfo> list;
+  list.append(entry);
+  return list;
+}
+
+}  // namespace
+
+TEST_F(VerifyDialogTest, AFixThatDidNotTakeIsNotCountedAsFixed) {
+  struct Case {
+    const char* id;
+    bool automatic;
+    bool stillViolates;
+    const char* reason;   // StillViolates's
+    const char* message;  // FixError's
+    const char* note;     // added to the description; null: the entry is fixed
+  };
+  const Case cases[] = {
+      {"FAIL-manual-reason", false, true, "3 objects still use the old record.", "",
+       "The fix did not take: 3 objects still use the old record."},
+      {"FAIL-manual-message", false, true, "", "The standards drawing cannot be read.",
+       "The fix did not take: The standards drawing cannot be read."},
+      {"FAIL-manual-silent", false, true, "", "", "The fix did not take."},
+      {"FAIL-manual-took", false, false, "", "", nullptr},
+      {"FAIL-automatic", true, true, "", "The linetype cannot be had.", nullptr},
+      {"FAIL-automatic-took", true, false, "", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    settings()->setAutomaticFix(c.automatic);
+    UnreliablePlugin plugin;
+    plugin.stillViolates = c.stillViolates;
+    plugin.reason = CKtString(c.reason);
+    plugin.message = CKtString(c.message);
+    Summary s;
+    catchSummaries(s);
+    CKtVerifyStandards d(nullptr);
+    open(d, oneEntryOf(&plugin));
+    QTest::qWait(20);
+    if (!c.automatic) QTest::mouseClick(d.form()->FixIssueButton, Qt::LeftButton);
+    EXPECT_EQ(1, plugin.fixes);
+    if (c.stillViolates) {
+      ASSERT_EQ(1u, d.getErrorInfoList().size());
+      EXPECT_FALSE(d.getErrorInfoList()[0].getIsManualFixed());
+      EXPECT_FALSE(d.getErrorInfoList()[0].getIsFixed());
+    }
+    if (c.note) {
+      // The entry stays on screen with why.
+      EXPECT_EQ(0, d.getCurrentIndex());
+      EXPECT_EQ(0, s.shown);
+      EXPECT_EQ(QString("  Layer properties are non-standard.\n  ") + c.note,
+                d.form()->ProblemDescLabel->text());
+    } else {
+      EXPECT_EQ(1, s.shown);
+      EXPECT_EQ(c.stillViolates ? "0" : "1", c.automatic ? s.autoFix : s.manualFix);
+    }
+    d.done(0);
+  }
 }
 
 TEST_F(VerifyDialogTest, SecondWalkCountsOnlyWhatIsLeft) {
