@@ -179,8 +179,10 @@ bool CKtTextStylePluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& rec
     if (described) style.setFont(OdString(), false, false, 0, 0);
     return true;
   }
-  if (!odEqualNoCase(oldFile.utf8(), newFile.utf8())) {
-    // A new font file brings its own typeface: the old one names another font.
+  // A new font file brings its own typeface (the old one names another font); a style
+  // without one takes the standard's, which belongs to the same file.
+  bool sameFile = odEqualNoCase(oldFile.utf8(), newFile.utf8());
+  if (!sameFile || (face.isEmpty() && job.source && !job.source->typeface.isEmpty())) {
     face = job.source ? job.source->typeface.toOdString() : OdString();
     charset = job.source ? job.source->charset : 0;
     pitch = job.source ? job.source->pitchAndFamily : 0;
