@@ -1,5 +1,9 @@
 // Fixing text style violations on drawings written by another program, R12 and R2018:
 // merges, renames, a fix on the style itself, and a font style written back.
+#include <gtest/gtest.h>
+
+#include <map>
+
 #include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
 #include "db/DbIntegrityCheck.h"
 #include "db/OdDbBlockTableRecord.h"
@@ -11,10 +15,6 @@
 #include "support/StandardsFixtures.h"
 #include "support/TestData.h"
 #include "support/TextStyleFixtures.h"
-
-#include <gtest/gtest.h>
-
-#include <map>
 
 using namespace kt::test;
 
@@ -47,7 +47,8 @@ std::map<std::string, std::vector<std::string>> styleUses(OdDbDatabase* db) {
         for (const kt::dxf::Tag& g : ent->tags()) {
           if (g.code == 7) uses.push_back("TABLE7 " + g.value);
           if (g.code == 340) {
-            uses.push_back("TABLE340 " + nameOf(db->getOdDbObjectId(OdDbHandle(OdString(g.value)))));
+            uses.push_back("TABLE340 " +
+                           nameOf(db->getOdDbObjectId(OdDbHandle(OdString(g.value)))));
           }
         }
       }
@@ -79,7 +80,8 @@ class TextStyleFixTest : public ::testing::Test {
   }
 
   static OdDbDatabasePtr fixture(const char* file) {
-    return OdDbDatabase::readDxfFile(OdString(sourcePath(std::string("tests/data/textstyles/") + file)));
+    return OdDbDatabase::readDxfFile(
+        OdString(sourcePath(std::string("tests/data/textstyles/") + file)));
   }
 
   // Runs the check; the violation of style `name` with its candidates (null when none).
@@ -193,7 +195,8 @@ TEST_F(TextStyleFixTest, BoldOnAStyleGivenByItsFontFileOnly) {
   OdSmartPtr<CKtStdsFix> stored = CKtStdsFix::createObject();
   stored->setFixObjectName(own->fixObjectName());
   stored->setStandardsFile(CKtString(L"elsewhere.dws"));
-  for (const auto& kv : f->error->properties()) stored->addProperty(kv.first, own->property(kv.first));
+  for (const auto& kv : f->error->properties())
+    stored->addProperty(kv.first, own->property(kv.first));
   CKtString message;
   plugin->FixError(f->error, stored, message);
   OdDbTextStyleTableRecordPtr rec = styleId(db, "NOTES").openObject();

@@ -53,6 +53,14 @@ StyleSpec styleWith(const char* name, void (*change)(StyleSpec&)) {
   return s;
 }
 
+// A shape-file entry: no name, flag 1, the shapes' file.
+StyleSpec shapeEntry() {
+  return styleWith("", [](StyleSpec& s) {
+    s.shapeFile = true;
+    s.font = "ltypeshp.shx";
+  });
+}
+
 struct DetectCase {
   const char* id;
   std::vector<StyleSpec> drawing;
@@ -109,12 +117,11 @@ TEST_F(TextStylePluginTest, DetectionCandidatesAndRecommendation) {
       {"TXS-truetype-by-file-is-normal",
        {{"A", "arial.ttf", "Arial"}}, {{standard, {"A", "ARIAL.TTF"}}}, ""},
       {"TXS-shape-and-xref-never-checked",
-       {styleWith("", [](StyleSpec& s) { s.shapeFile = true; s.font = "ltypeshp.shx"; }),
-        {"SITE|NOTES"}},
+       {shapeEntry(), {"SITE|NOTES"}},
        {{standard}}, ""},
       {"TXS-shape-entries-never-offered",
        {{"NOTES"}},
-       {{standard, styleWith("", [](StyleSpec& s) { s.shapeFile = true; s.font = "ltypeshp.shx"; })}},
+       {{standard, shapeEntry()}},
        "NOTES:name[Standard@s0.dxf] "},
       {"TXS-first-file-decides", {{"A", "txt", "", false, false, 2.5}},
        {{standard, {"A", "txt", "", false, false, 2.5}}, {{"A", "txt", "", false, false, 3.0}}},

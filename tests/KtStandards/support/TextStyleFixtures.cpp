@@ -13,9 +13,9 @@ OdDbObjectId addStyles(OdDbDatabase* db, const std::vector<StyleSpec>& styles) {
   for (const StyleSpec& s : styles) {
     OdSmartPtr<OdDbSymbolTable> t = db->getTextStyleTableId().openObject(OdDb::kForWrite);
     OdDbObjectId existing = s.shapeFile ? OdDbObjectId() : t->getAt(OdString(s.name));
-    OdDbTextStyleTableRecordPtr rec = existing.isNull()
-                                          ? OdDbTextStyleTableRecord::createObject()
-                                          : OdDbTextStyleTableRecordPtr(existing.openObject(OdDb::kForWrite));
+    OdDbTextStyleTableRecordPtr rec =
+        existing.isNull() ? OdDbTextStyleTableRecord::createObject()
+                          : OdDbTextStyleTableRecordPtr(existing.openObject(OdDb::kForWrite));
     rec->setName(OdString(s.name));
     rec->setFileName(OdString(s.font));
     rec->setBigFontFileName(OdString(s.bigFont));
@@ -28,7 +28,8 @@ OdDbObjectId addStyles(OdDbDatabase* db, const std::vector<StyleSpec>& styles) {
     rec->setIsShapeFile(s.shapeFile);
     if (existing.isNull()) t->add(rec);
     if (!s.typeface.empty()) rec->setFont(OdString(s.typeface), s.bold, s.italic, 0, 34);
-    if (s.annotative || s.matchOrientation) odDbSetAnnotative(*rec, s.annotative, s.matchOrientation);
+    if (s.annotative || s.matchOrientation)
+      odDbSetAnnotative(*rec, s.annotative, s.matchOrientation);
     last = rec->objectId();
   }
   return last;
