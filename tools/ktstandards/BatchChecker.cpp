@@ -14,6 +14,7 @@
 #include "db/DbIntegrityCheck.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdEdEditor.h"
+#include "db/OdDbSymbolTable.h"
 #include "db/OdError.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtStandardsAssociations.h"
@@ -182,6 +183,13 @@ bool BatchChecker::start(QString& error) {
       return false;
     }
   }
+  for (const CategoryRules& r : m_options.rules) {
+    if (!names.contains(r.category, Qt::CaseInsensitive)) {
+      error = QStringLiteral("%1: unknown category [%2]: the categories are %3")
+                  .arg(r.where, r.category, names.join(QStringLiteral(", ")));
+      return false;
+    }
+  }
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
     if (p.isNull()) continue;
     QString name = CKtString(p->Name()).toQString();
@@ -202,6 +210,69 @@ QString BatchChecker::shownOnce(const QString& path, const QString& argument) {
 Candidate BatchChecker::candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QString& argument) {
   return Candidate{CKtString(fix->fixObjectName()).toQString(),
                    shownOnce(CKtString(fix->standardsFile()).toQString(), argument)};
+}
+
+OdSmartPtr<CKtStdsFix> BatchChecker::candidateNamed(const CKtVerifyStandardsInfo& entry,
+                                                   const QString& name) {
+  const std::string key = odNameKey(name.toStdString());
+  for (const OdSmartPtr<CKtStdsFix>& f : entry.getFixArray()) {
+    if (!f.isNull() && odNameKey(CKtString(f->fixObjectName()).toOdString().c_str()) == key) {
+      return f;
+    }
+  }
+  return OdSmartPtr<CKtStdsFix>();
+}
+
+const BatchChecker::NamesByType& BatchChecker::standardsNames(const QString& path) {
+  auto it = m_standardsNames.find(path);
+  if (it != m_standardsNames.end()) return *it;
+  NamesByType names;
+  try {
+    OdDbDatabasePtr db = OdDbDatabase::readDxfFile(CKtString(path).toOdString());
+    // Every symbol table, by the type of its records: a category is known by the records
+    // its plug-in checks (its object filter), not by code of ours.
+    for (OdDbObjectId table :
+         {db->getLayerTableId(), db->getLinetypeTableId(), db->getTextStyleTableId(),
+          db->getDimStyleTableId(), db->getBlockTableId(), db->getViewportTableId(),
+          db->getViewTableId(), db->getUCSTableId(), db->getRegAppTableId()}) {
+      OdSmartPtr<OdDbSymbolTable> t = table.openObject();
+      if (t.isNull()) continue;
+      for (OdDbSymbolTableIteratorPtr r = t->newIterator(); !r->done(); r->step()) {
+        OdDbSymbolTableRecordPtr record = r->getRecord();
+        if (record.isNull()) continue;
+        names[qs(record->isA()->dxfName())].insert(odNameKey(record->getName().c_str()));
+      }
+    }
+  } catch (const OdError&) {
+    // The pass read it; a file that no longer reads offers no names.
+  }
+  return *m_standardsNames.insert(path, names);
+}
+
+void BatchChecker::checkRules(DrawingResult& result) {
+  CKtStdsManager* manager = GetKtStandardManager();
+  if (!manager) return;
+  std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+  manager->getPluginList(plugins);
+  const std::vector<CKtString> paths = manager->getDwsPathArray();
+  for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
+    if (p.isNull() || !p->Enabled()) continue;
+    const CategoryRules* rules = rulesFor(m_options.rules, CKtString(p->Name()).toQString());
+    if (!rules) continue;
+    const std::vector<CKtString> types = p->GetObjectFilter();
+    for (const NameRule& rule : rules->translations) {
+      const std::string key = odNameKey(rule.standardName.toStdString());
+      bool found = false;
+      for (const CKtString& path : paths) {
+        const NamesByType& names = standardsNames(path.toQString());
+        for (const CKtString& type : types) {
+          auto t = names.find(type.toQString());
+          found = found || (t != names.end() && t->count(key));
+        }
+      }
+      if (found) result.rulesFound << rule.where;
+    }
+  }
 }
 
 bool BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument,
@@ -257,8 +328,7 @@ bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Entries& 
   return false;
 }
 
-DrawingResult BatchChecker::process(int index) {
-  const QString argument = m_options.drawings[index];
+DrawingResult BatchChecker::process(const QString& argument, int index) {
   DrawingResult result;
   result.drawing = argument;
   m_log = &result.log;
@@ -319,6 +389,12 @@ DrawingResult BatchChecker::process(int index) {
   for (const CKtVerifyStandardsInfo& entry : pass) {
     if (!isViolation(entry)) continue;
     Violation v = violationOf(entry);
+    const CategoryRules* rules = rulesFor(m_options.rules, v.category);
+    const bool nameViolation = entry.getError()->kind() == CKtStdsError::Kind::Name;
+    if (rules && nameViolation && rules->allows(v.name)) {
+      ++result.allowed;
+      continue;
+    }
     v.candidateCount = entry.getFixCount();
     OdSmartPtr<CKtStdsFix> recommended = entry.getRecommendedFix();
     if (!recommended.isNull()) v.recommended = candidateOf(recommended, argument);
@@ -332,8 +408,10 @@ DrawingResult BatchChecker::process(int index) {
       if (v.recommendedIndex >= v.candidates.size()) v.recommendedIndex = -1;
     }
     OdSmartPtr<CKtStdsFix> choice = recommended;
-    if (choice.isNull() && m_options.fixAll && v.candidateCount > 0) {
-      choice = entry.getFixArray().first();
+    if (const NameRule* rule = rules && nameViolation ? rules->translationFor(v.name) : nullptr) {
+      v.rule = rule->text;
+      v.ruleWhere = rule->where;
+      choice = candidateNamed(entry, rule->standardName);
     }
     if (!choice.isNull()) v.chosen = candidateOf(choice, argument);
     if (!choice.isNull()) {
@@ -352,6 +430,7 @@ DrawingResult BatchChecker::process(int index) {
     chosen.push_back(choice);
     result.violations.append(v);
   }
+  if (!m_options.rules.isEmpty()) checkRules(result);
   if (m_options.mode == Mode::Fix) fix(doc, passPaths, result, pass, chosen, index);
   return result;
 }

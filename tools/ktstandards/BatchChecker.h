@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QHash>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BatchOptions.h"
@@ -37,10 +39,11 @@ class BatchChecker {
   /// Loads and starts the module and enables the categories asked for; false with the
   /// reason when the module cannot be used or a category is unknown.
   bool start(QString& error);
-  /// Checks the drawing `options.drawings[index]` (fix: fixes it and writes the result to
-  /// a temporary file beside its output, for the caller to rename once every drawing
-  /// succeeded).
-  DrawingResult process(int index);
+  /// Checks a drawing, the index-th of the run (fix: fixes it and writes the result to a
+  /// temporary file beside its output, for the caller to rename once every drawing
+  /// succeeded). A name violation that a naming rule allows is counted, not reported; one
+  /// that a translation rule matches gets the rule's standards record as its candidate.
+  DrawingResult process(const QString& drawing, int index);
 
  private:
   using Entries = OdArray<CKtVerifyStandardsInfo>;
@@ -51,6 +54,14 @@ class BatchChecker {
   /// Applies `chosen` (one per violation of `pass`, null: nothing to apply).
   void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result,
            const Entries& pass, const std::vector<OdSmartPtr<CKtStdsFix>>& chosen, int index);
+  /// The candidate of that name (ignoring case) among the entry's; null when none.
+  OdSmartPtr<CKtStdsFix> candidateNamed(const CKtVerifyStandardsInfo& entry, const QString& name);
+  /// Lists in `result.rulesFound` the translation rules of the enabled categories whose
+  /// record one of the standards files of the pass has.
+  void checkRules(DrawingResult& result);
+  /// The names (odNameKey) of a standards file's records by their type ("LAYER").
+  using NamesByType = QHash<QString, std::unordered_set<std::string>>;
+  const NamesByType& standardsNames(const QString& path);
   /// shownPath, worked out once per standards file (a report names each file many times).
   QString shownOnce(const QString& path, const QString& argument);
   Candidate candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QString& argument);
@@ -67,6 +78,7 @@ class BatchChecker {
   QHash<QString, QString> m_standardsProblems;
   /// Paths as reports show them: [0] for drawings given absolute, [1] relative.
   QHash<QString, QString> m_shownPaths[2];
+  QHash<QString, NamesByType> m_standardsNames;
 };
 
 }  // namespace kt::batch

@@ -1,19 +1,32 @@
 // The command line of ktstandards: what to do, to which drawings, and how to report it.
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include "NameRules.h"
 
 namespace kt::batch {
 
-enum class Mode { Check, Fix };
-enum class Format { Text, Json, Html };
+enum class Mode { Check, Fix, Merge, InitConfig };
+enum class Format { Text, Json, Html, Junit, Sarif };
 
 struct BatchOptions {
   Mode mode = Mode::Check;
+  /// The arguments after the command: drawings, folders and patterns (merge: the reports;
+  /// init-config: the file to write, if any).
+  QStringList inputs;
+  /// The drawings of the run, once expandInputs has walked the folders and patterns.
   QStringList drawings;
+  /// The drawings (indices into `drawings`) that a folder or a pattern brought in.
+  QSet<int> broughtIn;
   /// Standards files to use instead of each drawing's associations (in order).
   QStringList standards;
+  /// Where a standards file was named in the check file ("office.ini:4").
+  QHash<QString, QString> standardsWhere;
   /// The preferred standards file; empty when not given.
   QString preferred;
   /// Categories to check by plug-in name; empty for all.
@@ -25,8 +38,21 @@ struct BatchOptions {
   /// Reports list every candidate of every violation (--candidates all), not only the
   /// recommended one and their number.
   bool allCandidates = false;
+  /// The check file given with --config; empty when none.
+  QString configFile;
+  /// Its translation and naming rules, per category.
+  QVector<CategoryRules> rules;
+  /// Patterns of paths or names that folders and patterns do not bring in.
+  QStringList exclude;
+  /// A drawing that cannot be checked is reported as such and the others are checked.
+  bool keepGoing = false;
+  /// A json report of an earlier run: only violations it does not list count.
+  QString baseline;
+  /// Where to write the violations of this run as a baseline; empty when not asked.
+  QString writeBaseline;
+  /// --shard K/N: check the K-th (from 1) of N parts; 0 when not given.
+  int shard = 0, shards = 0;
   // fix only
-  bool fixAll = false;
   bool inPlace = false;
   QString outputDir;
 };
@@ -34,9 +60,18 @@ struct BatchOptions {
 /// The usage text (for --help and after argument errors).
 QString usageText();
 
-/// Parses the arguments after the program name. False with `error` set when they are wrong;
+/// Parses the arguments after the program name, reading the check file that --config
+/// names (the command line overrides it). False with `errors` set when they are wrong;
 /// `help` is set (and true returned) when help was asked for.
-bool parseOptions(const QStringList& args, BatchOptions& options, bool& help, QString& error);
+bool parseOptions(const QStringList& args, BatchOptions& options, bool& help,
+                  QStringList& errors);
+
+/// Fills `options.drawings` from `options.inputs`: a folder gives its *.dxf and *.dws files
+/// (any case, sub-folders included, sorted), an argument with * or ? that names no file the
+/// files it matches, anything else itself; --exclude patterns drop what folders and
+/// patterns bring in; --shard keeps its part of the sorted list. False with `errors` set for
+/// a folder or pattern that gives no drawing.
+bool expandInputs(BatchOptions& options, QStringList& errors);
 
 /// The cores this process may run on (at least 1).
 int availableCores();

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "JsonText.h"
+
 namespace kt::batch {
 
 Totals::Totals(const QVector<DrawingResult>& results) {
@@ -12,6 +14,9 @@ Totals::Totals(const QVector<DrawingResult>& results) {
     fixed += r.fixedCount();
     ignored += r.ignoredCount();
     left += r.leftCount();
+    allowed += r.allowed;
+    baselined += r.baselined;
+    errors += r.errors.isEmpty() ? 0 : 1;
   }
 }
 
@@ -25,115 +30,6 @@ QString fromFile(const Candidate& c) {
   return QStringLiteral("%1 from %2").arg(c.name, c.standardsFile);
 }
 
-// A json text written in the order its members are added (QJsonObject sorts them).
-class JsonText {
- public:
-  QByteArray take() { return m_out + '\n'; }
-  void beginObject() { open('{'); }
-  void endObject() { close('}'); }
-  void beginArray() { open('['); }
-  void endArray() { close(']'); }
-  void key(const char* name) {
-    separate();
-    m_out += '"';
-    m_out += name;
-    m_out += "\": ";
-    m_afterKey = true;
-  }
-  void value(const QString& s) {
-    separate();
-    m_out += '"';
-    for (char c : s.toUtf8()) {
-      switch (c) {
-        case '"':
-          m_out += "\\\"";
-          break;
-        case '\\':
-          m_out += "\\\\";
-          break;
-        case '\n':
-          m_out += "\\n";
-          break;
-        case '\r':
-          m_out += "\\r";
-          break;
-        case '\t':
-          m_out += "\\t";
-          break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-            m_out += code;
-          } else {
-            m_out += c;
-          }
-      }
-    }
-    m_out += '"';
-  }
-  void value(int n) {
-    separate();
-    m_out += QByteArray::number(n);
-  }
-  void value(bool b) {
-    separate();
-    m_out += b ? "true" : "false";
-  }
-  void null() {
-    separate();
-    m_out += "null";
-  }
-  void member(const char* name, const QString& s) {
-    key(name);
-    value(s);
-  }
-  void member(const char* name, int n) {
-    key(name);
-    value(n);
-  }
-  void member(const char* name, bool b) {
-    key(name);
-    value(b);
-  }
-  void member(const char* name, const QStringList& list) {
-    key(name);
-    beginArray();
-    for (const QString& s : list) value(s);
-    endArray();
-  }
-
- private:
-  void open(char c) {
-    separate();
-    m_out += c;
-    m_empty.append(true);
-  }
-  void close(char c) {
-    bool empty = m_empty.takeLast();
-    if (!empty) newline();
-    m_out += c;
-  }
-  void separate() {
-    if (m_afterKey) {
-      m_afterKey = false;
-      return;
-    }
-    if (m_empty.isEmpty()) return;
-    if (!m_empty.last()) m_out += ',';
-    m_empty.last() = false;
-    newline();
-  }
-  void newline() {
-    m_out += '\n';
-    m_out += QByteArray(2 * m_empty.size(), ' ');
-  }
-
-  QByteArray m_out;
-  QVector<bool> m_empty;
-  bool m_afterKey = false;
-};
-
 // A candidate as an object, or null for one without a name (none).
 void candidate(JsonText& j, const Candidate& c) {
   if (c.name.isEmpty()) {
@@ -146,10 +42,18 @@ void candidate(JsonText& j, const Candidate& c) {
   j.endObject();
 }
 
-void summary(JsonText& j, int violations, int fixed, int ignored) {
+void summary(JsonText& j, int violations, int fixed, int ignored, int left, int allowed,
+             int baselined) {
   j.member("violations", violations);
   j.member("fixed", fixed);
   j.member("ignored", ignored);
+  j.member("left", left);
+  j.member("allowed", allowed);
+  j.member("in_baseline", baselined);
+}
+
+QString ruleNote(const Violation& v) {
+  return QStringLiteral("rule \"%1\" at %2").arg(v.rule, v.ruleWhere);
 }
 
 }  // namespace
@@ -161,13 +65,22 @@ QString violationNote(const Violation& v, const BatchOptions& options) {
                                  : QStringLiteral("ignored by %1").arg(v.ignoredBy);
   }
   const int n = v.candidateCount;
+  const bool byRule = !v.rule.isEmpty();
+  if (byRule && v.chosen.name.isEmpty()) {
+    return QStringLiteral("%1%2 names no candidate")
+        .arg(options.mode == Mode::Fix ? QStringLiteral("not fixed: ") : QString(), ruleNote(v));
+  }
+  const QString how = byRule ? QStringLiteral(" by ") + ruleNote(v) : QString();
   if (options.mode == Mode::Fix) {
-    if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.chosen);
-    if (v.applied) return QStringLiteral("not fixed: %1 did not take").arg(fromFile(v.chosen));
+    if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.chosen) + how;
+    if (v.applied) {
+      return QStringLiteral("not fixed: %1%2 did not take").arg(fromFile(v.chosen), how);
+    }
     if (n == 0) return QStringLiteral("not fixed: no candidate");
-    return QStringLiteral("not fixed: no recommended candidate among %1; --all takes the first")
+    return QStringLiteral("not fixed: no recommended candidate among %1, no translation rule")
         .arg(n);
   }
+  if (byRule) return QStringLiteral("chosen: ") + fromFile(v.chosen) + how;
   if (!v.recommended.name.isEmpty()) return QStringLiteral("recommended: ") + fromFile(v.recommended);
   if (n == 0) return QStringLiteral("no candidate");
   return QStringLiteral("no recommended candidate; %1").arg(counted(n, "candidate", "candidates"));
@@ -176,6 +89,7 @@ QString violationNote(const Violation& v, const BatchOptions& options) {
 QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options) {
   QString out;
   for (const DrawingResult& r : results) {
+    for (const QString& e : r.errors) out += QStringLiteral("%1: not checked: %2\n").arg(r.drawing, e);
     for (const Violation& v : r.violations) {
       out += QStringLiteral("%1: %2 \"%3\": %4 (%5)\n")
                  .arg(r.drawing, v.objectType, v.name, v.message, violationNote(v, options));
@@ -186,8 +100,11 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
   out += counted(results.size(), "drawing", "drawings") + QStringLiteral(": ") +
          counted(t.violations, "violation", "violations");
   if (options.mode == Mode::Fix) out += QStringLiteral(", %1 fixed").arg(t.fixed);
-  out += QStringLiteral(", %1 ignored, %2 left\n").arg(t.ignored).arg(t.left);
-  return out.toUtf8();
+  out += QStringLiteral(", %1 ignored, %2 left").arg(t.ignored).arg(t.left);
+  if (t.allowed > 0) out += QStringLiteral(", %1 allowed by naming rules").arg(t.allowed);
+  if (!options.baseline.isEmpty()) out += QStringLiteral(", %1 in the baseline").arg(t.baselined);
+  if (t.errors > 0) out += QStringLiteral(", %1 not checked").arg(t.errors);
+  return (out + QLatin1Char('\n')).toUtf8();
 }
 
 QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions& options) {
@@ -201,8 +118,10 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
   for (const DrawingResult& r : results) {
     j.beginObject();
     j.member("drawing", r.drawing);
+    j.member("status", r.status());
     j.member("standards", r.standards);
     if (options.mode == Mode::Fix) j.member("output", r.output);
+    if (!r.errors.isEmpty()) j.member("errors", r.errors);
     j.key("violations");
     j.beginArray();
     for (const Violation& v : r.violations) {
@@ -225,6 +144,17 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
       }
       j.key("recommended_candidate");
       candidate(j, v.recommended);
+      j.key("rule");
+      if (v.rule.isEmpty()) {
+        j.null();
+      } else {
+        j.beginObject();
+        j.member("rule", v.rule);
+        j.member("at", v.ruleWhere);
+        j.key("candidate");
+        candidate(j, v.chosen);
+        j.endObject();
+      }
       j.key("differences");
       j.beginArray();
       for (const Difference& d : v.differences) {
@@ -235,13 +165,19 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
         j.endObject();
       }
       j.endArray();
+      if (options.mode == Mode::Fix) {
+        j.key("applied");
+        candidate(j, v.applied ? v.chosen : Candidate());
+      }
       j.member("fixed", v.fixed);
+      if (options.mode == Mode::Fix) j.member("found_after_fix", v.appearedAfterFix);
       j.endObject();
     }
     j.endArray();
     j.key("summary");
     j.beginObject();
-    summary(j, r.count(), r.fixedCount(), r.ignoredCount());
+    summary(j, r.count(), r.fixedCount(), r.ignoredCount(), r.leftCount(), r.allowed,
+            r.baselined);
     j.endObject();
     j.endObject();
   }
@@ -250,7 +186,8 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
   j.key("summary");
   j.beginObject();
   j.member("drawings", static_cast<int>(results.size()));
-  summary(j, t.violations, t.fixed, t.ignored);
+  j.member("not_checked", t.errors);
+  summary(j, t.violations, t.fixed, t.ignored, t.left, t.allowed, t.baselined);
   j.endObject();
   j.endObject();
   return j.take();
@@ -262,6 +199,10 @@ QByteArray renderReport(const QVector<DrawingResult>& results, const BatchOption
       return renderJson(results, options);
     case Format::Html:
       return renderHtml(results, options);
+    case Format::Junit:
+      return renderJunit(results, options);
+    case Format::Sarif:
+      return renderSarif(results, options);
     case Format::Text:
       break;
   }

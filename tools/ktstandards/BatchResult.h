@@ -58,11 +58,17 @@ struct DrawingResult {
   QStringList standards;  // the standards files the pass used, for the report
   /// Why the drawing could not be checked or fixed; non-empty means exit status 2.
   QStringList errors;
+  /// The translation rules (where they are written) whose standards record one of the
+  /// drawing's standards files has: a rule that no drawing of the run finds is a fault of
+  /// the check file.
+  QStringList rulesFound;
   /// Lines the host's message log received while the drawing was worked on.
   QStringList log;
   QVector<Violation> violations;
   /// Names a naming rule allows that would otherwise be name violations.
   int allowed = 0;
+  /// Violations left out because the baseline lists them (set by the parent).
+  int baselined = 0;
   QString output;      // fix: where the fixed drawing goes, for the report
   QString tempOutput;  // fix: the finished file waiting to be renamed over `output`
 

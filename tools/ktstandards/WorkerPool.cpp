@@ -9,10 +9,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
+
+#include <QFile>
 
 #include "BatchChecker.h"
 
@@ -84,8 +87,11 @@ bool spawn(const std::vector<std::string>& argv, Worker& w, QString& error) {
   return true;
 }
 
-bool sendIndex(Worker& w, int index) {
-  std::string line = std::to_string(index) + "\n";
+// One line per drawing: its number and its path, percent-encoded (a file name may hold any
+// byte but the line's end).
+bool sendDrawing(Worker& w, int index, const QString& path) {
+  std::string line = std::to_string(index) + " " +
+                     QFile::encodeName(path).toPercentEncoding().toStdString() + "\n";
   ssize_t n;
   do {
     n = write(w.toChild, line.data(), line.size());
@@ -128,7 +134,7 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
         index = next++;
       }
       w.current.push_back(index);
-      if (!sendIndex(w, index)) closeInput(w);  // its end of the pipe is gone: it stopped
+      if (!sendDrawing(w, index, drawingNames[index])) closeInput(w);  // its end of the pipe is gone: it stopped
     }
     // A worker with nothing more to do is told so and ends; one still working keeps its
     // input open to take over what a worker that stops leaves.
@@ -272,13 +278,19 @@ int workerMain(const BatchOptions& options) {
     return 2;
   }
   send(kReady, QByteArray());
-  char line[64];
-  while (std::fgets(line, sizeof line, stdin)) {
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  ssize_t length;
+  while ((length = getline(&line, &capacity, stdin)) > 0) {
+    QByteArray text = QByteArray(line, static_cast<int>(length)).trimmed();
+    const int space = text.indexOf(' ');
     bool ok = false;
-    int index = QByteArray(line).trimmed().toInt(&ok);
-    if (!ok || index < 0 || index >= options.drawings.size()) continue;
-    send(kResult, serialize(checker.process(index)));
+    int index = text.left(space).toInt(&ok);
+    if (!ok || space < 0 || index < 0) continue;
+    const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(text.mid(space + 1)));
+    send(kResult, serialize(checker.process(path, index)));
   }
+  std::free(line);
   std::fclose(out);
   return 0;
 }

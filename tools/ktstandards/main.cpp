@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "BatchBaseline.h"
 #include "BatchChecker.h"
+#include "BatchJsonReader.h"
+#include "CheckFile.h"
 #include "BatchOptions.h"
 #include "BatchReports.h"
 #include "WorkerPool.h"
@@ -49,7 +54,11 @@ QStringList checkArguments(const BatchOptions& o) {
   QStringList errors;
   for (const QString& s : o.standards) {
     QString problem = standardsFileProblem(s, s);
-    if (!problem.isEmpty()) errors << QStringLiteral("standards file %1").arg(problem);
+    if (problem.isEmpty()) continue;
+    // A file the check file names is reported at its line there.
+    auto where = o.standardsWhere.find(s);
+    errors << (where == o.standardsWhere.end() ? QString() : *where + QStringLiteral(": ")) +
+                  QStringLiteral("standards file %1").arg(problem);
   }
   if (!o.preferred.isEmpty()) {
     QString problem = standardsFileProblem(o.preferred, o.preferred);
@@ -96,7 +105,115 @@ void removeTemporaries(const QVector<DrawingResult>& results) {
   }
 }
 
-int runBatch(const char* argv0, const std::vector<std::string>& arguments, const BatchOptions& o) {
+// A drawing that a folder or a pattern brought in and that is a standards file of the run
+// (associated by one of its drawings) is not one of the drawings checked.
+void dropStandardsFiles(BatchOptions& o, QVector<DrawingResult>& results) {
+  if (o.broughtIn.isEmpty()) return;
+  QSet<QString> standards;
+  for (const DrawingResult& r : results) {
+    for (const QString& s : r.standards) standards.insert(QFileInfo(s).absoluteFilePath());
+  }
+  QVector<DrawingResult> kept;
+  QStringList drawings;
+  for (int i = 0; i < results.size(); ++i) {
+    if (o.broughtIn.contains(i) &&
+        standards.contains(QFileInfo(results[i].drawing).absoluteFilePath())) {
+      if (!results[i].tempOutput.isEmpty()) QFile::remove(results[i].tempOutput);
+      continue;
+    }
+    kept.append(results[i]);
+    drawings << o.drawings[i];
+  }
+  results = kept;
+  o.drawings = drawings;
+}
+
+struct ReportFile {
+  QString path;  // empty: standard output
+  QByteArray bytes;
+};
+
+// The reports are written as temporary files, the fixed drawings renamed into place, and
+// only then the reports renamed over their names: a failure leaves nothing half written.
+bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>& results) {
+  std::vector<std::unique_ptr<QSaveFile>> saves;
+  for (const ReportFile& f : files) {
+    if (f.path.isEmpty()) continue;
+    auto save = std::make_unique<QSaveFile>(f.path);
+    if (!save->open(QIODevice::WriteOnly) || save->write(f.bytes) != f.bytes.size()) {
+      printError(QStringLiteral("%1: the report cannot be written: %2")
+                     .arg(f.path, save->errorString()));
+      removeTemporaries(results);
+      return false;
+    }
+    saves.push_back(std::move(save));
+  }
+  for (const DrawingResult& r : results) {
+    if (r.tempOutput.isEmpty()) continue;
+    if (std::rename(QFile::encodeName(r.tempOutput).constData(),
+                    QFile::encodeName(r.output).constData()) != 0) {
+      printError(QStringLiteral("%1: cannot save as %2: %3")
+                     .arg(r.drawing, r.output, QString::fromLocal8Bit(std::strerror(errno))));
+      removeTemporaries(results);
+      return false;
+    }
+  }
+  for (const auto& save : saves) {
+    if (!save->commit()) {
+      printError(QStringLiteral("%1: the report cannot be written: %2")
+                     .arg(save->fileName(), save->errorString()));
+      return false;
+    }
+  }
+  for (const ReportFile& f : files) {
+    if (!f.path.isEmpty()) continue;
+    std::fwrite(f.bytes.constData(), 1, static_cast<std::size_t>(f.bytes.size()), stdout);
+    std::fflush(stdout);
+  }
+  return true;
+}
+
+// ktstandards merge: the json reports of the parts of a sharded run as one run's report.
+int runMerge(const BatchOptions& o) {
+  QVector<DrawingResult> results;
+  BatchOptions asRun = o;
+  for (const QString& path : o.inputs) {
+    QString error;
+    RunReport part;
+    if (!readJsonReport(path, part, error)) {
+      printError(error);
+      return 2;
+    }
+    if (part.fix) asRun.mode = Mode::Fix;
+    asRun.allCandidates = asRun.allCandidates || part.allCandidates;
+    results += part.drawings;
+  }
+  // One run reports its drawings by sorted path when it is cut in shards.
+  std::stable_sort(results.begin(), results.end(),
+                   [](const DrawingResult& a, const DrawingResult& b) { return a.drawing < b.drawing; });
+  if (!writeOutputs({ReportFile{o.output, renderReport(results, asRun)}}, {})) return 2;
+  for (const DrawingResult& r : results) {
+    if (!r.errors.isEmpty()) return 2;
+  }
+  return Totals(results).left > 0 ? 1 : 0;
+}
+
+// ktstandards init-config [FILE]: an example check file, never over an existing file.
+int runInitConfig(const BatchOptions& o) {
+  const QByteArray text = exampleCheckFile().toUtf8();
+  if (o.inputs.isEmpty()) {
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    return 0;
+  }
+  const QString path = o.inputs.first();
+  if (QFileInfo::exists(path)) {
+    printError(QStringLiteral("%1: the file exists; init-config does not overwrite it").arg(path));
+    return 2;
+  }
+  return writeOutputs({ReportFile{path, text}}, {}) ? 0 : 2;
+}
+
+int runBatch(const char* argv0, const std::vector<std::string>& arguments, BatchOptions& o) {
   // The host's settings of the user stay untouched: the run has a settings file of its own.
   QTemporaryDir settingsDir;
   if (!settingsDir.isValid()) {
@@ -113,6 +230,15 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, const
     return 2;
   }
 
+  Baseline baseline;
+  if (!o.baseline.isEmpty()) {
+    QString error;
+    if (!baseline.read(o.baseline, error)) {
+      printError(error);
+      return 2;
+    }
+  }
+
   const int drawings = o.drawings.size();
   int workers = std::min(o.jobs > 0 ? o.jobs : availableCores(), drawings);
   QVector<DrawingResult> results;
@@ -127,7 +253,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, const
         return 2;
       }
       for (int i = 0; i < drawings; ++i) {
-        results.append(checker.process(i));
+        results.append(checker.process(o.drawings[i], i));
         progress(i + 1);
       }
     } else if (!runInWorkers(arguments, o.drawings, workers, std::ref(progress), results, fatal)) {
@@ -136,9 +262,31 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, const
       return 2;
     }
   }
+  dropStandardsFiles(o, results);
 
   for (const DrawingResult& r : results) {
     for (const QString& line : r.log) printError(r.drawing + QStringLiteral(": ") + line);
+  }
+  // A translation rule must name a record of the standards files of the run: a rule that
+  // no drawing's standards files know is a mistake of the check file, whatever it matched.
+  QStringList checkFileErrors;
+  QSet<QString> found;
+  bool anyChecked = false;
+  for (const DrawingResult& r : results) {
+    for (const QString& w : r.rulesFound) found.insert(w);
+    anyChecked = anyChecked || r.errors.isEmpty();
+  }
+  for (const CategoryRules& c : o.rules) {
+    if (!anyChecked || (!o.categories.isEmpty() && !o.categories.contains(c.category, Qt::CaseInsensitive))) {
+      continue;
+    }
+    for (const NameRule& rule : c.translations) {
+      if (found.contains(rule.where)) continue;
+      checkFileErrors << QStringLiteral(
+                             "%1: the rule \"%2\" names \"%3\", which none of the standards "
+                             "files of the run has among its %4")
+                             .arg(rule.where, rule.text, rule.standardName, c.category);
+    }
   }
   bool failed = false;
   for (const DrawingResult& r : results) {
@@ -147,43 +295,24 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, const
       failed = true;
     }
   }
-  if (failed) {
+  for (const QString& e : checkFileErrors) printError(e);
+  if (!checkFileErrors.isEmpty() || (failed && !o.keepGoing)) {
     removeTemporaries(results);
     if (o.mode == Mode::Fix) printError(QStringLiteral("nothing was written"));
     return 2;
   }
 
-  QByteArray report = renderReport(results, o);
-  std::unique_ptr<QSaveFile> reportFile;
-  if (!o.output.isEmpty()) {
-    reportFile = std::make_unique<QSaveFile>(o.output);
-    if (!reportFile->open(QIODevice::WriteOnly) || reportFile->write(report) != report.size()) {
-      printError(QStringLiteral("%1: the report cannot be written: %2")
-                     .arg(o.output, reportFile->errorString()));
-      removeTemporaries(results);
-      return 2;
-    }
+  QVector<ReportFile> files;
+  if (!o.writeBaseline.isEmpty()) {
+    // Everything found now, the violations of the old baseline included.
+    BatchOptions asJson = o;
+    asJson.format = Format::Json;
+    files.append(ReportFile{o.writeBaseline, renderReport(results, asJson)});
   }
-  for (const DrawingResult& r : results) {
-    if (r.tempOutput.isEmpty()) continue;
-    if (std::rename(QFile::encodeName(r.tempOutput).constData(),
-                    QFile::encodeName(r.output).constData()) != 0) {
-      printError(QStringLiteral("%1: cannot save as %2: %3")
-                     .arg(r.drawing, r.output, QString::fromLocal8Bit(std::strerror(errno))));
-      removeTemporaries(results);
-      return 2;
-    }
-  }
-  if (reportFile) {
-    if (!reportFile->commit()) {
-      printError(QStringLiteral("%1: the report cannot be written: %2")
-                     .arg(o.output, reportFile->errorString()));
-      return 2;
-    }
-  } else {
-    std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), stdout);
-    std::fflush(stdout);
-  }
+  baseline.apply(results);
+  files.prepend(ReportFile{o.output, renderReport(results, o)});
+  if (!writeOutputs(files, results)) return 2;
+  if (failed) return 2;
   return Totals(results).left > 0 ? 1 : 0;
 }
 
@@ -203,9 +332,9 @@ int main(int argc, char** argv) {
   }
   BatchOptions options;
   bool help = false;
-  QString error;
-  if (!parseOptions(args, options, help, error)) {
-    printError(error);
+  QStringList errors;
+  if (!parseOptions(args, options, help, errors)) {
+    for (const QString& e : errors) printError(e);
     std::cerr << usageText().toLocal8Bit().constData();
     return 2;
   }
@@ -216,6 +345,12 @@ int main(int argc, char** argv) {
   if (worker) {
     auto app = makeApplication(argv[0]);
     return workerMain(options);
+  }
+  if (options.mode == Mode::InitConfig) return runInitConfig(options);
+  if (options.mode == Mode::Merge) return runMerge(options);
+  if (!expandInputs(options, errors)) {
+    for (const QString& e : errors) printError(e);
+    return 2;
   }
   return runBatch(argv[0], std::vector<std::string>(argv + 1, argv + argc), options);
 }

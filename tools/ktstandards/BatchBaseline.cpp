@@ -1,0 +1,43 @@
+// Reading a baseline and leaving out of the results what it accepts.
+#include "BatchBaseline.h"
+
+#include "BatchJsonReader.h"
+
+namespace kt::batch {
+
+QString Baseline::keyOf(const QString& drawing, const Violation& v) {
+  return drawing + QLatin1Char('\n') + v.category + QLatin1Char('\n') + v.name +
+         QLatin1Char('\n') + v.problem;
+}
+
+bool Baseline::read(const QString& path, QString& error) {
+  RunReport report;
+  if (!readJsonReport(path, report, error)) {
+    error = QStringLiteral("baseline ") + error;
+    return false;
+  }
+  for (const DrawingResult& r : report.drawings) {
+    for (const Violation& v : r.violations) {
+      if (!v.fixed) m_known.insert(keyOf(r.drawing, v));
+    }
+  }
+  m_read = true;
+  return true;
+}
+
+void Baseline::apply(QVector<DrawingResult>& results) const {
+  if (!m_read) return;
+  for (DrawingResult& r : results) {
+    QVector<Violation> kept;
+    for (const Violation& v : r.violations) {
+      if (!v.fixed && m_known.contains(keyOf(r.drawing, v))) {
+        ++r.baselined;
+      } else {
+        kept.append(v);
+      }
+    }
+    r.violations = kept;
+  }
+}
+
+}  // namespace kt::batch

@@ -1,0 +1,28 @@
+// A baseline: the violations of an earlier run that a pipeline accepts for now.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include "BatchResult.h"
+
+namespace kt::batch {
+
+/// The violations a json report lists as not fixed, each known by its drawing (the path as
+/// reported), category, record name and problem.
+class Baseline {
+ public:
+  /// Reads a json report; false with `error` set when it is not one.
+  bool read(const QString& path, QString& error);
+  /// Takes the violations the baseline lists out of the results (counted in `baselined`).
+  /// Does nothing without a baseline.
+  void apply(QVector<DrawingResult>& results) const;
+
+ private:
+  static QString keyOf(const QString& drawing, const Violation& v);
+  QSet<QString> m_known;
+  bool m_read = false;
+};
+
+}  // namespace kt::batch

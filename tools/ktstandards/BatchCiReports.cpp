@@ -1,0 +1,237 @@
+// The reports for CI systems: JUnit XML and SARIF 2.1.0.
+#include <QUrl>
+#include <QXmlStreamWriter>
+
+#include "BatchReports.h"
+#include "JsonText.h"
+#include "kt_version.h"
+
+namespace kt::batch {
+
+namespace {
+
+// What a CI system shows of a violation: its record, message and what a fix would take.
+QString describe(const Violation& v, const BatchOptions& options) {
+  QString text = QStringLiteral("%1 \"%2\": %3 (%4)")
+                     .arg(v.objectType, v.name, v.message, violationNote(v, options));
+  if (!v.candidates.isEmpty()) {
+    QStringList names;
+    for (const Candidate& c : v.candidates) {
+      names << QStringLiteral("%1 from %2").arg(c.name, c.standardsFile);
+    }
+    text += QStringLiteral("\ncandidates: ") + names.join(QStringLiteral(", "));
+  } else if (v.candidateCount > 0) {
+    text += QStringLiteral("\n") + counted(v.candidateCount, "candidate", "candidates");
+  }
+  for (const Difference& d : v.differences) {
+    text += QStringLiteral("\n%1: %2 -> %3").arg(d.property, d.current, d.standard);
+  }
+  return text;
+}
+
+bool isLeft(const Violation& v) { return !v.fixed && !v.ignored; }
+
+QString ruleId(const Violation& v) { return v.category + QLatin1Char('/') + v.problem; }
+
+// Relative paths stay relative (to the folder the run was made in); absolute ones become
+// file URIs.
+QString uriOf(const QString& path) {
+  if (path.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+  return QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+}
+
+}  // namespace
+
+QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  QByteArray out;
+  QXmlStreamWriter x(&out);
+  x.setAutoFormatting(true);
+  x.setAutoFormattingIndent(2);
+  x.writeStartDocument();
+  int tests = 0, failures = 0, errors = 0;
+  for (const DrawingResult& r : results) {
+    int left = r.leftCount();
+    tests += !r.errors.isEmpty() || left == 0 ? 1 : left;
+    failures += r.errors.isEmpty() ? left : 0;
+    errors += r.errors.isEmpty() ? 0 : 1;
+  }
+  x.writeStartElement(QStringLiteral("testsuites"));
+  x.writeAttribute(QStringLiteral("name"), QStringLiteral("ktstandards"));
+  x.writeAttribute(QStringLiteral("tests"), QString::number(tests));
+  x.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+  x.writeAttribute(QStringLiteral("errors"), QString::number(errors));
+  for (const DrawingResult& r : results) {
+    const int left = r.errors.isEmpty() ? r.leftCount() : 0;
+    x.writeStartElement(QStringLiteral("testsuite"));
+    x.writeAttribute(QStringLiteral("name"), r.drawing);
+    x.writeAttribute(QStringLiteral("tests"), QString::number(left == 0 ? 1 : left));
+    x.writeAttribute(QStringLiteral("failures"), QString::number(left));
+    x.writeAttribute(QStringLiteral("errors"), QString::number(r.errors.isEmpty() ? 0 : 1));
+    if (!r.errors.isEmpty()) {
+      x.writeStartElement(QStringLiteral("testcase"));
+      x.writeAttribute(QStringLiteral("classname"), r.drawing);
+      x.writeAttribute(QStringLiteral("name"), QStringLiteral("standards"));
+      x.writeStartElement(QStringLiteral("error"));
+      x.writeAttribute(QStringLiteral("message"), r.errors.first());
+      x.writeCharacters(r.errors.join(QLatin1Char('\n')));
+      x.writeEndElement();
+      x.writeEndElement();
+    } else if (left == 0) {
+      x.writeEmptyElement(QStringLiteral("testcase"));
+      x.writeAttribute(QStringLiteral("classname"), r.drawing);
+      x.writeAttribute(QStringLiteral("name"), QStringLiteral("standards"));
+    }
+    for (const Violation& v : r.violations) {
+      if (!isLeft(v) || !r.errors.isEmpty()) continue;
+      x.writeStartElement(QStringLiteral("testcase"));
+      x.writeAttribute(QStringLiteral("classname"), r.drawing + QLatin1Char('.') + v.category);
+      x.writeAttribute(QStringLiteral("name"),
+                       QStringLiteral("%1 \"%2\" (%3)").arg(v.objectType, v.name, v.problem));
+      x.writeStartElement(QStringLiteral("failure"));
+      x.writeAttribute(QStringLiteral("type"), v.problem);
+      x.writeAttribute(QStringLiteral("message"), v.message);
+      x.writeCharacters(describe(v, options));
+      x.writeEndElement();
+      x.writeEndElement();
+    }
+    x.writeEndElement();
+  }
+  x.writeEndElement();
+  x.writeEndDocument();
+  return out;
+}
+
+QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  // Rules in the order they first occur: the order of the pass.
+  QStringList rules;
+  QVector<const Violation*> ruleExample;
+  for (const DrawingResult& r : results) {
+    for (const Violation& v : r.violations) {
+      if (v.fixed || rules.contains(ruleId(v))) continue;
+      rules << ruleId(v);
+      ruleExample.append(&v);
+    }
+  }
+  JsonText j;
+  j.beginObject();
+  j.member("$schema", QStringLiteral("https://json.schemastore.org/sarif-2.1.0.json"));
+  j.member("version", QStringLiteral("2.1.0"));
+  j.key("runs");
+  j.beginArray();
+  j.beginObject();
+  j.key("tool");
+  j.beginObject();
+  j.key("driver");
+  j.beginObject();
+  j.member("name", QStringLiteral("ktstandards"));
+  j.member("version", QStringLiteral(KT_VERSION));
+  j.key("rules");
+  j.beginArray();
+  for (int i = 0; i < rules.size(); ++i) {
+    const Violation& v = *ruleExample[i];
+    j.beginObject();
+    j.member("id", rules[i]);
+    j.key("shortDescription");
+    j.beginObject();
+    j.member("text", v.problem == QLatin1String("name")
+                         ? QStringLiteral("%1: a name the standards files lack").arg(v.category)
+                         : QStringLiteral("%1: properties the standards files define otherwise")
+                               .arg(v.category));
+    j.endObject();
+    j.key("defaultConfiguration");
+    j.beginObject();
+    j.member("level", QStringLiteral("error"));
+    j.endObject();
+    j.endObject();
+  }
+  j.endArray();
+  j.endObject();
+  j.endObject();
+  j.key("invocations");
+  j.beginArray();
+  j.beginObject();
+  bool checked = true;
+  for (const DrawingResult& r : results) checked = checked && r.errors.isEmpty();
+  j.member("executionSuccessful", checked);
+  j.key("toolExecutionNotifications");
+  j.beginArray();
+  for (const DrawingResult& r : results) {
+    for (const QString& e : r.errors) {
+      j.beginObject();
+      j.member("level", QStringLiteral("error"));
+      j.key("message");
+      j.beginObject();
+      j.member("text", e);
+      j.endObject();
+      j.key("locations");
+      j.beginArray();
+      j.beginObject();
+      j.key("physicalLocation");
+      j.beginObject();
+      j.key("artifactLocation");
+      j.beginObject();
+      j.member("uri", uriOf(r.drawing));
+      j.endObject();
+      j.endObject();
+      j.endObject();
+      j.endArray();
+      j.endObject();
+    }
+  }
+  j.endArray();
+  j.endObject();
+  j.endArray();
+  j.key("results");
+  j.beginArray();
+  for (const DrawingResult& r : results) {
+    for (const Violation& v : r.violations) {
+      if (v.fixed) continue;
+      j.beginObject();
+      j.member("ruleId", ruleId(v));
+      j.member("ruleIndex", static_cast<int>(rules.indexOf(ruleId(v))));
+      j.member("level", QStringLiteral("error"));
+      j.key("message");
+      j.beginObject();
+      j.member("text", describe(v, options));
+      j.endObject();
+      j.key("locations");
+      j.beginArray();
+      j.beginObject();
+      j.key("physicalLocation");
+      j.beginObject();
+      j.key("artifactLocation");
+      j.beginObject();
+      j.member("uri", uriOf(r.drawing));
+      j.endObject();
+      j.endObject();
+      j.key("logicalLocations");
+      j.beginArray();
+      j.beginObject();
+      j.member("name", v.name);
+      j.member("fullyQualifiedName", v.category + QLatin1Char('/') + v.name);
+      j.member("kind", QStringLiteral("resource"));
+      j.endObject();
+      j.endArray();
+      j.endObject();
+      j.endArray();
+      if (v.ignored) {
+        // A violation a user chose to ignore in the drawing stays visible as suppressed.
+        j.key("suppressions");
+        j.beginArray();
+        j.beginObject();
+        j.member("kind", QStringLiteral("inSource"));
+        j.member("justification", violationNote(v, options));
+        j.endObject();
+        j.endArray();
+      }
+      j.endObject();
+    }
+  }
+  j.endArray();
+  j.endObject();
+  j.endArray();
+  j.endObject();
+  return j.take();
+}
+
+}  // namespace kt::batch

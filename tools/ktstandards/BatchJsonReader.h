@@ -1,0 +1,23 @@
+// Reading a json report of ktstandards back: for baselines and for merging sharded runs.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include "BatchResult.h"
+
+namespace kt::batch {
+
+/// A run as its json report tells it.
+struct RunReport {
+  QVector<DrawingResult> drawings;
+  bool fix = false;            // the report of a fix (its drawings have an output)
+  bool allCandidates = false;  // written with --candidates all
+};
+
+/// Reads a report written by --format json (either candidate layout). False with `error`
+/// naming the file (and the line, for text that is not json) when it cannot be read or is
+/// not such a report.
+bool readJsonReport(const QString& path, RunReport& report, QString& error);
+
+}  // namespace kt::batch

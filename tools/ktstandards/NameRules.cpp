@@ -1,0 +1,63 @@
+// Matching names against the translation and naming rules of a check file.
+#include "NameRules.h"
+
+namespace kt::batch {
+
+namespace {
+
+bool matchesWhole(const QRegularExpression& re, const QString& name) {
+  return re.match(name).hasMatch();
+}
+
+}  // namespace
+
+const NameRule* CategoryRules::translationFor(const QString& name) const {
+  for (const NameRule& r : translations) {
+    if (matchesWhole(r.pattern, name)) return &r;
+  }
+  return nullptr;
+}
+
+bool CategoryRules::allows(const QString& name) const {
+  for (const NameRule& r : allowed) {
+    if (matchesWhole(r.pattern, name)) return true;
+  }
+  return false;
+}
+
+QRegularExpression wildcardPattern(const QString& wildcard, QString& error) {
+  if (wildcard.isEmpty()) {
+    error = QStringLiteral("the pattern is empty");
+    return QRegularExpression(QStringLiteral("("));
+  }
+  // Only * and ? are special: a name may hold brackets, dots and the like.
+  QString re;
+  for (QChar c : wildcard) {
+    if (c == QLatin1Char('*')) re += QStringLiteral(".*");
+    else if (c == QLatin1Char('?')) re += QLatin1Char('.');
+    else re += QRegularExpression::escape(QString(c));
+  }
+  return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                            QRegularExpression::CaseInsensitiveOption |
+                                QRegularExpression::DotMatchesEverythingOption);
+}
+
+QRegularExpression regexPattern(const QString& expression, QString& error) {
+  QRegularExpression re(QRegularExpression::anchoredPattern(expression),
+                        QRegularExpression::CaseInsensitiveOption);
+  if (expression.isEmpty()) {
+    error = QStringLiteral("the regular expression is empty");
+  } else if (!re.isValid()) {
+    error = QStringLiteral("the regular expression does not compile: %1").arg(re.errorString());
+  }
+  return re;
+}
+
+const CategoryRules* rulesFor(const QVector<CategoryRules>& all, const QString& category) {
+  for (const CategoryRules& c : all) {
+    if (c.category.compare(category, Qt::CaseInsensitive) == 0) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace kt::batch
