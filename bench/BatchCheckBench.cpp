@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
   const Case cases[] = {
       {"check text", {"check"}},
       {"check json", {"check", "--format", "json"}},
-      {"fix --all text", {"fix", "--all", "--output-dir", "fixed"}},
+      {"fix text", {"fix", "--output-dir", "fixed"}},
   };
   std::filesystem::create_directories(dir + "/fixed");
   int n = 0;

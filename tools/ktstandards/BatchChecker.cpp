@@ -385,7 +385,8 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
       result.standards << shownOnce(p.toQString(), argument);
     }
   }
-  std::vector<OdSmartPtr<CKtStdsFix>> chosen;
+  // One per reported violation: its entry and the fix to apply (null: none).
+  std::vector<Choice> chosen;
   for (const CKtVerifyStandardsInfo& entry : pass) {
     if (!isViolation(entry)) continue;
     Violation v = violationOf(entry);
@@ -427,30 +428,27 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
         v.differences.append(Difference{names[i].toQString(), at(current), at(standard)});
       }
     }
-    chosen.push_back(choice);
+    chosen.push_back(Choice{&entry, choice});
     result.violations.append(v);
   }
   if (!m_options.rules.isEmpty()) checkRules(result);
-  if (m_options.mode == Mode::Fix) fix(doc, passPaths, result, pass, chosen, index);
+  if (m_options.mode == Mode::Fix) fix(doc, passPaths, result, chosen, index);
   return result;
 }
 
 void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingResult& result,
-                       const Entries& pass, const std::vector<OdSmartPtr<CKtStdsFix>>& chosen,
-                       int index) {
+                       const std::vector<Choice>& chosen, int index) {
   const QString& argument = result.drawing;
   OdDbDatabase* db = doc->database();
   std::vector<OdString> before = odDbCheckIntegrity(db);
   bool applied = false;
   try {
-    int i = 0;
-    for (const CKtVerifyStandardsInfo& entry : pass) {
-      if (!isViolation(entry)) continue;
-      const std::size_t at = static_cast<std::size_t>(i);
-      Violation& v = result.violations[i++];
-      if (v.ignored || chosen[at].isNull()) continue;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      Violation& v = result.violations[static_cast<int>(i)];
+      const Choice& c = chosen[i];
+      if (v.ignored || c.fix.isNull()) continue;
       CKtString message;
-      entry.getCurrentPlugin()->FixError(entry.getError(), chosen[at], message);
+      c.entry->getCurrentPlugin()->FixError(c.entry->getError(), c.fix, message);
       if (!message.isEmpty()) result.log << message.toQString();
       v.applied = true;
       applied = true;
@@ -475,6 +473,11 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     for (const CKtVerifyStandardsInfo& entry : after) {
       if (!isViolation(entry)) continue;
       Violation v = violationOf(entry);
+      const CategoryRules* rules = rulesFor(m_options.rules, v.category);
+      if (rules && entry.getError()->kind() == CKtStdsError::Kind::Name &&
+          rules->allows(v.name)) {
+        continue;
+      }
       left.insert(keyOf(v));
       if (firstPass.count(keyOf(v))) continue;
       v.appearedAfterFix = true;

@@ -51,9 +51,14 @@ class BatchChecker {
   /// Every associated standards file must be found and read: a check against part of the
   /// standards could pass a drawing that breaks the missing part.
   bool checkAssociations(CKtDocument* doc, const QString& argument, QStringList& errors);
-  /// Applies `chosen` (one per violation of `pass`, null: nothing to apply).
+  /// A reported violation's entry of the pass and the candidate a fix applies (null: none).
+  struct Choice {
+    const CKtVerifyStandardsInfo* entry;
+    OdSmartPtr<CKtStdsFix> fix;
+  };
+  /// Applies `chosen`, one per violation of `result`, in order.
   void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result,
-           const Entries& pass, const std::vector<OdSmartPtr<CKtStdsFix>>& chosen, int index);
+           const std::vector<Choice>& chosen, int index);
   /// The candidate of that name (ignoring case) among the entry's; null when none.
   OdSmartPtr<CKtStdsFix> candidateNamed(const CKtVerifyStandardsInfo& entry, const QString& name);
   /// Lists in `result.rulesFound` the translation rules of the enabled categories whose

@@ -20,7 +20,7 @@ QString describe(const Violation& v, const BatchOptions& options) {
       names << QStringLiteral("%1 from %2").arg(c.name, c.standardsFile);
     }
     text += QStringLiteral("\ncandidates: ") + names.join(QStringLiteral(", "));
-  } else if (v.candidateCount > 0) {
+  } else if (v.candidateCount > 0 && !v.chosen.name.isEmpty()) {
     text += QStringLiteral("\n") + counted(v.candidateCount, "candidate", "candidates");
   }
   for (const Difference& d : v.differences) {

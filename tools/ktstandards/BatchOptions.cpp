@@ -97,12 +97,15 @@ void applyCheckFile(const CheckFile& file, const QCommandLineParser& p, BatchOpt
   if (!p.isSet(QStringLiteral("baseline")) && file.baseline) o.baseline = *file.baseline;
 }
 
-bool excluded(const QStringList& patterns, const QString& path) {
+// A pattern is matched against the path as shown, the path inside the folder walked, and
+// the file name.
+bool excluded(const QStringList& patterns, const QString& path, const QString& inFolder) {
   const QString name = QFileInfo(path).fileName();
   for (const QString& pattern : patterns) {
     QString unused;
     QRegularExpression re = wildcardPattern(pattern, unused);
-    if (re.match(path).hasMatch() || re.match(name).hasMatch()) return true;
+    if (re.match(path).hasMatch() || re.match(inFolder).hasMatch() || re.match(name).hasMatch())
+      return true;
   }
   return false;
 }
@@ -274,11 +277,15 @@ bool parseOptions(const QStringList& args, BatchOptions& o, bool& help, QStringL
 bool expandInputs(BatchOptions& o, QStringList& errors) {
   QSet<QString> standards;
   for (const QString& s : o.standards) standards.insert(QFileInfo(s).absoluteFilePath());
-  auto bringIn = [&](QStringList found, const QString& from) {
+  // `found`: the paths as shown and as inside the folder walked.
+  auto bringIn = [&](QVector<QPair<QString, QString>> found, const QString& from) {
     std::sort(found.begin(), found.end());
     int added = 0;
-    for (const QString& f : found) {
-      if (excluded(o.exclude, f) || standards.contains(QFileInfo(f).absoluteFilePath())) continue;
+    for (const auto& [f, inFolder] : found) {
+      if (excluded(o.exclude, f, inFolder) ||
+          standards.contains(QFileInfo(f).absoluteFilePath())) {
+        continue;
+      }
       o.broughtIn.insert(o.drawings.size());
       o.drawings << f;
       ++added;
@@ -290,21 +297,29 @@ bool expandInputs(BatchOptions& o, QStringList& errors) {
   for (const QString& input : o.inputs) {
     QFileInfo info(input);
     if (info.isDir()) {
-      QStringList found;
+      QVector<QPair<QString, QString>> found;
+      const QDir folder(QFileInfo(input).absoluteFilePath());
       QDirIterator it(input, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-      const QString prefix = input.endsWith(QLatin1Char('/')) ? input : input + QLatin1Char('/');
       while (it.hasNext()) {
         it.next();
-        if (!isDrawingName(it.fileName())) continue;
-        found << QDir::cleanPath(prefix + QDir(input).relativeFilePath(it.filePath()));
+        // What fix writes beside a drawing is its output, not another drawing of the project.
+        if (!isDrawingName(it.fileName()) ||
+            it.fileName().endsWith(QLatin1String(".fixed.dxf"), Qt::CaseInsensitive)) {
+          continue;
+        }
+        found.append({QDir::cleanPath(it.filePath()),
+                      folder.relativeFilePath(QFileInfo(it.filePath()).absoluteFilePath())});
       }
       bringIn(found, input);
-    } else if (!info.exists() && (input.contains(QLatin1Char('*')) || input.contains(QLatin1Char('?')))) {
-      // A pattern the shell left alone (quoted, or from a check file): its folder's files.
+    } else if (!info.exists() &&
+               (input.contains(QLatin1Char('*')) || input.contains(QLatin1Char('?')))) {
+      // A pattern the shell left alone (quoted): the files of its folder that it matches.
       QDir dir = info.dir();
-      QStringList found;
+      QVector<QPair<QString, QString>> found;
       for (const QString& name : dir.entryList({info.fileName()}, QDir::Files)) {
-        found << (info.path() == QLatin1String(".") ? name : dir.path() + QLatin1Char('/') + name);
+        QString shown =
+            info.path() == QLatin1String(".") ? name : dir.path() + QLatin1Char('/') + name;
+        found.append({shown, name});
       }
       bringIn(found, input);
     } else {

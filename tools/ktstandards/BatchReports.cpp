@@ -53,7 +53,7 @@ void summary(JsonText& j, int violations, int fixed, int ignored, int left, int 
 }
 
 QString ruleNote(const Violation& v) {
-  return QStringLiteral("rule \"%1\" at %2").arg(v.rule, v.ruleWhere);
+  return QStringLiteral("rule %1 at %2").arg(v.rule, v.ruleWhere);
 }
 
 }  // namespace
@@ -89,7 +89,8 @@ QString violationNote(const Violation& v, const BatchOptions& options) {
 QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options) {
   QString out;
   for (const DrawingResult& r : results) {
-    for (const QString& e : r.errors) out += QStringLiteral("%1: not checked: %2\n").arg(r.drawing, e);
+    // The reason names the drawing already.
+    for (const QString& e : r.errors) out += QStringLiteral("%1 (not checked)\n").arg(e);
     for (const Violation& v : r.violations) {
       out += QStringLiteral("%1: %2 \"%3\": %4 (%5)\n")
                  .arg(r.drawing, v.objectType, v.name, v.message, violationNote(v, options));

@@ -187,7 +187,7 @@ class Reader {
     }
     CategoryRules& rules = m_file.rules[m_rules];
     NameRule r;
-    r.text = text;
+    r.text = key + QStringLiteral(" = ") + value;
     r.where = m_where;
     QString error;
     // A quoted key is a pattern even when it reads "allow".

@@ -10,6 +10,7 @@
 #include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbTextStyleTableRecord.h"
 #include "kernel/CKtStandardsAssociations.h"
 #include "support/TestData.h"
 
@@ -98,12 +99,73 @@ void markIgnored(OdDbDatabase* db, const char* layer, const char* user) {
   marks->setAt("AcStFlags", flags);
 }
 
+void addTextStyle(OdDbDatabase* db, const char* name, const char* font, double height) {
+  OdSmartPtr<OdDbSymbolTable> t = db->getTextStyleTableId().openObject(OdDb::kForWrite);
+  OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+  style->setName(OdString(name));
+  style->setFileName(OdString(font));
+  style->setTextSize(height);
+  t->add(style);
+}
+
 void associate(OdDbDatabase* db, const QStringList& paths) {
   CKtStandardsAssociations::write(db, paths);
 }
 
 void save(const OdDbDatabasePtr& db, const std::string& dir, const char* name) {
   db->writeDxfFile(OdString(dir + "/" + name));
+}
+
+// A project folder checked with a check file: name rules of two categories, a naming
+// scheme, a sub-folder, an old folder the check file excludes and the standards file inside.
+void writeProject(const std::string& dir) {
+  const std::string project = dir + "/project";
+  for (const char* sub : {"/sub", "/old", "/standards"}) {
+    std::filesystem::create_directories(project + sub);
+  }
+  OdDbDatabasePtr standards = drawing({{"0", 7, "Continuous", -3},
+                                       {"A-WALL", 1, "Continuous", 50},
+                                       {"A-DOOR", 2, "Continuous", 25},
+                                       {"A-ANNO", 4, "Continuous", 18}});
+  addTextStyle(standards.get(), "A-NOTES", "romans.shx", 2.5);
+  save(standards, project, "standards/office.dws");
+
+  // Each layer shows one rule: a translation, a quoted pattern, a wildcard scheme, a
+  // regular expression, and one that no rule covers.
+  OdDbDatabasePtr a = drawing({{"0", 7, "Continuous", -3},
+                               {"A-WALL", 3, "Continuous", 50},
+                               {"WALLS", 1, "Continuous", 50},
+                               {"TEXT", 4, "Continuous", 18},
+                               {"X-AB-12", 2, "Continuous", -3},
+                               {"X-LONGER", 2, "Continuous", -3},
+                               {"Z-42", 2, "Continuous", -3}});
+  addLines(a.get(), "WALLS", 2);
+  addTextStyle(a.get(), "NOTES", "romans.shx", 2.5);
+  save(a, project, "a.dxf");
+
+  OdDbDatabasePtr b = drawing({{"0", 7, "Continuous", -3},
+                               {"wall-old", 1, "Continuous", 50},
+                               {"A-DOOR", 2, "Continuous", 25}});
+  addLines(b.get(), "wall-old", 1);
+  save(b, project, "sub/B.DXF");
+
+  save(drawing({{"0", 7, "Continuous", -3}, {"JUNK", 1, "Continuous", -3}}), project,
+       "old/c.dxf");
+
+  writeFile(project + "/check.ini",
+            "; The check file of the test project.\n"
+            "[check]\n"
+            "standards = standards/office.dws\n"
+            "exclude = old/*\n"
+            "\n"
+            "[Layers]\n"
+            "WALL* = A-WALL\n"
+            "\"TE?T\" = A-ANNO\n"
+            "allow = X-??-??\n"
+            "allow-regex = Z-[0-9]+\n"
+            "\n"
+            "[text styles]\n"
+            "NOTE* = A-NOTES\n");
 }
 
 }  // namespace
@@ -171,6 +233,8 @@ void writeInputs(const std::string& dir) {
   OdDbDatabasePtr badAssoc = drawing({{"0", 7, "Continuous", -3}});
   associate(badAssoc.get(), {"broken.dxf"});
   save(badAssoc, dir, "badassoc.dxf");
+
+  writeProject(dir);
 
   // A drawing cut short in its header.
   std::string whole = readFile(dir + "/office.dxf");

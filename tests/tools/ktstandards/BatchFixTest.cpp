@@ -54,10 +54,9 @@ struct FixCase {
 };
 
 const FixCase kFixes[] = {
-    // Only violations with a recommended candidate: the name violations stay.
+    // Only violations with a recommended candidate: the name violations stay (translation
+    // rules for them are tried on the project, BatchProjectTest).
     {"fix", {}, 1, 1},
-    // Also the others, with their first candidate; the ignored one stays.
-    {"fix-all", {"--all"}, 0, 0},
 };
 
 TEST(BatchFixTest, FixedDrawingsKeepOnlyWhatCouldNotBeFixedAndAreSound) {
@@ -108,16 +107,16 @@ TEST(BatchFixTest, OutputFolderAndInPlaceWriteTheSameDrawing) {
   std::string dir = freshInputs("fix-places");
   std::filesystem::create_directories(dir + "/out");
   std::string original = readFile(dir + "/site.dxf");
-  ASSERT_EQ(ktstandards(dir, {"fix", "--all", "site.dxf"}).status, 0);
+  ASSERT_EQ(ktstandards(dir, {"fix", "site.dxf"}).status, 1);
   std::string fixed = readFile(dir + "/site.fixed.dxf");
   EXPECT_NE(fixed, original);
 
-  ASSERT_EQ(ktstandards(dir, {"fix", "--all", "--output-dir", "out", "site.dxf"}).status, 0);
+  ASSERT_EQ(ktstandards(dir, {"fix", "--output-dir", "out", "site.dxf"}).status, 1);
   EXPECT_EQ(readFile(dir + "/out/site.dxf"), fixed);
   EXPECT_EQ(readFile(dir + "/site.dxf"), original) << "the drawing itself stays";
 
-  ToolRun inPlace = ktstandards(dir, {"fix", "--all", "--in-place", "site.dxf"});
-  ASSERT_EQ(inPlace.status, 0);
+  ToolRun inPlace = ktstandards(dir, {"fix", "--in-place", "site.dxf"});
+  ASSERT_EQ(inPlace.status, 1);
   EXPECT_NE(inPlace.out.find("site.dxf: saved as site.dxf"), std::string::npos) << inPlace.out;
   EXPECT_EQ(readFile(dir + "/site.dxf"), fixed);
   std::vector<std::string> files = filesUnder(dir);
@@ -129,7 +128,7 @@ TEST(BatchFixTest, OutputFolderAndInPlaceWriteTheSameDrawing) {
 TEST(BatchFixTest, WorkersFixTheSameWay) {
   std::string dir = freshInputs("fix-workers");
   Args drawings{"site.dxf", "plan.dxf", "ignored-only.dxf"};
-  Args one{"fix", "--all", "--format", "json", "--jobs", "1"};
+  Args one{"fix", "--format", "json", "--jobs", "1"};
   one.insert(one.end(), drawings.begin(), drawings.end());
   ToolRun a = ktstandards(dir, one);
   std::vector<std::string> first;
@@ -137,9 +136,9 @@ TEST(BatchFixTest, WorkersFixTheSameWay) {
     first.push_back(readFile(dir + "/" + d.substr(0, d.size() - 4) + ".fixed.dxf"));
   }
   Args three = one;
-  three[5] = "3";
+  three[4] = "3";
   ToolRun b = ktstandards(dir, three);
-  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.status, 1);
   EXPECT_EQ(a.out, b.out);
   for (std::size_t i = 0; i < drawings.size(); ++i) {
     SCOPED_TRACE(drawings[i]);

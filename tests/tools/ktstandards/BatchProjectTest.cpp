@@ -1,0 +1,335 @@
+// ktstandards on a project: check files, folders, name rules, baselines, --keep-going,
+// shards and their merge.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BatchTestSupport.h"
+#include "support/TestData.h"
+
+namespace kt::test::batch {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct GoldenCase {
+  const char* golden;
+  Args args;
+  int status;
+};
+
+const GoldenCase kProject[] = {
+    // The check file's standards (from its own folder), its exclusion of old/*, its
+    // translation rules of two categories and naming rules; the folder walk takes B.DXF
+    // and leaves out the standards file inside the project.
+    {"project.txt", {"check", "--config", "project/check.ini", "project"}, 1},
+    {"project.json", {"check", "--config", "project/check.ini", "--format", "json", "project"}, 1},
+    // The command line overrides the check file: other standards, categories, exclusion.
+    {"project-override.txt",
+     {"check", "--config", "project/check.ini", "--standards", "office.dxf", "--category",
+      "Layers", "--exclude", "sub/*", "--exclude", "*.dws", "project"},
+     1},
+    // A pattern the shell did not expand.
+    {"project-pattern.txt", {"check", "--config", "project/check.ini", "project/*.dxf"}, 1},
+    // A drawing that cannot be checked is a row of the report; the others are checked.
+    {"keep-going.txt", {"check", "--keep-going", "plan.dxf", "broken.dxf", "nostandards.dxf"}, 2},
+    {"keep-going.json",
+     {"check", "--keep-going", "--format", "json", "plan.dxf", "broken.dxf", "nostandards.dxf"},
+     2},
+    {"project.junit.xml",
+     {"check", "--config", "project/check.ini", "--format", "junit", "--keep-going", "project",
+      "ignored-only.dxf", "broken.dxf"},
+     2},
+    {"project.sarif.json",
+     {"check", "--config", "project/check.ini", "--format", "sarif", "--keep-going", "project",
+      "ignored-only.dxf", "broken.dxf"},
+     2},
+    // Standards files associated by drawings of the run are not checked as drawings.
+    {"folder-keep-going.txt", {"check", "--keep-going", "--exclude", "project/*", "."}, 2},
+};
+
+TEST(BatchProjectTest, ReportsMatchTheirGoldenFiles) {
+  std::string dir = freshInputs("project-golden");
+  std::vector<std::string> before = filesUnder(dir);
+  for (const GoldenCase& c : kProject) {
+    SCOPED_TRACE(c.golden);
+    ToolRun r = ktstandards(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    expectGolden(c.golden, r.out);
+  }
+  EXPECT_EQ(filesUnder(dir), before) << "check writes nothing";
+}
+
+// The JUnit schema CI systems read (testsuites > testsuite > testcase > failure | error),
+// written out as assertions: counts that agree, a failing case per violation left, a
+// passing case for a clean drawing, an erroring one for a drawing not checked.
+TEST(BatchProjectTest, JunitReportHasTheStructureCiSystemsRead) {
+  std::string dir = freshInputs("project-junit");
+  ToolRun r = ktstandards(dir, {"check", "--config", "project/check.ini", "--format", "junit",
+                                "--keep-going", "project", "ignored-only.dxf", "broken.dxf"});
+  ASSERT_EQ(r.status, 2);
+  QXmlStreamReader x(QByteArray::fromStdString(r.out));
+  struct Suite {
+    int tests = 0, failures = 0, errors = 0;
+    int cases = 0, failed = 0, erred = 0;
+  };
+  std::map<std::string, Suite> suites;
+  std::string suite;
+  int totalTests = -1, totalFailures = -1;
+  while (x.readNext() != QXmlStreamReader::EndDocument && !x.hasError()) {
+    if (!x.isStartElement()) continue;
+    const QString name = x.name().toString();
+    auto attr = [&](const char* a) { return x.attributes().value(QLatin1String(a)).toInt(); };
+    if (name == QLatin1String("testsuites")) {
+      totalTests = attr("tests");
+      totalFailures = attr("failures");
+    } else if (name == QLatin1String("testsuite")) {
+      suite = x.attributes().value(QLatin1String("name")).toString().toStdString();
+      suites[suite] = Suite{attr("tests"), attr("failures"), attr("errors")};
+    } else if (name == QLatin1String("testcase")) {
+      ++suites[suite].cases;
+      EXPECT_FALSE(x.attributes().value(QLatin1String("classname")).isEmpty());
+      EXPECT_FALSE(x.attributes().value(QLatin1String("name")).isEmpty());
+    } else if (name == QLatin1String("failure") || name == QLatin1String("error")) {
+      ++(name == QLatin1String("failure") ? suites[suite].failed : suites[suite].erred);
+      EXPECT_FALSE(x.attributes().value(QLatin1String("message")).isEmpty());
+      EXPECT_FALSE(x.readElementText().isEmpty()) << "the message and the candidates";
+    } else {
+      ADD_FAILURE() << "unexpected element " << name.toStdString();
+    }
+  }
+  ASSERT_FALSE(x.hasError()) << x.errorString().toStdString() << " at line " << x.lineNumber();
+  int tests = 0, failures = 0;
+  for (const auto& [name, s] : suites) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(s.tests, s.cases);
+    EXPECT_EQ(s.failures, s.failed);
+    EXPECT_EQ(s.errors, s.erred);
+    tests += s.tests;
+    failures += s.failures;
+  }
+  EXPECT_EQ(totalTests, tests);
+  EXPECT_EQ(totalFailures, failures);
+  EXPECT_EQ(suites["project/a.dxf"].failed, 5);
+  EXPECT_EQ(suites["ignored-only.dxf"].cases, 1) << "a passing case, its violation ignored";
+  EXPECT_EQ(suites["ignored-only.dxf"].failed, 0);
+  EXPECT_EQ(suites["broken.dxf"].erred, 1);
+}
+
+// The required members of SARIF 2.1.0 and the links between them, written out as
+// assertions: version, a driver with rules, results pointing at their rule by id and index,
+// the drawing as the artifact, the record as a logical location; ignored ones suppressed.
+TEST(BatchProjectTest, SarifReportHasTheRequiredStructure) {
+  std::string dir = freshInputs("project-sarif");
+  ToolRun r = ktstandards(dir, {"check", "--config", "project/check.ini", "--format", "sarif",
+                                "--keep-going", "project", "ignored-only.dxf", "broken.dxf"});
+  ASSERT_EQ(r.status, 2);
+  QJsonParseError error;
+  QJsonObject log = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError);
+  EXPECT_EQ(log["version"].toString(), "2.1.0");
+  EXPECT_TRUE(log["$schema"].toString().contains("sarif-2.1.0"));
+  QJsonArray runs = log["runs"].toArray();
+  ASSERT_EQ(runs.size(), 1);
+  QJsonObject run = runs[0].toObject();
+  QJsonObject driver = run["tool"].toObject()["driver"].toObject();
+  EXPECT_EQ(driver["name"].toString(), "ktstandards");
+  QJsonArray rules = driver["rules"].toArray();
+  QStringList ids;
+  for (const QJsonValue& rule : rules) {
+    QString id = rule.toObject()["id"].toString();
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_FALSE(ids.contains(id)) << "rule ids are unique";
+    EXPECT_FALSE(rule.toObject()["shortDescription"].toObject()["text"].toString().isEmpty());
+    ids << id;
+  }
+  EXPECT_TRUE(ids.contains("Layers/name"));
+  EXPECT_TRUE(ids.contains("Layers/properties"));
+  EXPECT_TRUE(ids.contains("Text Styles/name"));
+  int suppressed = 0;
+  QJsonArray results = run["results"].toArray();
+  EXPECT_EQ(results.size(), 7);
+  for (const QJsonValue& value : results) {
+    QJsonObject result = value.toObject();
+    int index = result["ruleIndex"].toInt(-1);
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, ids.size());
+    EXPECT_EQ(result["ruleId"].toString(), ids[index]);
+    EXPECT_FALSE(result["message"].toObject()["text"].toString().isEmpty());
+    QJsonObject location = result["locations"].toArray()[0].toObject();
+    QString uri = location["physicalLocation"].toObject()["artifactLocation"].toObject()["uri"]
+                      .toString();
+    EXPECT_TRUE(uri == "project/a.dxf" || uri == "project/sub/B.DXF" || uri == "ignored-only.dxf")
+        << uri.toStdString();
+    QJsonObject logical = location["logicalLocations"].toArray()[0].toObject();
+    EXPECT_FALSE(logical["name"].toString().isEmpty());
+    EXPECT_TRUE(logical["fullyQualifiedName"].toString().endsWith(logical["name"].toString()));
+    if (result.contains("suppressions")) ++suppressed;
+  }
+  EXPECT_EQ(suppressed, 1) << "the ignored violation";
+  QJsonObject invocation = run["invocations"].toArray()[0].toObject();
+  EXPECT_FALSE(invocation["executionSuccessful"].toBool()) << "broken.dxf was not checked";
+  EXPECT_EQ(invocation["toolExecutionNotifications"].toArray().size(), 1);
+}
+
+TEST(BatchProjectTest, FixAppliesTheRulesAndLeavesSoundDrawings) {
+  std::string dir = freshInputs("project-fix");
+  ToolRun fix = ktstandards(dir, {"fix", "--config", "project/check.ini", "--category", "Layers",
+                                  "project"});
+  EXPECT_EQ(fix.status, 1) << fix.err;
+  expectGolden("project-fix.txt", fix.out);
+  ToolRun recheck = ktstandards(dir, {"check", "--config", "project/check.ini", "--category",
+                                      "Layers", "project/a.fixed.dxf", "project/sub/B.fixed.dxf"});
+  expectGolden("project-fix-recheck.txt", recheck.out);
+  for (const char* file : {"project/a.fixed.dxf", "project/sub/B.fixed.dxf"}) {
+    SCOPED_TRACE(file);
+    ToolRun sound = runProgram("ktdxf", dir, {"check", file});
+    EXPECT_EQ(sound.status, 0) << sound.out << sound.err;
+    std::string layers = python(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "print(sorted(l.dxf.name for l in doc.layers))\n",
+        dir + "/" + file);
+    EXPECT_EQ(layers.rfind("ERROR", 0), std::string::npos) << layers;
+    EXPECT_EQ(layers.find("WALLS"), std::string::npos) << layers;
+    EXPECT_EQ(layers.find("wall-old"), std::string::npos) << layers;
+  }
+}
+
+struct BadCheckFile {
+  const char* id;
+  const char* text;
+  const char* says;  // on standard error, after "bad.ini:"
+  const char* command = "check";
+};
+
+// Status 2, the file and line named, nothing written (no report, no fixed drawing).
+const BadCheckFile kBad[] = {
+    {"unknown-key", "[check]\ncolour = red\n", "bad.ini:2: unknown key \"colour\" in [check]"},
+    {"bad-regex", "[Layers]\nallow-regex = A-(\n", "bad.ini:2: bad pattern in \"allow-regex"},
+    {"empty-pattern", "[Layers]\n\"\" = A-WALL\n", "bad.ini:2: a rule of the form"},
+    {"missing-standards", "\n[check]\nstandards = gone.dws\n",
+     "bad.ini:3: standards file gone.dws: there is no such file"},
+    {"no-equals", "[Layers]\nWALL* A-WALL\n", "bad.ini:2: a line of the form KEY = VALUE"},
+    {"rule-to-missing-record",
+     "[check]\nstandards = project/standards/office.dws\n[Layers]\nWALL* = A-WALLS\n",
+     "bad.ini:4: the rule \"WALL* = A-WALLS\" names \"A-WALLS\", which none"},
+    {"rule-to-missing-record-fix",
+     "[check]\nstandards = project/standards/office.dws\n[Layers]\nWALL* = A-WALLS\n",
+     "bad.ini:4: the rule \"WALL* = A-WALLS\"", "fix"},
+    {"unknown-category", "[Hatches]\nX = Y\n", "bad.ini:1: unknown category [Hatches]"},
+    {"bad-jobs", "[check]\njobs = many\n", "bad.ini:2: jobs expects a whole number"},
+    {"twice", "[check]\nformat = json\nformat = html\n", "bad.ini:3: \"format\" is given twice"},
+    {"before-section", "jobs = 2\n", "bad.ini:1: \"jobs\" stands before any section"},
+};
+
+TEST(BatchProjectTest, BadCheckFilesStopWithTheirLine) {
+  std::string dir = freshInputs("project-bad");
+  for (const BadCheckFile& c : kBad) {
+    SCOPED_TRACE(c.id);
+    writeFile(dir + "/bad.ini", c.text);
+    std::vector<std::string> before = filesUnder(dir);
+    ToolRun r = ktstandards(dir, {c.command, "--config", "bad.ini", "--jobs", "2", "project"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(filesUnder(dir), before);
+  }
+  ToolRun missing = ktstandards(dir, {"check", "--config", "absent.ini", "plan.dxf"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("check file absent.ini: there is no such file"), std::string::npos);
+}
+
+TEST(BatchProjectTest, TheExampleCheckFileReadsAndIsNeverWrittenOverAFile) {
+  std::string dir = freshInputs("project-init");
+  ToolRun init = ktstandards(dir, {"init-config", "office.ini"});
+  EXPECT_EQ(init.status, 0) << init.err;
+  ToolRun shown = ktstandards(dir, {"init-config"});
+  EXPECT_EQ(readFile(dir + "/office.ini"), shown.out);
+  ToolRun again = ktstandards(dir, {"init-config", "office.ini"});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("office.ini: the file exists"), std::string::npos) << again.err;
+  // Everything in it is commented out: the run is the one without a check file.
+  ToolRun with = ktstandards(dir, {"check", "--config", "office.ini", "plan.dxf"});
+  ToolRun without = ktstandards(dir, {"check", "plan.dxf"});
+  EXPECT_EQ(with.status, 1) << with.err;
+  EXPECT_EQ(with.out, without.out);
+}
+
+TEST(BatchProjectTest, ABaselineCountsOnlyNewViolations) {
+  std::string dir = freshInputs("project-baseline");
+  const Args project{"--config", "project/check.ini", "project"};
+  auto run = [&](Args args) {
+    args.insert(args.begin(), "check");
+    args.insert(args.end(), project.begin(), project.end());
+    return ktstandards(dir, args);
+  };
+  // Accepted last month: everything but sub/, which is new since.
+  ToolRun old = run({"--exclude", "sub/*", "--write-baseline", "accepted.json"});
+  EXPECT_EQ(old.status, 1);
+  ToolRun asJson = run({"--exclude", "sub/*", "--format", "json"});
+  EXPECT_EQ(readFile(dir + "/accepted.json"), asJson.out) << "a baseline is a json report";
+
+  ToolRun unchanged = run({"--exclude", "sub/*", "--baseline", "accepted.json"});
+  EXPECT_EQ(unchanged.status, 0) << unchanged.out;
+  ToolRun grown = run({"--baseline", "accepted.json"});
+  EXPECT_EQ(grown.status, 1);
+  expectGolden("baseline-new.txt", grown.out);
+
+  // Fixed since: what the baseline lists and is gone is not reported either.
+  ToolRun fixed = ktstandards(dir, {"fix", "--config", "project/check.ini", "--category",
+                                    "Layers", "--in-place", "project"});
+  EXPECT_EQ(fixed.status, 1) << fixed.err;
+  ToolRun after = run({"--baseline", "accepted.json", "--format", "json"});
+  EXPECT_EQ(after.status, 0) << after.out;
+  EXPECT_NE(after.out.find("\"in_baseline\": 2"), std::string::npos) << after.out;
+
+  ToolRun bad = run({"--baseline", "project/check.ini"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("baseline project/check.ini:1: not a json report"), std::string::npos)
+      << bad.err;
+}
+
+TEST(BatchProjectTest, ShardsMergeIntoTheReportOfOneRun) {
+  std::string dir = freshInputs("project-shards");
+  const Args drawings{"site.dxf", "plan.dxf", "ignored-only.dxf", "project"};
+  for (const char* mode : {"check", "fix"}) {
+    SCOPED_TRACE(mode);
+    auto run = [&](const std::string& shard, const std::string& out) {
+      Args args{mode, "--config", "project/check.ini", "--category", "Layers", "--format",
+                "json", "--standards", "office.dxf", "--shard", shard, "--output", out};
+      args.insert(args.end(), drawings.begin(), drawings.end());
+      return ktstandards(dir, args);
+    };
+    ToolRun whole = run("1/1", "whole.json");
+    EXPECT_EQ(whole.status, 1) << whole.err;
+    Args merge{"merge", "--format", "json"};
+    for (int k = 1; k <= 3; ++k) {
+      std::string part = "part" + std::to_string(k) + ".json";
+      run(std::to_string(k) + "/3", part);
+      merge.push_back(part);
+    }
+    ToolRun merged = ktstandards(dir, merge);
+    EXPECT_EQ(merged.status, 1) << merged.err;
+    EXPECT_EQ(merged.out, readFile(dir + "/whole.json"));
+    Args text = merge;
+    text[2] = "text";
+    ToolRun mergedText = ktstandards(dir, text);
+    Args wholeText{mode, "--config", "project/check.ini", "--category", "Layers",
+                   "--standards", "office.dxf", "--shard", "1/1"};
+    wholeText.insert(wholeText.end(), drawings.begin(), drawings.end());
+    EXPECT_EQ(mergedText.out, ktstandards(dir, wholeText).out);
+  }
+  ToolRun bad = ktstandards(dir, {"check", "--shard", "4/3", "plan.dxf"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--shard expects K/N"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kt::test::batch
