@@ -26,6 +26,7 @@ class CKtDrawingScene {
     kColorByLayer = 2,
     kColorByBlock = 4,
     kFilledWidth = 8,  ///< a polyline with a width: drawn with a pen of that world width
+    kFilled = 16,      ///< a solid: the closed outline filled
   };
   /// Linetype and lineweight values that are not indexes or hundredths of a millimetre.
   enum : int16_t { kByLayer = -1, kByBlock = -2, kDefault = -3 };

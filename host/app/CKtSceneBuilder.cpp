@@ -361,6 +361,19 @@ bool CKtSceneBuilder::addGeometry(const OdDbEntity& e, const DbEntityGeometry& g
       }
       return any;
     }
+    case DbEntityGeometry::kSolid: {
+      DbLoop corners = g.loops[0];
+      // A triangle repeats its third corner.
+      if (corners.vertices[2].p.x == corners.vertices[3].p.x &&
+          corners.vertices[2].p.y == corners.vertices[3].p.y) {
+        corners.vertices.pop_back();
+      }
+      pts = loopPoints(DbLoop{corners.vertices, false});
+      mirror(pts);
+      style.flags |= Scene::kFilled;
+      addPath(pts, style, true, into);
+      return true;
+    }
     case DbEntityGeometry::kText:
       if (g.invisible) return true;
       addText(g, style, into);

@@ -139,8 +139,15 @@ void CKtScenePainter::draw(QPainter& p, const Scene::Prim& prim, const QTransfor
   m_scratch.resize(static_cast<int>(prim.count));
   const QPointF* src = m_scene.points.data() + prim.first;
   for (uint32_t i = 0; i < prim.count; ++i) m_scratch[static_cast<int>(i)] = xf.map(src[i]);
-  if (prim.flags & Scene::kClosed) p.drawPolygon(m_scratch);
-  else p.drawPolyline(m_scratch);
+  if (prim.flags & Scene::kFilled) {
+    p.setBrush(p.pen().color());
+    p.drawPolygon(m_scratch);
+    p.setBrush(Qt::NoBrush);
+  } else if (prim.flags & Scene::kClosed) {
+    p.drawPolygon(m_scratch);
+  } else {
+    p.drawPolyline(m_scratch);
+  }
 }
 
 void CKtScenePainter::drawText(QPainter& p, const Scene::Text& t, const QTransform& xf,

@@ -201,6 +201,11 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
     g.kind = kDimension;
   } else if (is("BLOCK")) {
     g.kind = kBlockBegin;
+  } else if (is("SOLID") || is("TRACE")) {
+    g.kind = kSolid;
+    g.loops.resize(1);
+    g.loops[0].closed = true;
+    g.loops[0].vertices.resize(4);
   } else {
     return g;
   }
@@ -209,7 +214,7 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
   double constantWidth = 0.0, defaultStart = 0.0, defaultEnd = 0.0;
   int flags = 0;
   std::string blockName, textStart;
-  bool sawDirection = false;
+  bool sawDirection = false, sawGeneration = false, sawAlignment = false;
   DbPoint2d direction{1.0, 0.0};
   std::size_t hatchLoops = 0;
 
@@ -278,8 +283,10 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
         else if (t.code == 40) g.height = number(t);
         else if (t.code == 41) g.widthFactor = number(t, 1.0);
         else if (t.code == 50) g.rotation = kt::degreesToRadians(number(t));
-        else if (t.code == 71) flags = integer(t);
-        else if (t.code == 72) g.hAlign = integer(t);
+        // Attributes of newer files repeat 71 and 72 with other meanings after their
+        // text data: the first ones are the text's.
+        else if (t.code == 71 && !sawGeneration) { flags = integer(t); sawGeneration = true; }
+        else if (t.code == 72 && !sawAlignment) { g.hAlign = integer(t); sawAlignment = true; }
         else if (t.code == (attribute ? 74 : 73)) g.vAlign = integer(t);
         else if (attribute && t.code == 70) g.invisible = (integer(t) & 1) != 0;
         else if (t.code == 1) g.text = entity.decode(t.value).utf8();
@@ -313,6 +320,14 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
         break;
       case kDimension:
         if (t.code == 2) blockName = t.value;
+        break;
+      case kSolid:
+        // DXF gives the corners as 1, 2, 4, 3 around the outline.
+        if (t.code >= 10 && t.code <= 13) {
+          g.loops[0].vertices[t.code == 12 ? 3 : t.code == 13 ? 2 : t.code - 10].p.x = number(t);
+        } else if (t.code >= 20 && t.code <= 23) {
+          g.loops[0].vertices[t.code == 22 ? 3 : t.code == 23 ? 2 : t.code - 20].p.y = number(t);
+        }
         break;
       case kBlockBegin:
         if (t.code == 10) g.position.x = number(t);

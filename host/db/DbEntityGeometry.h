@@ -48,6 +48,7 @@ struct DbEntityGeometry {
     kHatch,      ///< boundary `loops` (arcs and ellipse edges given as bulged vertices)
     kDimension,  ///< `block`: the anonymous block that draws it
     kBlockBegin, ///< BLOCK: `position` is the block's base point
+    kSolid,      ///< SOLID and TRACE: the filled outline in `loops[0]`, corners in order
   };
   Kind kind = kNone;
 

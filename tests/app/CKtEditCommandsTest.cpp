@@ -32,6 +32,16 @@ QString sample(const char* name) {
   return QString::fromStdString(kt::test::sourcePath(std::string("data/samples/") + name));
 }
 
+int sampleEntities() {
+  OdDbDatabasePtr sampleDb =
+      OdDbDatabase::readDxfFile(CKtString(sample("office-drawing.dxf")).toOdString());
+  OdDbBlockTableRecordPtr model =
+      OdDbBlockTableRecord::cast(sampleDb->getModelSpaceId().openObject());
+  int n = 0;
+  for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) ++n;
+  return n;
+}
+
 TEST_F(EditCommandsTest, StyleCreatesAndChangesATextStyleAndEmptyAnswersKeepValues) {
   ASSERT_EQ(run("-STYLE", {"TITLE", "romans.shx", "2.5", "0.8", "15", "No", "Yes", "", "Yes"}),
             kKtCmdNormal)
@@ -137,7 +147,7 @@ TEST_F(EditCommandsTest, InsertBringsTheOtherDrawingsRecordsAndAReferenceToIt) {
   int entities = 0;
   OdDbBlockTableRecordPtr def = OdDbBlockTableRecord::cast(block.openObject());
   for (OdDbObjectIteratorPtr it = def->newIterator(); !it->done(); it->step()) ++entities;
-  EXPECT_EQ(entities, 1) << "the drawing's text";
+  EXPECT_EQ(entities, sampleEntities()) << "every entity of the drawing's model space";
   for (const char* name : {"a-door", "A-GLAZ", "S-GRID"}) {
     EXPECT_FALSE(layer(name).isNull()) << name;
   }

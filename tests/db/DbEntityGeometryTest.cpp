@@ -129,6 +129,16 @@ TEST(DbEntityGeometryTest, ReadsEachDrawnType) {
          EXPECT_EQ(g.vAlign, 2);
          EXPECT_EQ(g.alignPoint.x, 3.0);
        }},
+      {"GEO-attribute-later-groups",
+       "ATTRIB\n  8\n0\n100\nAcDbText\n 10\n5\n 20\n6\n 40\n1\n  1\nOFFICE\n 72\n1\n"
+       " 11\n5\n 21\n6\n100\nAcDbAttribute\n  2\nNAME\n 70\n0\n 74\n2\n 71\n1\n 72\n0\n",
+       DbEntityGeometry::kText,
+       [](const DbEntityGeometry& g) {
+         EXPECT_EQ(g.hAlign, 1) << "the 72 after the attribute's data is not its alignment";
+         EXPECT_EQ(g.vAlign, 2) << "attributes keep it in 74";
+         EXPECT_FALSE(g.invisible);
+         EXPECT_EQ(g.text, "OFFICE");
+       }},
       {"GEO-mtext-chunks",
        "MTEXT\n  8\n0\n 10\n0\n 20\n9\n 40\n3\n 41\n50\n 71\n5\n  3\nFirst part, \n"
        "  1\nlast part\n 11\n0\n 21\n1\n",
@@ -167,7 +177,17 @@ TEST(DbEntityGeometryTest, ReadsEachDrawnType) {
        }},
       {"GEO-block-base-point", nullptr, DbEntityGeometry::kBlockBegin,
        [](const DbEntityGeometry& g) { EXPECT_EQ(g.position.x, 2.5); }},
-      {"GEO-solid-not-read", "SOLID\n  8\n0\n 10\n0\n 20\n0\n", DbEntityGeometry::kNone,
+      {"GEO-solid-corners",
+       "SOLID\n  8\n0\n 10\n0\n 20\n0\n 11\n4\n 21\n0\n 12\n0\n 22\n3\n"
+       " 13\n4\n 23\n3\n",
+       DbEntityGeometry::kSolid,
+       [](const DbEntityGeometry& g) {
+         ASSERT_EQ(g.loops[0].vertices.size(), 4u);
+         EXPECT_EQ(g.loops[0].vertices[2].p.x, 4.0) << "the fourth corner comes third";
+         EXPECT_EQ(g.loops[0].vertices[3].p.x, 0.0);
+         EXPECT_TRUE(g.loops[0].closed);
+       }},
+      {"GEO-point-not-read", "POINT\n  8\n0\n 10\n0\n 20\n0\n", DbEntityGeometry::kNone,
        [](const DbEntityGeometry&) {}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,208 @@
+// The drawing view's scene and painter on the bundled sample: what the scene holds per entity
+// type against the database, and the pixels each layer gets against what its entities imply.
+#include "app/CKtDrawingScene.h"
+#include "app/CKtSceneBuilder.h"
+#include "app/CKtScenePainter.h"
+
+#include "AppTestSupport.h"
+#include "db/DbEntityGeometry.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbEntity.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbSymbolTable.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const QSize kImage(1400, 1100);
+
+class CKtDrawingSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kt::test::ensureApplication();
+    db = OdDbDatabase::readDxfFile(kt::test::sourcePath("data/samples/office-drawing.dxf"));
+  }
+  OdDbLayerTableRecordPtr layer(const char* name) {
+    OdSmartPtr<OdDbSymbolTable> t = OdDbSymbolTable::cast(db->getLayerTableId().openObject());
+    return OdDbLayerTableRecord::cast(t->getAt(name, OdDb::kForWrite));
+  }
+  // Every layer but `name` frozen (layer 0 too: a block's layer-0 entities follow their
+  // reference), in a colour no other layer has.
+  void isolate(const char* name) {
+    OdSmartPtr<OdDbSymbolTable> t = OdDbSymbolTable::cast(db->getLayerTableId().openObject());
+    for (OdDbSymbolTableIteratorPtr it = t->newIterator(); !it->done(); it->step()) {
+      OdDbLayerTableRecordPtr l =
+          OdDbLayerTableRecord::cast(it->getRecordId().openObject(OdDb::kForWrite));
+      bool keep = odNameKey(l->getName().utf8()) == odNameKey(name);
+      l->setIsFrozen(!keep);
+      l->setIsOff(false);
+      if (keep) l->setColor(OdCmColor::fromRGB(255, 0, 255));
+    }
+  }
+  std::unique_ptr<CKtDrawingScene> scene() {
+    return CKtSceneBuilder(db).build(OdDbObjectId(), "Model");
+  }
+  // Pixels of exactly that colour.
+  static int pixels(const QImage& image, QRgb rgb) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) n += (line[x] | 0xFF000000u) == (rgb | 0xFF000000u);
+    }
+    return n;
+  }
+  OdDbDatabasePtr db;
+};
+
+TEST_F(CKtDrawingSceneTest, TheSceneHoldsEveryEntityOfTheModelSpaceByType) {
+  std::map<QString, int> inDatabase;
+  OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr e = it->entity();
+    ++inDatabase[QString::fromStdString(e->dxfName().utf8())];
+    for (const OdDbObjectId& id : e->subEntityIds()) {
+      OdDbObjectPtr sub = id.openObject();
+      if (sub->dxfName() == OdString("ATTRIB")) ++inDatabase["ATTRIB"];
+    }
+  }
+  std::unique_ptr<CKtDrawingScene> s = scene();
+  std::map<QString, int> inScene = s->drawn;
+  for (const auto& e : s->skipped) inScene[e.first] += e.second;
+  EXPECT_EQ(inScene, inDatabase);
+  EXPECT_TRUE(s->skipped.empty()) << s->skippedText().toStdString();
+  for (const char* type : {"LINE", "LWPOLYLINE", "CIRCLE", "ARC", "TEXT", "MTEXT", "INSERT",
+                           "ATTRIB", "HATCH", "DIMENSION"}) {
+    EXPECT_GT(s->drawn[type], 0) << type << ": the sample shows every kind the view draws";
+  }
+  int texts = s->drawn["TEXT"] + s->drawn["MTEXT"] + s->drawn["ATTRIB"];
+  EXPECT_GE(static_cast<int>(s->texts.size()), texts) << "dimension texts come on top";
+  // The grid finds everything the extents hold, and nothing away from it.
+  std::vector<uint32_t> found;
+  s->query(s->extents(), found);
+  EXPECT_EQ(found.size(), s->top.prims.size());
+  s->query(s->extents().translated(s->extents().width() * 2, 0), found);
+  EXPECT_TRUE(found.empty());
+}
+
+// Drawing length of a layer's own lines, arcs, circles and polylines (no bulges in the
+// sample) and of the door blocks' leaf and swing, in drawing units, each weighted with the
+// pen's width in pixels at `scale`.
+double impliedPixels(OdDbDatabase* db, const QString& layer, double scale, double penPixels) {
+  double sum = 0;
+  OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr e = it->entity();
+    if (QString::fromStdString(e->layer().utf8()).compare(layer, Qt::CaseInsensitive)) continue;
+    DbEntityGeometry g = DbEntityGeometry::read(*e);
+    if (g.kind == DbEntityGeometry::kInsert) {
+      sum += (900 + 900 * kPi / 2) * scale * penPixels;  // the DOOR block
+    } else if (g.kind == DbEntityGeometry::kArc || g.kind == DbEntityGeometry::kCircle) {
+      double sweep = g.kind == DbEntityGeometry::kCircle ? 2 * kPi : g.endAngle - g.startAngle;
+      sum += g.radius * std::fabs(sweep) * scale * penPixels;
+    } else if (!g.loops.empty()) {
+      const auto& v = g.loops[0].vertices;
+      for (std::size_t i = 0; i + 1 < v.size() + (g.loops[0].closed ? 1 : 0); ++i) {
+        const DbVertex& a = v[i];
+        const DbVertex& b = v[(i + 1) % v.size()];
+        double width = std::max(penPixels, a.startWidth * scale);
+        sum += std::hypot(b.p.x - a.p.x, b.p.y - a.p.y) * scale * width;
+      }
+    }
+  }
+  return sum;
+}
+
+TEST_F(CKtDrawingSceneTest, EachLayerGetsThePixelsItsEntitiesImply) {
+  struct Row {
+    const char* id;
+    const char* layer;
+    double pen;  // pixels of the layer's lineweight
+  };
+  const Row rows[] = {
+      {"PIX-walls-wide-polylines", "A-WALL", 2},  // 0.50 mm
+      {"PIX-doors-through-a-block", "a-door", 1},
+      {"PIX-glazing-continuous", "A-GLAZ", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    SetUp();
+    isolate(r.layer);
+    // Patterns are checked below; here every line is whole.
+    OdDbLayerTableRecordPtr l = layer(r.layer);
+    l->setLinetypeObjectId(db->getLinetypeContinuousId());
+    l.release();
+    std::unique_ptr<CKtDrawingScene> s = scene();
+    QImage image = CKtScenePainter::render(*s, kImage);
+    double scale = std::sqrt(std::fabs(CKtScenePainter::fit(s->extents(), kImage).determinant()));
+    double expected = impliedPixels(db, r.layer, scale, r.pen);
+    int got = pixels(image, qRgb(255, 0, 255));
+    EXPECT_GT(got, expected * 0.8) << "expected about " << expected;
+    EXPECT_LT(got, expected * 1.2) << "expected about " << expected;
+  }
+}
+
+TEST_F(CKtDrawingSceneTest, LinetypesOffLayersAndHighlightChangeThePixelsAsTheyShould) {
+  isolate("A-GLAZ");
+  QImage dashed = CKtScenePainter::render(*scene(), kImage);
+  OdDbLayerTableRecordPtr glazing = layer("A-GLAZ");
+  glazing->setLinetypeObjectId(db->getLinetypeContinuousId());
+  glazing.release();
+  QImage whole = CKtScenePainter::render(*scene(), kImage);
+  double ratio = double(pixels(dashed, qRgb(255, 0, 255))) / pixels(whole, qRgb(255, 0, 255));
+  // DASHED draws 12.7 of every 19.05 units.
+  EXPECT_NEAR(ratio, 2.0 / 3.0, 0.08);
+
+  layer("A-GLAZ")->setIsOff(true);
+  EXPECT_EQ(pixels(CKtScenePainter::render(*scene(), kImage), qRgb(255, 0, 255)), 0)
+      << "a layer that is off shows nothing";
+  SetUp();
+  std::unique_ptr<CKtDrawingScene> s = scene();
+  QImage plain = CKtScenePainter::render(*s, kImage);
+  QRgb wall = s->layers[1].color;
+  for (std::size_t i = 0; i < s->layers.size(); ++i) {
+    if (s->layers[i].name == "A-WALL") wall = s->layers[i].color;
+  }
+  int walls = pixels(plain, wall);
+  EXPECT_GT(walls, 0);
+  QImage lit(kImage, QImage::Format_RGB32);
+  {
+    QPainter p(&lit);
+    CKtScenePainter painter(*s);
+    for (std::size_t i = 0; i < s->layers.size(); ++i) {
+      if (s->layers[i].name == "A-WALL") painter.setHighlightLayer(static_cast<int>(i));
+    }
+    painter.paint(p, CKtScenePainter::fit(s->extents(), kImage), kImage);
+  }
+  EXPECT_GT(pixels(lit, wall), walls) << "the highlighted layer is drawn wider";
+  EXPECT_EQ(pixels(lit, qRgb(0, 255, 0)), 0) << "the doors (green) are dimmed";
+  EXPECT_GT(pixels(plain, qRgb(0, 255, 0)), 0);
+}
+
+TEST(CKtSceneBuilderTest, TextsLoseTheirCodes) {
+  struct Row {
+    const char* id;
+    const char* text;
+    bool multiline;
+    QStringList lines;
+  };
+  const Row rows[] = {
+      {"TXT-diameter", "%%c50", false, {QString::fromUtf8("Ø50")}},
+      {"TXT-unicode", "\\U+00B1 5", false, {QString::fromUtf8("± 5")}},
+      {"TXT-percent", "50%%%", false, {"50%"}},
+      {"TXT-paragraphs", "{\\fArial|b1;Room}\\PArea", true, {"Room", "Area"}},
+      {"TXT-stacked", "1\\S1/2;\"", true, {"11/2\""}},
+      {"TXT-plain-backslash-in-text", "C:\\dir", false, {"C:\\dir"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    EXPECT_EQ(CKtSceneBuilder::plainText(QString::fromUtf8(r.text), r.multiline), r.lines);
+  }
+}
+
+}  // namespace
