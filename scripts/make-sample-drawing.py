@@ -9,6 +9,17 @@ import sys
 import ezdxf
 
 path = sys.argv[1] if len(sys.argv) > 1 else "data/samples/office-drawing.dxf"
+
+
+def dimstyle_table(text):
+    """The DIMSTYLE table as the file has it."""
+    start = text.rindex("  0\nTABLE\n", 0, text.index("  2\nDIMSTYLE\n"))
+    return text[start:text.index("  0\nENDTAB\n", start) + len("  0\nENDTAB\n")]
+
+
+# ezdxf writes its own defaults into the dimension style; the sample's stays as it was.
+with open(path, encoding="utf-8") as f:
+    original_dimstyles = dimstyle_table(f.read())
 doc = ezdxf.readfile(path)
 msp = doc.modelspace()
 msp.delete_all_entities()
@@ -84,3 +95,7 @@ dim = msp.add_linear_dim(base=(0, -1300), p1=(0, 0), p2=(12000, 0), dimstyle="St
                          override={"dimscale": 100, "dimtxt": 2.5, "dimasz": 2.5})
 dim.render()
 doc.saveas(path)
+with open(path, encoding="utf-8") as f:
+    written = f.read()
+with open(path, "w", encoding="utf-8") as f:
+    f.write(written.replace(dimstyle_table(written), original_dimstyles))
