@@ -209,3 +209,53 @@ TEST_F(TextStyleFixTest, BoldOnAStyleGivenByItsFontFileOnly) {
   EXPECT_FALSE(italic);
   checkSaved(db, {"NOTES"});
 }
+
+// OLD is the current style and is used everywhere, and in R2018 dimension style KEEP
+// names it (R12 dimension styles name no text style); GONE is used by texts only. Both
+// merge into A, which the drawing has.
+TEST_F(TextStyleFixTest, MergeRepointsEveryTextObjectAndPurgesWhatNothingUses) {
+  struct Case {
+    const char* file;
+    bool oldKept;
+  };
+  for (const Case& c : {Case{"textstyle_merge_r12.dxf", false},
+                        Case{"textstyle_merge_r2018.dxf", true}}) {
+    SCOPED_TRACE(c.file);
+    OdDbDatabasePtr db = fixture(c.file);
+    OdDbObjectId old = styleId(db, "OLD"), gone = styleId(db, "GONE"), a = styleId(db, "A");
+    auto expected = styleUses(db);
+    for (auto& block : expected) {
+      for (std::string& use : block.second) {
+        for (const char* from : {"OLD", "GONE"}) {
+          std::size_t at = use.rfind(from);
+          if (at != std::string::npos && at + std::string(from).size() == use.size()) {
+            use.replace(at, std::string::npos, "A");
+          }
+        }
+      }
+    }
+    fix(db, "OLD", "A");
+    fix(db, "GONE", "A");
+    EXPECT_EQ(expected, styleUses(db));
+    EXPECT_EQ(a, db->getTEXTSTYLE());
+    OdDbTextStyleTableRecordPtr rec = a.openObject();
+    EXPECT_DOUBLE_EQ(1.0, rec->xScale());
+    // GONE had only texts: it goes.
+    EXPECT_TRUE(styleId(db, "GONE").isNull());
+    EXPECT_TRUE(gone.isErased());
+    if (!c.oldKept) {
+      EXPECT_TRUE(old.isErased());
+      checkSaved(db, {"A", "GONE", "OLD"});
+      continue;
+    }
+    ASSERT_EQ(old, styleId(db, "OLD"));
+    OdDbObjectIdArray users = db->usersOf(old);
+    ASSERT_EQ(1u, users.size());
+    EXPECT_EQ("KEEP", nameOf(users[0]));
+    const Found* again = violationOf(db, "OLD");
+    ASSERT_NE(nullptr, again) << "the kept style is still non-standard";
+    CKtString reason;
+    EXPECT_TRUE(plugin->StillViolates(again->error, reason));
+    checkSaved(db, {"A", "GONE"});
+  }
+}
