@@ -6,6 +6,8 @@
 #include "db/internal/References.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -72,28 +74,119 @@ void OdDbReferenceIndex::UserList::normalize() {
 
 OdDbReferenceIndex::OdDbReferenceIndex(OdDbDatabaseImpl& db) : m_db(db) { build(); }
 
-void OdDbReferenceIndex::build() {
-  kt::refs::NameResolver names(m_db, true);
-  Refs refs;
-  m_db.stubs.forEach([&](OdDbStub* s) {
-    s->set(kStubIndexed, false);
-    if (s->has(kStubErased) || s->has(kStubVirtual)) return;
-    // Objects open for write are put in when they are closed.
-    if (openForWrite(s)) return;
-    collect(s, names, refs);
-    s->set(kStubIndexed);
-    for (OdDbStub* t : refs.targets) m_users[t].sorted.push_back(s);
-    for (const NameKey& k : refs.unresolved) m_unresolved[k].sorted.push_back(s);
-  });
-  // The pool holds objects in file order, which is nearly always handle order.
-  ByHandle less;
-  auto order = [&](UserList& l) {
-    if (!std::is_sorted(l.sorted.begin(), l.sorted.end(), less)) {
-      std::sort(l.sorted.begin(), l.sorted.end(), less);
+namespace {
+
+bool indexable(const OdDbStub* s) {
+  // Objects open for write are put in when they are closed.
+  return !s->has(kStubErased) && !s->has(kStubVirtual) && !openForWrite(s);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs f(0) .. f(n - 1) on n threads (f(0) on this one); the first exception raised is
+// raised again here once all have ended.
+template <class F>
+void onThreads(std::size_t n, F f) {
+  std::vector<std::exception_ptr> errors(n);
+  auto run = [&](std::size_t i) {
+    try {
+      f(i);
+    } catch (...) {
+      errors[i] = std::current_exception();
     }
   };
-  for (auto& e : m_users) order(e.second);
-  for (auto& e : m_unresolved) order(e.second);
+  std::vector<std::thread> pool;
+  for (std::size_t i = 1; i < n; ++i) pool.emplace_back(run, i);
+  run(0);
+  for (std::thread& t : pool) t.join();
+  for (const std::exception_ptr& e : errors) {
+    if (e) std::rethrow_exception(e);
+  }
+}
+
+}  // namespace
+
+void OdDbReferenceIndex::build() {
+  // Every thread reads the tables: they are opened before.
+  for (OdDbStub* t : m_db.tables) {
+    if (t) m_db.materialize(t);
+  }
+  std::vector<OdDbStub*> all;
+  all.reserve(m_db.stubs.size());
+  m_db.stubs.forEach([&](OdDbStub* s) { all.push_back(s); });
+  // Reading every object's groups is nearly all the work and objects are independent: the
+  // pool is cut into parts of about equal bytes, one per thread.
+  std::size_t threads = 1;
+  if (all.size() >= 40000) {
+    threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  }
+  std::vector<std::size_t> bounds{0};
+  {
+    uint64_t total = 0;
+    for (const OdDbStub* s : all) total += s->rawLength + 64;
+    uint64_t sum = 0;
+    for (std::size_t i = 0; i < all.size() && bounds.size() < threads; ++i) {
+      sum += all[i]->rawLength + 64;
+      if (sum * threads >= total * bounds.size()) bounds.push_back(i + 1);
+    }
+    while (bounds.size() <= threads) bounds.push_back(all.size());
+    bounds.back() = all.size();
+  }
+  struct Part {
+    std::unordered_map<const OdDbStub*, std::vector<OdDbStub*>> users;
+    std::map<NameKey, std::vector<OdDbStub*>> unresolved;
+  };
+  std::vector<Part> parts(threads);
+  onThreads(threads, [&](std::size_t p) {
+    kt::refs::NameResolver names(m_db, true);
+    Refs refs;
+    Part& part = parts[p];
+    for (std::size_t i = bounds[p]; i < bounds[p + 1]; ++i) {
+      OdDbStub* s = all[i];
+      if (!indexable(s)) continue;
+      collect(s, names, refs);
+      for (OdDbStub* t : refs.targets) part.users[t].push_back(s);
+      for (const NameKey& k : refs.unresolved) part.unresolved[k].push_back(s);
+    }
+  });
+  // Flags are set here, not in the threads, which read other stubs' flags.
+  for (OdDbStub* s : all) s->set(kStubIndexed, indexable(s));
+  // The lists of all targets are made here; the threads then fill and order them, each its
+  // own share of the targets, taking the parts in pool order.
+  for (Part& part : parts) {
+    for (auto& e : part.users) m_users[e.first];
+    for (auto& e : part.unresolved) m_unresolved[e.first];
+  }
+  ByHandle less;
+  onThreads(threads, [&](std::size_t q) {
+    std::size_t n = 0;
+    for (auto& e : m_users) {
+      if (n++ % threads != q) continue;
+      std::size_t size = 0;
+      for (Part& part : parts) {
+        auto it = part.users.find(e.first);
+        if (it != part.users.end()) size += it->second.size();
+      }
+      auto& to = e.second.sorted;
+      to.reserve(size);
+      for (Part& part : parts) {
+        auto it = part.users.find(e.first);
+        if (it != part.users.end()) to.insert(to.end(), it->second.begin(), it->second.end());
+      }
+      // The pool holds objects in file order, which is nearly always handle order.
+      if (!std::is_sorted(to.begin(), to.end(), less)) std::sort(to.begin(), to.end(), less);
+    }
+  });
+  for (auto& e : m_unresolved) {
+    auto& to = e.second.sorted;
+    for (Part& part : parts) {
+      auto it = part.unresolved.find(e.first);
+      if (it != part.unresolved.end()) to.insert(to.end(), it->second.begin(), it->second.end());
+    }
+    if (!std::is_sorted(to.begin(), to.end(), less)) std::sort(to.begin(), to.end(), less);
+  }
 }
 
 void OdDbReferenceIndex::collect(OdDbStub* s, kt::refs::NameResolver& names, Refs& out) {

@@ -75,11 +75,10 @@ OdDbStub* NameResolver::find(OdDbTableKind table, std::string_view raw) {
   raw = kt::dxf::trim(raw);
   if (!m_cached) return byName(m_db, table, raw);
   auto& cache = m_cache[table];
-  std::string key(raw);
-  auto it = cache.find(key);
+  auto it = cache.find(raw);
   if (it != cache.end()) return it->second;
   OdDbStub* s = byName(m_db, table, raw);
-  cache.emplace(std::move(key), s);
+  cache.emplace(raw, s);
   return s;
 }
 

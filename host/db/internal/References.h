@@ -44,7 +44,8 @@ struct Site {
 };
 
 /// Finds records by the name a group gives, in the file's code page. With `cached`, the
-/// answers are remembered: only for a walk during which no record is added or renamed.
+/// answers are remembered by the very bytes looked up: only for a walk during which no
+/// record is added, renamed or erased and no object's groups change.
 class NameResolver {
  public:
   explicit NameResolver(OdDbDatabaseImpl& db, bool cached = false);
@@ -54,7 +55,7 @@ class NameResolver {
  private:
   OdDbDatabaseImpl& m_db;
   bool m_cached;
-  std::unordered_map<std::string, OdDbStub*> m_cache[kTableKindCount];
+  std::unordered_map<std::string_view, OdDbStub*> m_cache[kTableKindCount];
 };
 
 /// Calls `f(site)` for every reference in the stub's groups (owner and reactor links

@@ -20,11 +20,12 @@ struct RawTag {
 };
 
 /// Reads groups from a buffer. Malformed groups raise OdError_FileFormat naming the
-/// file and line.
+/// file and line. The file name is not copied (tokenizers are made per object when
+/// objects are read again): it must outlive the tokenizer, as a database's name does.
 class Tokenizer {
  public:
   Tokenizer(const char* begin, const char* end, const OdString& fileName, long firstLine = 1)
-      : m_p(begin), m_end(end), m_line(firstLine), m_file(fileName) {}
+      : m_p(begin), m_end(end), m_line(firstLine), m_file(&fileName) {}
 
   bool atEnd() const { return m_p >= m_end; }
   const char* position() const { return m_p; }
@@ -88,7 +89,7 @@ class Tokenizer {
   }
 
   [[noreturn]] void fail(long line, const std::string& what) const {
-    throw OdError_FileFormat(eDxfSyntaxError, m_file, line, OdString(what));
+    throw OdError_FileFormat(eDxfSyntaxError, *m_file, line, OdString(what));
   }
 
  private:
@@ -111,7 +112,7 @@ class Tokenizer {
   const char* m_p;
   const char* m_end;
   long m_line;
-  OdString m_file;
+  const OdString* m_file;
 };
 
 }  // namespace kt::dxf
