@@ -104,7 +104,9 @@ TEST(UserRedirectTest, EveryUserFollowsBySiteAndKind) {
     OdDbObjectIdArray users = db->usersOf(from);
     ASSERT_FALSE(users.isEmpty());
     int changed = db->redirectUsers(from, to, kAllUsers, false);
-    if (c.changed) EXPECT_EQ(changed, c.changed);
+    if (c.changed) {
+      EXPECT_EQ(changed, c.changed);
+    }
     EXPECT_GE(changed, static_cast<int>(users.size()));
     EXPECT_TRUE(db->usersOf(from).isEmpty());
     for (const OdDbObjectId& u : users) EXPECT_TRUE(db->usersOf(to).contains(u));

@@ -254,6 +254,20 @@ TEST(UsersIndexTest, StaysTrueOnRealDrawings) {
   }
 }
 
+// Big enough to be built on several threads; every kind of change after that.
+TEST(UsersIndexTest, StaysTrueOnABigGeneratedDrawing) {
+  OdDbDatabasePtr db = kt::test::readText(kt::test::generatedDrawing(60000), "big.dxf");
+  expectUsersMatchScan(db);
+  // One in 40 is on L1, less those on the missing layer.
+  EXPECT_EQ(db->redirectUsers(layerId(db, "L1"), layerId(db, "L2")), 1485);
+  rename(layerId(db, "L2"), "L2_RENAMED");
+  addLayer(db, "MISSING");
+  erase(layerId(db, "L3"));
+  db->redirectUsers(styleId(db, "STANDARD"), styleId(db, "S1"));
+  erase(kt::test::firstOfType(db, "TEXT"));
+  expectUsersMatchScan(db);
+}
+
 TEST(UsersIndexTest, ARenamedRecordKeepsItsUsers) {
   OdDbDatabasePtr db = madeDrawing();
   OdDbObjectId a = layerId(db, "A");
@@ -263,7 +277,9 @@ TEST(UsersIndexTest, ARenamedRecordKeepsItsUsers) {
   EXPECT_EQ(db->usersOf(a), before);
   for (const OdDbObjectId& u : before) {
     OdDbEntityPtr e = OdDbEntity::cast(u.openObject());
-    if (!e.isNull()) EXPECT_EQ(e->layer(), "A_RENAMED");
+    if (!e.isNull()) {
+      EXPECT_EQ(e->layer(), "A_RENAMED");
+    }
   }
 }
 

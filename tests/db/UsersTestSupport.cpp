@@ -69,6 +69,35 @@ OdDbObjectId layerId(OdDbDatabase* db, const char* name) {
   return recordId(db, &OdDbDatabase::getLayerTableId, name);
 }
 
+std::string generatedDrawing(int entities) {
+  std::string d = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n"
+                  "0\nLTYPE\n2\nDASHED\n70\n0\n3\n__ __\n72\n65\n73\n2\n40\n0.75\n"
+                  "49\n0.5\n49\n-0.25\n0\nENDTAB\n0\nTABLE\n2\nLAYER\n70\n41\n";
+  d += "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+  for (int i = 0; i < 40; ++i) {
+    d += "0\nLAYER\n2\nL" + std::to_string(i) + "\n70\n0\n62\n" + std::to_string(i % 255 + 1) +
+         "\n6\n" + (i < 2 ? "DASHED" : "CONTINUOUS") + "\n";
+  }
+  d += "0\nENDTAB\n0\nTABLE\n2\nSTYLE\n70\n5\n";
+  for (const char* s : {"STANDARD", "S1", "S2", "S3", "S4"}) {
+    d += std::string("0\nSTYLE\n2\n") + s +
+         "\n70\n0\n40\n0.0\n41\n1.0\n50\n0.0\n71\n0\n42\n2.5\n3\ntxt\n4\n\n";
+  }
+  d += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < entities; ++i) {
+    std::string layer = i % 97 == 0 ? "MISSING" : "L" + std::to_string(i % 40);
+    if (i % 3 == 0) {
+      d += "0\nTEXT\n8\n" + layer + "\n10\n1.0\n20\n2.0\n40\n2.5\n1\nT\n";
+      if (i % 6 == 0) d += "7\nS" + std::to_string(i % 5) + "\n";
+    } else {
+      d += "0\nLINE\n8\n" + layer + (i % 7 == 0 ? "\n6\nDASHED" : "") +
+           "\n10\n0.0\n20\n0.0\n11\n1.0\n21\n1.0\n";
+    }
+  }
+  d += "0\nENDSEC\n0\nEOF\n";
+  return d;
+}
+
 std::vector<std::string> readableDrawings() {
   std::vector<std::string> out;
   for (const char* dir : {"", "corpus"}) {

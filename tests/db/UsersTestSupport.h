@@ -15,6 +15,10 @@ void expectUsersMatchScan(OdDbDatabase* db);
 OdDbObjectId firstOfType(OdDbDatabase* db, const char* type);
 /// The layer of that name, null when none.
 OdDbObjectId layerId(OdDbDatabase* db, const char* name);
+/// An R12 drawing of `entities` LINEs and TEXTs on 40 layers (two with a dashed linetype),
+/// texts on five styles or none, every 97th entity on a layer the table lacks: big enough
+/// for the index to be built on several threads.
+std::string generatedDrawing(int entities);
 /// The drawings of tests/data/db and tests/data/corpus that read without an error.
 std::vector<std::string> readableDrawings();
 

@@ -189,6 +189,8 @@ TagList OdDbDatabaseImpl::parseSpan(uint64_t offset, uint32_t length) const {
   TagList tags;
   if (!length) return tags;
   const char* b = source.data() + offset;
+  // Two lines a group: counted first, the list grows once.
+  tags.reserve(static_cast<std::size_t>(std::count(b, b + length, '\n') / 2 + 1));
   kt::dxf::Tokenizer tz(b, b + length, fileName);
   kt::dxf::RawTag t;
   std::string expected;

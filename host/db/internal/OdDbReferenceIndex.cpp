@@ -11,66 +11,9 @@
 
 namespace {
 
-constexpr uintptr_t kOut = 1;  // marks a taken-out entry of a sorted user list
-
-OdDbStub* untag(OdDbStub* p) {
-  return reinterpret_cast<OdDbStub*>(reinterpret_cast<uintptr_t>(p) & ~kOut);
-}
-bool isOut(OdDbStub* p) { return (reinterpret_cast<uintptr_t>(p) & kOut) != 0; }
-OdDbStub* tagOut(OdDbStub* p) {
-  return reinterpret_cast<OdDbStub*>(reinterpret_cast<uintptr_t>(p) | kOut);
-}
-
 bool openForWrite(const OdDbStub* s) { return s->object && s->object->isWriteEnabled(); }
 
 }  // namespace
-
-void OdDbReferenceIndex::UserList::insert(OdDbStub* u) {
-  ByHandle less;
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), u,
-                             [&](OdDbStub* e, OdDbStub* v) { return less(untag(e), v); });
-  if (it != sorted.end() && untag(*it) == u) {
-    if (isOut(*it)) {
-      *it = u;
-      --dead;
-    }
-    return;
-  }
-  added.insert(u);
-}
-
-void OdDbReferenceIndex::UserList::remove(OdDbStub* u) {
-  ByHandle less;
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), u,
-                             [&](OdDbStub* e, OdDbStub* v) { return less(untag(e), v); });
-  if (it != sorted.end() && *it == u) {
-    *it = tagOut(u);
-    ++dead;
-    if (dead > 32 && dead * 2 > sorted.size()) {
-      sorted.erase(std::remove_if(sorted.begin(), sorted.end(), isOut), sorted.end());
-      dead = 0;
-    }
-    return;
-  }
-  added.erase(u);
-}
-
-void OdDbReferenceIndex::UserList::normalize() {
-  if (!dead && added.empty()) return;
-  std::vector<OdDbStub*> out;
-  out.reserve(size());
-  auto a = added.begin();
-  ByHandle less;
-  for (OdDbStub* e : sorted) {
-    if (isOut(e)) continue;
-    while (a != added.end() && less(*a, e)) out.push_back(*a++);
-    out.push_back(e);
-  }
-  out.insert(out.end(), a, added.end());
-  sorted.swap(out);
-  added.clear();
-  dead = 0;
-}
 
 OdDbReferenceIndex::OdDbReferenceIndex(OdDbDatabaseImpl& db) : m_db(db) { build(); }
 
@@ -140,7 +83,7 @@ void OdDbReferenceIndex::build() {
   };
   std::vector<Part> parts(threads);
   onThreads(threads, [&](std::size_t p) {
-    kt::refs::NameResolver names(m_db, true);
+    kt::refs::NameResolver names(m_db, kt::refs::NameResolver::kByView);
     Refs refs;
     Part& part = parts[p];
     for (std::size_t i = bounds[p]; i < bounds[p + 1]; ++i) {
@@ -159,7 +102,6 @@ void OdDbReferenceIndex::build() {
     for (auto& e : part.users) m_users[e.first];
     for (auto& e : part.unresolved) m_unresolved[e.first];
   }
-  ByHandle less;
   onThreads(threads, [&](std::size_t q) {
     std::size_t n = 0;
     for (auto& e : m_users) {
@@ -169,23 +111,22 @@ void OdDbReferenceIndex::build() {
         auto it = part.users.find(e.first);
         if (it != part.users.end()) size += it->second.size();
       }
-      auto& to = e.second.sorted;
-      to.reserve(size);
+      e.second.reserveBuilt(size);
       for (Part& part : parts) {
         auto it = part.users.find(e.first);
-        if (it != part.users.end()) to.insert(to.end(), it->second.begin(), it->second.end());
+        if (it == part.users.end()) continue;
+        e.second.appendBuilt(it->second.data(), it->second.data() + it->second.size());
       }
-      // The pool holds objects in file order, which is nearly always handle order.
-      if (!std::is_sorted(to.begin(), to.end(), less)) std::sort(to.begin(), to.end(), less);
+      e.second.finishBuild();
     }
   });
   for (auto& e : m_unresolved) {
-    auto& to = e.second.sorted;
     for (Part& part : parts) {
       auto it = part.unresolved.find(e.first);
-      if (it != part.unresolved.end()) to.insert(to.end(), it->second.begin(), it->second.end());
+      if (it == part.unresolved.end()) continue;
+      e.second.appendBuilt(it->second.data(), it->second.data() + it->second.size());
     }
-    if (!std::is_sorted(to.begin(), to.end(), less)) std::sort(to.begin(), to.end(), less);
+    e.second.finishBuild();
   }
 }
 
@@ -209,6 +150,10 @@ void OdDbReferenceIndex::collect(OdDbStub* s, kt::refs::NameResolver& names, Ref
 }
 
 void OdDbReferenceIndex::objectWillChange(OdDbStub* s) {
+  if (s == m_moving) {
+    m_moving = nullptr;
+    return;
+  }
   if (!s->has(kStubIndexed)) return;
   Refs refs;
   kt::refs::NameResolver names(m_db);
@@ -238,10 +183,9 @@ void OdDbReferenceIndex::objectChanged(OdDbStub* s) {
 std::vector<OdDbStub*> OdDbReferenceIndex::takeOutUsersOfName(OdDbTableKind table,
                                                                const std::string& key) {
   std::vector<OdDbStub*> out;
-  auto take = [&](UserList* l) {
+  auto take = [&](OdDbUserList* l) {
     if (!l) return;
-    l->normalize();
-    std::vector<OdDbStub*> users = l->sorted;
+    std::vector<OdDbStub*> users = l->users();
     for (OdDbStub* u : users) {
       if (!u->has(kStubIndexed)) continue;
       objectWillChange(u);
@@ -262,6 +206,15 @@ std::vector<OdDbStub*> OdDbReferenceIndex::takeOutUsersOfName(OdDbTableKind tabl
   return out;
 }
 
+void OdDbReferenceIndex::userMoved(OdDbStub* user, OdDbStub* from, OdDbStub* to,
+                                   bool alsoUsedTo) {
+  m_moving = nullptr;
+  if (!user->has(kStubIndexed)) return;
+  auto it = m_users.find(from);
+  if (it != m_users.end()) it->second.remove(user);
+  if (!alsoUsedTo) m_users[to].insert(user);
+}
+
 std::size_t OdDbReferenceIndex::count(const OdDbStub* target) const {
   auto it = m_users.find(target);
   return it == m_users.end() ? 0 : it->second.size();
@@ -270,8 +223,7 @@ std::size_t OdDbReferenceIndex::count(const OdDbStub* target) const {
 std::vector<OdDbStub*> OdDbReferenceIndex::users(const OdDbStub* target) {
   auto it = m_users.find(target);
   if (it == m_users.end()) return {};
-  it->second.normalize();
-  return it->second.sorted;
+  return it->second.users();
 }
 
 OdDbNameChangeScope::OdDbNameChangeScope(OdDbDatabaseImpl& db, OdDbStub* record,

@@ -3,12 +3,12 @@
 
 #include "db/OdString.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/OdDbUserList.h"
 #include "db/internal/References.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -35,29 +35,19 @@ class OdDbReferenceIndex {
   /// The caller puts them back with objectChanged after the change.
   std::vector<OdDbStub*> takeOutUsersOfName(OdDbTableKind table, const std::string& key);
 
+  /// For a redirect: the user's references to one record are about to become references
+  /// to another and nothing else of it changes, so the objectWillChange its opening for
+  /// write brings is skipped; userMoved then moves it between the two lists, before the
+  /// user is closed. `alsoUsedTo`: it referred to `to` already.
+  void userWillMove(OdDbStub* user) { m_moving = user; }
+  void userMoved(OdDbStub* user, OdDbStub* from, OdDbStub* to, bool alsoUsedTo);
+
   /// How many live objects refer to the target.
   std::size_t count(const OdDbStub* target) const;
   /// Those objects, in handle order.
   std::vector<OdDbStub*> users(const OdDbStub* target);
 
  private:
-  /// Users of one target: a vector in handle order where taken-out entries are marked
-  /// (low bit of the pointer) until the next compaction, and a set of those put in since.
-  /// Taking out and putting in cost a logarithm, even for a layer with 100,000 users.
-  struct ByHandle {
-    bool operator()(const OdDbStub* a, const OdDbStub* b) const {
-      return a->handle != b->handle ? a->handle < b->handle : a < b;
-    }
-  };
-  struct UserList {
-    std::vector<OdDbStub*> sorted;
-    std::set<OdDbStub*, ByHandle> added;
-    std::size_t dead = 0;
-    std::size_t size() const { return sorted.size() - dead + added.size(); }
-    void insert(OdDbStub* u);
-    void remove(OdDbStub* u);
-    void normalize();
-  };
   using NameKey = std::pair<int, std::string>;  // table, odNameKey
   /// What an object refers to: targets, and names that name nothing.
   struct Refs {
@@ -68,8 +58,9 @@ class OdDbReferenceIndex {
   void build();
 
   OdDbDatabaseImpl& m_db;
-  std::unordered_map<const OdDbStub*, UserList> m_users;
-  std::map<NameKey, UserList> m_unresolved;
+  OdDbStub* m_moving = nullptr;
+  std::unordered_map<const OdDbStub*, OdDbUserList> m_users;
+  std::map<NameKey, OdDbUserList> m_unresolved;
 };
 
 /// Keeps the reference index true around a change of what some names of a table name:

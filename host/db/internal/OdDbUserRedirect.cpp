@@ -6,6 +6,7 @@
 #include "db/OdDbObject.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/OdResBuf.h"
+#include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
 
 #include <algorithm>
@@ -47,7 +48,8 @@ OdDbStub* ownerOf(OdDbDatabaseImpl& db, const OdDbStub* s) {
 
 OdDbUserRedirect::OdDbUserRedirect(OdDbDatabaseImpl& db, OdDbStub* from, OdDbStub* to,
                                    OdDbTableKind table)
-    : m_db(db), m_from(from), m_to(to), m_table(table) {
+    : m_db(db), m_from(from), m_to(to), m_table(table),
+      m_names(db, kt::refs::NameResolver::kByCopy) {
   auto* rec = static_cast<OdDbSymbolTableRecord*>(db.materialize(to));
   m_toRaw = db.encode(rec->getName());
   m_toHandle = kt::dxf::formatHandle(to->handle);
@@ -76,14 +78,18 @@ bool OdDbUserRedirect::inExternalReference(OdDbDatabaseImpl& db, const OdDbStub*
 
 bool OdDbUserRedirect::redirectObject(OdDbStub* user) {
   std::vector<kt::refs::Site> sites;
-  kt::refs::NameResolver names(m_db);
   OdDbObjectPtr obj = OdDbObjectId(user).openObject(OdDb::kForWrite);
   if (obj.isNull()) return false;
-  kt::refs::forEachSite(m_db, user, names, [&](const kt::refs::Site& s) {
+  bool alsoUsedTo = false;
+  kt::refs::forEachSite(m_db, user, m_names, [&](const kt::refs::Site& s) {
     if (s.target == m_from) sites.push_back(s);
+    alsoUsedTo = alsoUsedTo || s.target == m_to;
   });
   if (sites.empty()) return false;
-  // Told before the groups change, so that the users index takes the old references out.
+  // Nothing but these sites changes: the users index moves the user from one list to the
+  // other instead of taking all its references out and in.
+  OdDbReferenceIndex& index = m_db.references();
+  index.userWillMove(user);
   obj->assertWriteEnabled();
   kt::dxf::TagList& tags = obj->tags();
   bool implied = false;
@@ -103,6 +109,7 @@ bool OdDbUserRedirect::redirectObject(OdDbStub* user) {
     tags.insert(tags.begin() + static_cast<long>(at), Tag(impliedCode, m_toRaw));
   }
   obj->onTagsLoaded();
+  index.userMoved(user, m_from, m_to, alsoUsedTo);
   return true;
 }
 

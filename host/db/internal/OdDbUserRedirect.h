@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/References.h"
 
 #include <string>
 
@@ -28,4 +29,5 @@ class OdDbUserRedirect {
   OdDbTableKind m_table;
   std::string m_toRaw;     // the name of `to`, in the file's code page
   std::string m_toHandle;  // its handle, as DXF writes it
+  kt::refs::NameResolver m_names;  // no record changes while users are redirected
 };

@@ -69,17 +69,28 @@ OdDbTableKind tableNamedBy(std::string_view type, bool entity, bool inXdata, boo
   return kTableKindCount;
 }
 
-NameResolver::NameResolver(OdDbDatabaseImpl& db, bool cached) : m_db(db), m_cached(cached) {}
+NameResolver::NameResolver(OdDbDatabaseImpl& db, Cache cache) : m_db(db), m_mode(cache) {}
 
 OdDbStub* NameResolver::find(OdDbTableKind table, std::string_view raw) {
   raw = kt::dxf::trim(raw);
-  if (!m_cached) return byName(m_db, table, raw);
-  auto& cache = m_cache[table];
-  auto it = cache.find(raw);
-  if (it != cache.end()) return it->second;
-  OdDbStub* s = byName(m_db, table, raw);
-  cache.emplace(raw, s);
-  return s;
+  if (m_mode == kByView) {
+    auto& cache = m_byView[table];
+    auto it = cache.find(raw);
+    if (it != cache.end()) return it->second;
+    OdDbStub* s = byName(m_db, table, raw);
+    cache.emplace(raw, s);
+    return s;
+  }
+  if (m_mode == kByCopy) {
+    auto& cache = m_byCopy[table];
+    std::string key(raw);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    OdDbStub* s = byName(m_db, table, raw);
+    cache.emplace(std::move(key), s);
+    return s;
+  }
+  return byName(m_db, table, raw);
 }
 
 std::string nameKey(const OdDbDatabaseImpl& db, std::string_view raw) {

@@ -43,19 +43,24 @@ struct Site {
   int code = 0;
 };
 
-/// Finds records by the name a group gives, in the file's code page. With `cached`, the
-/// answers are remembered by the very bytes looked up: only for a walk during which no
-/// record is added, renamed or erased and no object's groups change.
+/// Finds records by the name a group gives, in the file's code page. A cache remembers the
+/// answers: only for a walk during which no record is added, renamed or erased.
 class NameResolver {
  public:
-  explicit NameResolver(OdDbDatabaseImpl& db, bool cached = false);
+  enum Cache {
+    kNoCache,
+    kByView,  // remembers the looked-up bytes themselves: no object's groups may change
+    kByCopy   // remembers copies of the names: objects' groups may change
+  };
+  explicit NameResolver(OdDbDatabaseImpl& db, Cache cache = kNoCache);
   /// The live record of the table that the raw (code-page) name names; null when none.
   OdDbStub* find(OdDbTableKind table, std::string_view raw);
 
  private:
   OdDbDatabaseImpl& m_db;
-  bool m_cached;
-  std::unordered_map<std::string_view, OdDbStub*> m_cache[kTableKindCount];
+  Cache m_mode;
+  std::unordered_map<std::string_view, OdDbStub*> m_byView[kTableKindCount];
+  std::unordered_map<std::string, OdDbStub*> m_byCopy[kTableKindCount];
 };
 
 /// Calls `f(site)` for every reference in the stub's groups (owner and reactor links
