@@ -50,6 +50,11 @@ const GoldenCase kProject[] = {
      {"check", "--config", "project/check.ini", "--format", "sarif", "--keep-going", "project",
       "ignored-only.dxf", "broken.dxf"},
      2},
+    // The overview of a project: a row per drawing, counts per category, the error row.
+    {"project.html",
+     {"check", "--config", "project/check.ini", "--format", "html", "--keep-going", "project",
+      "ignored-only.dxf", "broken.dxf"},
+     2},
     // Standards files associated by drawings of the run are not checked as drawings.
     {"folder-keep-going.txt", {"check", "--keep-going", "--exclude", "project/*", "."}, 2},
 };

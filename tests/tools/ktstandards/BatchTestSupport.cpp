@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kInputs = "tests/tools/ktstandards/data";
+const time_t kFixedTime = 1767225600;  // 2026-01-01 00:00 UTC
 
 bool updating() {
   const char* v = std::getenv("KT_UPDATE_GOLDEN");
@@ -44,7 +46,9 @@ int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
 // In a sanitizer build the leak checker lists the suppressions it used on standard error,
 // which is not the program's output; a leak still shows (as its report and exit status).
-void quietSanitizer() {
+// The time reports show is fixed, as reproducible builds fix it, so that golden files hold.
+void childEnvironment() {
+  setenv("SOURCE_DATE_EPOCH", std::to_string(kFixedTime).c_str(), 1);
   if (const char* lsan = std::getenv("LSAN_OPTIONS")) {
     setenv("LSAN_OPTIONS", (std::string(lsan) + ":print_suppressions=0").c_str(), 1);
   }
@@ -88,7 +92,7 @@ ToolRun runPath(const std::string& program, const std::string& dir,
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    quietSanitizer();
+    childEnvironment();
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
@@ -125,7 +129,7 @@ ToolRun ktstandardsOnTerminal(const std::string& dir, const std::vector<std::str
   }
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    quietSanitizer();
+    childEnvironment();
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -163,6 +167,9 @@ std::string freshInputs(const std::string& name) {
       fs::create_directories(fs::path(dir) / rel);
     } else {
       fs::copy_file(e.path(), fs::path(dir) / rel);
+      // Reports name the modification times of standards files: the same for every copy.
+      const timespec fixed[2] = {{kFixedTime, 0}, {kFixedTime, 0}};
+      utimensat(AT_FDCWD, (fs::path(dir) / rel).c_str(), fixed, 0);
     }
   }
   return dir;
