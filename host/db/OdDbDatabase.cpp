@@ -2,6 +2,7 @@
 #include "db/OdDbDatabase.h"
 
 #include "db/LinFile.h"
+#include "db/FileSave.h"
 #include "db/OdDbDatabaseReactor.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDictionary.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -61,6 +63,15 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
   if (fd < 0) throw OdError(eFileAccessErr, path + ": " + std::strerror(errno));
   OdDbDatabasePtr db(new OdDbDatabase);
   OdDbDatabaseImpl& impl = *db->m_impl;
+  // What the file was when read, so that a save over it can tell that it changed since.
+  if (::fstat(fd, &st) == 0) {
+    impl.readIdentity.exists = true;
+    impl.readIdentity.device = static_cast<uint64_t>(st.st_dev);
+    impl.readIdentity.inode = static_cast<uint64_t>(st.st_ino);
+    impl.readIdentity.size = static_cast<int64_t>(st.st_size);
+    impl.readIdentity.mtimeNs =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  }
   std::size_t size = static_cast<std::size_t>(st.st_size);
   if (!impl.sourceBuffer.allocate(size)) {
     ::close(fd);
@@ -93,6 +104,17 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
 std::string OdDbDatabase::writeDxf() { return kt::dxf::writeDxf(*m_impl); }
 
 namespace {
+// True when the two paths name one place (after links in the folders are followed).
+bool sameFileName(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  char* ra = ::realpath(a.c_str(), nullptr);
+  char* rb = ::realpath(b.c_str(), nullptr);
+  bool same = ra && rb && std::strcmp(ra, rb) == 0;
+  std::free(ra);
+  std::free(rb);
+  return same;
+}
+
 // Writes what the writer hands over straight into the file, in pieces of at most 8 MB
 // whose writing to disk starts at once, so that little is left for the final fsync.
 class FileSink : public kt::dxf::DxfSink {
@@ -125,44 +147,47 @@ class FileSink : public kt::dxf::DxfSink {
 };
 }  // namespace
 
-void OdDbDatabase::writeDxfFile(const OdString& path) {
-  std::string target = path.utf8();
-  std::string tmpl = target + ".tmp-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) throw OdError(eFileWriteError, path + ": " + std::strerror(errno));
+OdString OdDbDatabase::writeDxfTemporary(const OdString& target) {
+  kt::save::TempFile t = kt::save::createTempBeside(target.utf8());
   auto fail = [&](const char* what, int e) {
-    ::close(fd);
-    ::unlink(name.data());
-    throw OdError(eFileWriteError, path + ": " + what + " (" + std::strerror(e) + ")");
+    ::close(t.fd);
+    ::unlink(t.path.c_str());
+    throw OdError(eFileWriteError, target + ": " + what + " (" + std::strerror(e) + ")");
   };
   try {
-    FileSink sink(fd);
+    FileSink sink(t.fd);
     kt::dxf::writeDxf(*m_impl, sink);
   } catch (const std::system_error& e) {
     fail("writing failed", e.code().value());
   } catch (...) {
     // What the drawing cannot be saved as (an error of the writer) leaves no file behind.
-    ::close(fd);
-    ::unlink(name.data());
+    ::close(t.fd);
+    ::unlink(t.path.c_str());
     throw;
   }
-  if (::fsync(fd) != 0) fail("writing failed", errno);
-  struct stat st {};
-  // Keep the permissions of the file replaced.
-  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  else ::fchmod(fd, 0644);
-  if (::close(fd) != 0) {
+  if (::fsync(t.fd) != 0) fail("writing failed", errno);
+  if (::close(t.fd) != 0) {
     int e = errno;
-    ::unlink(name.data());
-    throw OdError(eFileWriteError, path + ": writing failed (" + std::strerror(e) + ")");
+    ::unlink(t.path.c_str());
+    throw OdError(eFileWriteError, target + ": writing failed (" + std::strerror(e) + ")");
   }
-  if (::rename(name.data(), target.c_str()) != 0) {
-    int e = errno;
-    ::unlink(name.data());
-    throw OdError(eFileWriteError, path + ": the file could not be replaced (" + std::strerror(e) + ")");
+  return OdString(t.path);
+}
+
+kt::save::FileIdentity OdDbDatabase::readIdentity() const { return m_impl->readIdentity; }
+
+void OdDbDatabase::writeDxfFile(const OdString& path) {
+  std::string target = kt::save::saveTarget(path.utf8());
+  kt::save::checkReplaceable(target);
+  // Saving over the file read: it must still be as it was read.
+  kt::save::FileIdentity expected;
+  kt::save::FileIdentity now = kt::save::FileIdentity::of(target);
+  if (m_impl->readIdentity.exists &&
+      (now.sameFile(m_impl->readIdentity) || sameFileName(target, m_impl->fileName.utf8()))) {
+    expected = m_impl->readIdentity;
   }
+  OdString temp = writeDxfTemporary(OdString(target));
+  kt::save::replaceWith(temp.utf8(), target, expected);
 }
 
 const OdString& OdDbDatabase::getFilename() const { return m_impl->fileName; }

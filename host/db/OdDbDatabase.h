@@ -1,6 +1,7 @@
 // A drawing: its symbol tables, blocks, objects and header, read from and written to DXF.
 #pragma once
 
+#include "db/FileSave.h"
 #include "db/OdArray.h"
 #include "db/OdDb.h"
 #include "db/OdDbObjectId.h"
@@ -46,8 +47,20 @@ class OdDbDatabase : public OdRxObject {
   /// The same from bytes in memory; `fileName` is used in messages.
   static OdDbDatabasePtr readDxf(std::string bytes, const OdString& fileName = OdString());
   /// Writes the drawing as DXF of the version it was read in. The file is written beside
-  /// the target and renamed over it when complete, so a failed save leaves the old file.
+  /// the target and renamed over it when complete, so a failed save leaves the old file; a
+  /// symbolic link is written through to its file, whose mode, owner and group stay. Raises
+  /// OdError(eFileWriteError) naming the file and the reason, and replaces nothing, when the
+  /// target is read-only, when its owner cannot be kept, or when
+  /// it is the file read and changed since.
   void writeDxfFile(const OdString& path);
+  /// Writes the drawing to a new temporary file beside `target` with the target's mode,
+  /// owner and group (kt::save::createTempBeside) and returns its path, for the caller to
+  /// check and put in place with kt::save::replaceWith. Raises OdError(eFileWriteError) with
+  /// the system's reason; no temporary file is left then.
+  OdString writeDxfTemporary(const OdString& target);
+  /// The file this drawing was read from, as it was then; exists false for drawings not
+  /// read from a file.
+  kt::save::FileIdentity readIdentity() const;
   std::string writeDxf();
 
   const OdString& getFilename() const;

@@ -63,6 +63,7 @@ struct OdDbDatabaseImpl {
   std::string_view source;
   std::string sourceText;
   kt::PageBuffer sourceBuffer;
+  kt::save::FileIdentity readIdentity;  // the file read, as it was then
   OdDxfLayout layout;
   OdDb::DwgVersion version = OdDb::kDHL_AC1032;
   /// What the reader read otherwise than the file says (an unknown version), for the user.

@@ -1,0 +1,64 @@
+// Saving over a file without losing it, exposing it or changing what the folder knows of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kt::save {
+
+/// What tells one file from another and a file from its later self: device and inode, size
+/// and modification time.
+struct FileIdentity {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtimeNs = 0;
+
+  /// The identity of the file at `path` (a symbolic link followed); exists false when there
+  /// is none.
+  static FileIdentity of(const std::string& path);
+  /// Same device and inode: the same file, whatever the names.
+  bool sameFile(const FileIdentity& o) const {
+    return exists && o.exists && device == o.device && inode == o.inode;
+  }
+  /// The same file, and not changed since (size and modification time).
+  bool unchangedSince(const FileIdentity& o) const {
+    return sameFile(o) && size == o.size && mtimeNs == o.mtimeNs;
+  }
+  /// "device:inode:size:mtime", and back; parse of anything else gives exists false.
+  std::string text() const;
+  static FileIdentity parse(const std::string& text);
+};
+
+/// The file a save to `path` replaces: a symbolic link is followed to the file it names (the
+/// link stays a link); a path that does not exist yet is returned as it is.
+std::string saveTarget(const std::string& path);
+
+/// Raises OdError(eFileWriteError) naming `target` when it must not be replaced: a read-only
+/// file (no write permission, for root too), a folder, or a folder where no file can be
+/// made. (Other names of a hard-linked file keep the old contents: the save is a rename.)
+void checkReplaceable(const std::string& target);
+
+/// A new temporary file beside `target` (".NAME.ktsave-HOST-PID-RANDOM.tmp"), open for
+/// writing, with the target's mode, owner and group (new targets: 0666 less the umask).
+/// Temporaries of the same target left by processes of this host that no longer run are
+/// removed first. Raises OdError(eFileWriteError) with the system's reason; a file whose
+/// owner or group cannot be kept is refused rather than saved as someone else's.
+struct TempFile {
+  int fd = -1;
+  std::string path;
+};
+TempFile createTempBeside(const std::string& target);
+
+/// Puts `temp` in the place of `target`. When `expected` exists, the target must still be
+/// that file, unchanged, just before the rename; else nothing is replaced. The folder is
+/// synced afterwards. Raises OdError(eFileWriteError) naming the target and the reason; the
+/// temporary file is removed on every failure.
+void replaceWith(const std::string& temp, const std::string& target,
+                 const FileIdentity& expected);
+
+/// True when the two files hold the same bytes (false when either cannot be read).
+bool sameContent(const std::string& a, const std::string& b);
+
+}  // namespace kt::save
