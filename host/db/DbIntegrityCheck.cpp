@@ -63,7 +63,8 @@ std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
         if (owner) sawOwner = true;
         if (h == 0) continue;
         OdDbStub* target = db.stubOf(h);
-        if (!target || target->has(kStubVirtual)) {
+        // A handle only memory has (of an object written without one) is none in the file.
+        if (!target || target->has(kStubVirtual) || target->has(kStubNoFileHandle)) {
           faults.push_back(describe(db, s) + OdString::format(": group %d refers to handle %s, "
                                                               "which no object has", t.code,
                                                               t.value.c_str()));

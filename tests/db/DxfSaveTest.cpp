@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 #include "support/TestData.h"
 
+#include "db/DbIntegrityCheck.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDictionary.h"
@@ -12,6 +13,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -223,6 +226,115 @@ TEST(DxfSaveTest, ANewLayerAddsItsRecordTheCountAndTheSeed) {
   EXPECT_EQ(removed.size(), 2u) << ::testing::PrintToString(diff);
   EXPECT_NE(std::find(diff.begin(), diff.end(), "+KT_NEW"), diff.end());
   EXPECT_LT(diff.size(), 30u) << ::testing::PrintToString(diff);
+}
+
+TEST(DxfSaveTest, NewRecordsOfTablesWithoutHandlesNameNoOwnerTheFileLacks) {
+  // A drawing whose TABLE objects have no handle group (their records name owners that are
+  // not there: faults the drawing brings along).
+  std::string text = readFile(kt::test::dbDataPath("template_r2000.dxf"));
+  std::string edited;
+  std::istringstream in(text);
+  std::string code, value, prev1, prev2;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    bool tableHandle = code == "  5" && prev2 == "TABLE";
+    prev2 = prev1;
+    prev1 = value;
+    if (tableHandle) continue;
+    edited += code + "\n" + value + "\n";
+  }
+  ASSERT_NE(edited, text);
+  OdDbDatabasePtr db = kt::test::readText(edited);
+  std::size_t faults = odDbCheckIntegrity(db).size();
+  ASSERT_GT(faults, 0u);
+  kt::test::addLinetype(db, "NEW-LINETYPE");
+  kt::test::addLayer(db, "NEW-LAYER");
+  EXPECT_EQ(odDbCheckIntegrity(db).size(), faults);
+  OdDbDatabasePtr written = kt::test::readText(db->writeDxf());
+  EXPECT_EQ(odDbCheckIntegrity(written).size(), faults) << "the new records added faults";
+  EXPECT_FALSE(kt::test::recordId(written, &OdDbDatabase::getLinetypeTableId, "NEW-LINETYPE")
+                   .isNull());
+}
+
+// Saving over the file read, as an in-place fix does: what the file system knows of the file
+// stays, and a file that is no longer the one read is left alone.
+struct SaveOverCase {
+  const char* id;
+  std::function<void(const std::string& path)> between;  // after reading, before saving
+  bool saved;
+  const char* error;
+};
+
+TEST(DxfSaveTest, SavingOverTheFileReadKeepsWhatTheFileSystemKnows) {
+  const SaveOverCase cases[] = {
+      {"mode-0600-kept", [](const std::string& p) { ::chmod(p.c_str(), 0600); }, true, ""},
+      {"mode-0751-kept", [](const std::string& p) { ::chmod(p.c_str(), 0751); }, true, ""},
+      {"read-only-refused", [](const std::string& p) { ::chmod(p.c_str(), 0444); }, false,
+       "is read-only; it is not written"},
+      {"changed-since-read-refused",
+       [](const std::string& p) { kt::test::writeFile(p, readFile(kSample) + "\n"); }, false,
+       "changed since it was read"},
+      {"replaced-since-read-refused",
+       [](const std::string& p) {
+         kt::test::writeFile(p + ".new", "other");
+         ::rename((p + ".new").c_str(), p.c_str());
+       },
+       false, "changed since it was read"},
+      {"stale-temporary-removed",
+       [](const std::string& p) {
+         char host[256] = {};
+         ::gethostname(host, sizeof host - 1);
+         std::string h(host);
+         for (char& c : h) c = (c == '-' || c == '/') ? '_' : c;
+         std::string dir = p.substr(0, p.rfind('/'));
+         kt::test::writeFile(dir + "/.drawing.dxf.ktsave-" + h + "-4194305-XyZ123.tmp", "x");
+       },
+       true, ""},
+  };
+  for (const SaveOverCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string dir = kt::test::scratchDir(std::string("DxfSaveTest.over-") + c.id);
+    std::string path = dir + "/drawing.dxf";
+    kt::test::writeFile(path, readFile(kSample));
+    OdDbDatabasePtr db = OdDbDatabase::readDxfFile(path);
+    kt::test::addLayer(db, "NEW");
+    c.between(path);
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    std::string contents = readFile(path);
+    kt::test::Raised r = raisedBy([&] { db->writeDxfFile(path); });
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"drawing.dxf"}) << "no temporary left";
+    if (c.saved) {
+      EXPECT_EQ(r.code, eOk) << r.text;
+      EXPECT_NE(readFile(path).find("\nNEW\n"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.code, eFileWriteError);
+    EXPECT_NE(r.text.find(path + ": "), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find(c.error), std::string::npos) << r.text;
+    EXPECT_EQ(readFile(path), contents);
+  }
+}
+
+TEST(DxfSaveTest, ALinkIsWrittenThroughAndStaysALink) {
+  std::string dir = kt::test::scratchDir("DxfSaveTest.link");
+  fs::create_directories(dir + "/real");
+  std::string file = dir + "/real/drawing.dxf";
+  kt::test::writeFile(file, readFile(kSample));
+  ::chmod(file.c_str(), 0640);
+  ASSERT_EQ(::symlink("real/drawing.dxf", (dir + "/link.dxf").c_str()), 0);
+  OdDbDatabasePtr db = OdDbDatabase::readDxfFile(dir + "/link.dxf");
+  kt::test::addLayer(db, "NEW");
+  db->writeDxfFile(dir + "/link.dxf");
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir + "/link.dxf").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(readFile(file).find("\nNEW\n"), std::string::npos);
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(filesIn(dir + "/real"), std::vector<std::string>{"drawing.dxf"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/DbIntegrityCheck.h"
+#include "db/FileSave.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdEdEditor.h"
 #include "db/OdDbSymbolTable.h"
@@ -437,7 +438,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
 }
 
 void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingResult& result,
-                       const std::vector<Choice>& chosen, int index) {
+                       const std::vector<Choice>& chosen, int /*index*/) {
   const QString& argument = result.drawing;
   OdDbDatabase* db = doc->database();
   std::vector<OdString> before = odDbCheckIntegrity(db);
@@ -500,18 +501,60 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     return;
   }
   result.output = fixedOutputPath(m_options, argument);
-  QFileInfo out(result.output);
-  result.tempOutput = out.dir().filePath(
-      QStringLiteral(".%1.ktstandards-%2-%3.tmp")
-          .arg(out.fileName(), QString::number(::getpid()), QString::number(index)));
+  writeFixed(db, applied, before, result);
+}
+
+void BatchChecker::writeFixed(OdDbDatabase* db, bool changed,
+                              const std::vector<OdString>& before, DrawingResult& result) {
+  const QString& argument = result.drawing;
+  // A link is written through to its file, whose folder gets the temporary file.
+  const std::string target = kt::save::saveTarget(QFile::encodeName(result.output).toStdString());
+  const kt::save::FileIdentity read = db->readIdentity();
+  const bool inPlace = read.sameFile(kt::save::FileIdentity::of(target));
+  if (inPlace && !changed) {
+    result.output.clear();  // nothing was fixed: the drawing is left as it is
+    return;
+  }
+  std::string temp;
   try {
-    db->writeDxfFile(CKtString(result.tempOutput).toOdString());
+    kt::save::checkReplaceable(target);
+    temp = db->writeDxfTemporary(OdString(target)).utf8();
   } catch (const OdError& e) {
     result.errors << QStringLiteral("%1: the fixed drawing could not be written to %2: %3")
                          .arg(argument, result.output, qs(e.description()));
-    QFile::remove(result.tempOutput);
-    result.tempOutput.clear();
+    result.output.clear();
+    return;
   }
+  // The file written is what counts, as it reads back: memory may hold what the file lacks
+  // (an owner whose handle only memory has).
+  QStringList unsound;
+  try {
+    OdDbDatabasePtr written = OdDbDatabase::readDxfFile(OdString(temp));
+    std::vector<OdString> faults = odDbCheckIntegrity(written);
+    std::set<OdString> known(before.begin(), before.end());
+    if (faults.size() > before.size()) {
+      for (const OdString& f : faults) {
+        if (!known.count(f)) unsound << qs(f);
+      }
+    }
+  } catch (const OdError& e) {
+    unsound << QStringLiteral("it cannot be read back: %1").arg(qs(e.description()));
+  }
+  if (!unsound.isEmpty()) {
+    ::unlink(temp.c_str());
+    result.errors << QStringLiteral("%1: the fixed drawing is unsound as written, it is not "
+                                    "saved: %2").arg(argument, unsound.join(QStringLiteral("; ")));
+    result.output.clear();
+    return;
+  }
+  if (inPlace && kt::save::sameContent(temp, target)) {
+    ::unlink(temp.c_str());
+    result.output.clear();
+    return;
+  }
+  result.tempOutput = QString::fromStdString(temp);
+  result.saveTarget = QString::fromStdString(target);
+  if (inPlace) result.readIdentity = QString::fromStdString(read.text());
 }
 
 }  // namespace kt::batch

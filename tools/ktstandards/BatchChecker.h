@@ -67,6 +67,11 @@ class BatchChecker {
   /// The names (odNameKey) of a standards file's records by their type ("LAYER").
   using NamesByType = QHash<QString, std::unordered_set<std::string>>;
   const NamesByType& standardsNames(const QString& path);
+  /// Writes the fixed drawing to a temporary file beside `result.output` (a link followed)
+  /// and checks it as it reads back; `result.tempOutput` is left empty when nothing needs
+  /// writing (an unchanged drawing fixed in place) and on every error.
+  void writeFixed(OdDbDatabase* db, bool changed, const std::vector<OdString>& before,
+                  DrawingResult& result);
   /// shownPath, worked out once per standards file (a report names each file many times).
   QString shownOnce(const QString& path, const QString& argument);
   Candidate candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QString& argument);

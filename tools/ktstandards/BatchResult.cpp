@@ -65,7 +65,7 @@ QByteArray serialize(const DrawingResult& r) {
   QDataStream s(&bytes, QIODevice::WriteOnly);
   s.setVersion(kVersion);
   s << r.drawing << r.standards << r.errors << r.rulesFound << r.log << r.violations << qint32(r.allowed)
-    << r.output << r.tempOutput;
+    << r.output << r.tempOutput << r.saveTarget << r.readIdentity;
   return bytes;
 }
 
@@ -74,7 +74,7 @@ bool deserialize(const QByteArray& bytes, DrawingResult& r) {
   s.setVersion(kVersion);
   qint32 allowed = 0;
   s >> r.drawing >> r.standards >> r.errors >> r.rulesFound >> r.log >> r.violations >> allowed >> r.output >>
-      r.tempOutput;
+      r.tempOutput >> r.saveTarget >> r.readIdentity;
   r.allowed = allowed;
   return s.status() == QDataStream::Ok && s.atEnd();
 }

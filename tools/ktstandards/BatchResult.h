@@ -71,6 +71,10 @@ struct DrawingResult {
   int baselined = 0;
   QString output;      // fix: where the fixed drawing goes, for the report
   QString tempOutput;  // fix: the finished file waiting to be renamed over `output`
+  QString saveTarget;  // fix: the file `tempOutput` replaces (`output`, links followed)
+  /// fix in place: the drawing as it was read (kt::save::FileIdentity::text()); it must be
+  /// so still when `tempOutput` replaces it.
+  QString readIdentity;
 
   int count() const { return violations.size(); }
   int fixedCount() const;

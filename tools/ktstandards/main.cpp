@@ -25,6 +25,8 @@
 #include "BatchOptions.h"
 #include "BatchReports.h"
 #include "WorkerPool.h"
+#include "db/FileSave.h"
+#include "db/OdError.h"
 #include "kernel/CKtSystemServices.h"
 #include "kt_version.h"
 
@@ -66,12 +68,20 @@ QStringList checkArguments(const BatchOptions& o) {
   }
   if (o.mode != Mode::Fix) return errors;
   if (!o.outputDir.isEmpty() && !QFileInfo(o.outputDir).isDir()) {
-    errors << QStringLiteral("--output-dir %1: there is no such folder").arg(o.outputDir);
+    errors << (QFileInfo::exists(o.outputDir)
+                   ? QStringLiteral("--output-dir %1: is a file, not a folder").arg(o.outputDir)
+                   : QStringLiteral("--output-dir %1: there is no such folder").arg(o.outputDir));
   }
-  std::map<QString, QString> targets;
+  // One file under two names (a link, a path through another folder) is one target.
+  std::map<std::string, QString> targets;
   for (const QString& d : o.drawings) {
-    QString out = QFileInfo(fixedOutputPath(o, d)).absoluteFilePath();
-    auto [it, added] = targets.emplace(out, d);
+    std::string target =
+        kt::save::saveTarget(QFile::encodeName(fixedOutputPath(o, d)).toStdString());
+    kt::save::FileIdentity id = kt::save::FileIdentity::of(target);
+    std::string key = id.exists ? std::to_string(id.device) + ":" + std::to_string(id.inode)
+                                : QFileInfo(QFile::decodeName(target.c_str()))
+                                      .absoluteFilePath().toStdString();
+    auto [it, added] = targets.emplace(key, d);
     if (!added) {
       errors << QStringLiteral("%1 and %2 would both be saved as %3")
                     .arg(it->second, d, fixedOutputPath(o, d));
@@ -148,13 +158,33 @@ bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>
     }
     saves.push_back(std::move(save));
   }
+  // A drawing fixed in place must still be the file that was read: another program (or a
+  // second run) that saved it meanwhile would lose its work. All are checked before any is
+  // replaced, and each again just before.
+  for (const DrawingResult& r : results) {
+    if (r.tempOutput.isEmpty() || r.readIdentity.isEmpty()) continue;
+    kt::save::FileIdentity now =
+        kt::save::FileIdentity::of(QFile::encodeName(r.saveTarget).toStdString());
+    if (!now.unchangedSince(kt::save::FileIdentity::parse(r.readIdentity.toStdString()))) {
+      printError(QStringLiteral("%1: the drawing changed since it was read (another program "
+                                "saved it?); nothing was written").arg(r.drawing));
+      removeTemporaries(results);
+      return false;
+    }
+  }
+  int saved = 0;
   for (const DrawingResult& r : results) {
     if (r.tempOutput.isEmpty()) continue;
-    if (std::rename(QFile::encodeName(r.tempOutput).constData(),
-                    QFile::encodeName(r.output).constData()) != 0) {
+    try {
+      kt::save::replaceWith(QFile::encodeName(r.tempOutput).toStdString(),
+                            QFile::encodeName(r.saveTarget).toStdString(),
+                            kt::save::FileIdentity::parse(r.readIdentity.toStdString()));
+      ++saved;
+    } catch (const OdError& e) {
       printError(QStringLiteral("%1: cannot save as %2: %3")
-                     .arg(r.drawing, r.output, QString::fromLocal8Bit(std::strerror(errno))));
+                     .arg(r.drawing, r.output, QString::fromStdString(e.description().utf8())));
       removeTemporaries(results);
+      if (saved) printError(QStringLiteral("%1 drawing(s) before it were saved").arg(saved));
       return false;
     }
   }

@@ -297,6 +297,13 @@ OdDbObjectId OdDbDatabaseImpl::appendNew(OdDbObject* obj, OdDbStub* owner) {
     bool saveChanged = obj->m_changed, saveNotified = obj->m_notifiedModify;
     obj->m_notifiedModify = true;
     obj->setOwnerId(OdDbObjectId(owner));
+    if (owner->has(kStubNoFileHandle)) {
+      // The owner has no handle in the file (a table written without one): a group naming
+      // the handle it has in memory would point at nothing once written.
+      auto own = std::find_if(obj->m_tags.begin() + 1, obj->m_tags.end(),
+                              [](const Tag& t) { return t.code == 330 || t.code == 100; });
+      if (own != obj->m_tags.end() && own->code == 330) obj->m_tags.erase(own);
+    }
     obj->m_changed = saveChanged;
     obj->m_notifiedModify = saveNotified;
   }
