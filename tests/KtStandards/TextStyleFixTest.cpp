@@ -259,3 +259,39 @@ TEST_F(TextStyleFixTest, MergeRepointsEveryTextObjectAndPurgesWhatNothingUses) {
     checkSaved(db, {"A", "GONE"});
   }
 }
+
+// The TrueType description after a properties fix, when the fix changes the font file too.
+TEST_F(TextStyleFixTest, TheDescriptionFollowsTheFontFile) {
+  struct Case {
+    const char* id;
+    StyleSpec drawing, standard;
+    const char* typeface;  // expected; empty for no description
+    bool bold, italic;
+  };
+  const Case cases[] = {
+      {"TXF-shx-standard-drops-description", {"T", "arial.ttf", "Arial", true},
+       {"T", "romans.shx"}, "", false, false},
+      {"TXF-new-file-brings-its-typeface", {"T", "arial.ttf", "Arial", true},
+       {"T", "times.ttf", "Times New Roman", false, true}, "Times New Roman", false, true},
+      {"TXF-same-file-keeps-typeface", {"T", "arial.ttf", "Arial Narrow"},
+       {"T", "ARIAL.TTF", "Arial", true, true}, "Arial Narrow", true, true},
+      {"TXF-normal-by-file-only-writes-nothing", {"T", "arial.ttf", "Arial", true},
+       {"T", "verdana.ttf"}, "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    standards = saveStyleStandards(dir, std::string(c.id) + ".dxf", {c.standard});
+    OdDbDatabasePtr db = OdDbDatabase::createObject();
+    addStyles(db, {c.drawing});
+    fix(db, "T", "T");
+    OdDbTextStyleTableRecordPtr rec = styleId(db, "T").openObject();
+    OdString face;
+    bool bold = false, italic = false;
+    int charset = 0, pitch = 0;
+    rec->font(face, bold, italic, charset, pitch);
+    EXPECT_EQ(OdString(c.typeface), face);
+    EXPECT_EQ(c.bold, bold);
+    EXPECT_EQ(c.italic, italic);
+    EXPECT_EQ(std::string::npos, describe(runPlugin(*plugin, db, {standards})).find("T:"));
+  }
+}
