@@ -5,6 +5,7 @@
 #include "KtStandards/KtBatchEntry.h"
 #include "KtStandards/KtDimStylePluginImpl/CKtDimStylePluginImpl.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
+#include "KtStandards/KtLineStylePluginImpl/CKtLineStylePluginImpl.h"
 #include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
 #include "db/OdEdEditor.h"
 #include "kernel/CKtSystemServices.h"
@@ -28,6 +29,7 @@ const std::vector<PluginClass>& pluginClasses() {
   static const std::vector<PluginClass> classes = {
       pluginClass<CKtDimStylePluginImpl>(),
       pluginClass<CKtLayerPluginImpl>(),
+      pluginClass<CKtLineStylePluginImpl>(),
       pluginClass<CKtTextStylePluginImpl>(),
   };
   return classes;

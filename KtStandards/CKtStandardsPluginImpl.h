@@ -73,7 +73,9 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     if (!table.isNull()) {
       for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
         OdDbSymbolTableRecordPtr rec = it->getRecord();
-        if (!rec.isNull() && isCheckable(rec)) contextList->auditIds.append(rec->objectId());
+        if (!rec.isNull() && isCheckable(rec) && isAudited(rec)) {
+          contextList->auditIds.append(rec->objectId());
+        }
       }
     }
     if (keepsStandardsDatabases()) standardsDatabases.clear();
@@ -321,7 +323,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
 
   /// Re-points every user of `from` (of the check's kinds, blocks of external references
   /// left alone) to `to`; costs in proportion to those users.
-  void moveUsers(const OdDbObjectId& from, const OdDbObjectId& to) {
+  virtual void moveUsers(const OdDbObjectId& from, const OdDbObjectId& to) {
     if (drawing.isNull() || from.isNull() || to.isNull() || from == to) return;
     drawing->redirectUsers(from, to, userKinds(), true);
   }
@@ -358,6 +360,8 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   /// Drawing records the check takes (used by SetContext and the audit list).
   virtual bool isCheckable(OdDbObject* record) const = 0;
   virtual bool acceptStandardsRecord(OdDbObject* record) const = 0;
+  /// Checkable records a full check still leaves out (built-in records).
+  virtual bool isAudited(OdDbObject*) const { return true; }
   /// Fills what a check's cache record adds beyond name, file and values.
   virtual void readCache(OdDbObject*, Cache&) {}
   /// A drawing record of no standards name that is still not a name violation.

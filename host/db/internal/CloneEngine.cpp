@@ -111,6 +111,8 @@ OdDbStub* Cloner::mapRecord(OdDbStub* srcRec, OdDb::DuplicateRecordCloning drc) 
       takePlaceOf(*copy, *target, false, true);
       target->assertWriteEnabled();
       target->tags() = copy->tags();
+      // An R12 file has no owners or subclass markers: a copy from a newer file drops them.
+      if (!m_dst.layout.hasSubclasses) toR12Form(*target);
       translate(*target, srcRec, existing.stub()->owner);
       // The copy's groups are in the source's form: adapt them to this file's version.
       target->onAddedToDatabase(m_dst.self);

@@ -46,4 +46,13 @@ std::string describe(const std::vector<Found>& found) {
   return s;
 }
 
+std::vector<std::string> previewRows(CKtStdsPlugins& plugin, const Found& found, unsigned fix) {
+  std::vector<CKtString> names, extra;
+  OdArray<OdSmartPtr<OdResBuf>> cur, std_;
+  plugin.GetPropertyDiffs(found.error, found.fixes.at(fix), names, cur, std_, extra);
+  std::vector<std::string> rows;
+  for (const CKtString& n : names) rows.push_back(n.toUtf8());
+  return rows;
+}
+
 }  // namespace kt::test

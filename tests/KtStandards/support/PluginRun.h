@@ -27,5 +27,7 @@ std::vector<Found> runPlugin(CKtStdsPlugins& plugin, OdDbDatabasePtr db,
                              OdArray<OdDbObjectId> ids = OdArray<OdDbObjectId>());
 /// "NAME:name[C1,C2*] " per violation, the recommended candidate starred.
 std::string describe(const std::vector<Found>& found);
+/// The preview rows (property labels) of a violation against its candidate `fix`.
+std::vector<std::string> previewRows(CKtStdsPlugins& plugin, const Found& found, unsigned fix);
 
 }  // namespace kt::test
