@@ -23,6 +23,7 @@
 /// the check's property table, and its fix. A check's record may add what is its own.
 struct CKtStdsCacheRecord {
   CKtString name;
+  std::string key;  ///< odNameKey of the name, made once
   CKtString standardsFile;
   OdDbObjectId recordId;  ///< the record in its standards drawing
   KtValues values;
@@ -90,13 +91,14 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
         if (rec.isNull() || !acceptStandardsRecord(rec)) continue;
         Cache* cache = new Cache;
         cache->name = CKtString(rec->getName());
+        cache->key = nameKey(cache->name);
         cache->standardsFile = path;
         cache->recordId = rec->objectId();
         cache->values = kt::stds::readValues(properties(), rec);
         readCache(rec, *cache);
         cache->fix = CKtStdsFix::createObject();
         fillFix(*cache->fix, *cache);
-        m_firstByName.emplace(nameKey(cache->name), static_cast<int>(standardRecords.size()));
+        m_firstByName.emplace(cache->key, static_cast<int>(standardRecords.size()));
         standardRecords.append(cache);
       }
     }
@@ -183,6 +185,23 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     recommended = recommendedIndex;
   }
 
+  /// The candidates GetAllFixes would give, counted without building the list, and the
+  /// recommended one's own fix.
+  void GetCandidateSummary(OdSmartPtr<CKtStdsError> error, int& count,
+                           OdSmartPtr<CKtStdsFix>& recommended) override {
+    count = 0;
+    recommended = OdSmartPtr<CKtStdsFix>();
+    if (error.isNull() || standardRecords.isEmpty()) return;
+    ErrorKind kind = kindOf(error);
+    if (kind == ErrorKind::Unknown) return;
+    OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(error->badObjectId().openObject());
+    std::string current = rec.isNull() ? std::string() : nameKey(CKtString(rec->getName()));
+    forEachCandidate(error, kind, [&](Cache& r) {
+      if (recommended.isNull() && !rec.isNull() && r.key == current) recommended = r.fix;
+      ++count;
+    });
+  }
+
   OdSmartPtr<CKtStdsError> GetError() override { return currentError; }
 
   void GetPropertyDiffs(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
@@ -220,7 +239,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     if (rec.isNull()) return fix;
     std::string current = nameKey(CKtString(rec->getName()));
     for (unsigned i = 0; i < candidateRecords.size(); ++i) {
-      if (nameKey(candidateRecords[i]->name) == current) {
+      if (candidateRecords[i]->key == current) {
         recommendedIndex = static_cast<int>(i);
         fillFix(*fix, *candidateRecords[i]);
         break;
@@ -441,8 +460,10 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     for (const CKtStdsProperty& row : properties()) v.push_back(error->property(valueKey(row)));
     return v;
   }
-  /// Fills candidateRecords for a name or properties violation from the table's offer rules.
-  virtual void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) {
+  /// Calls `f` for each standards record offered for a name or properties violation, in
+  /// order, by the table's offer rules and the check's name rules.
+  template <class F>
+  void forEachCandidate(const OdSmartPtr<CKtStdsError>& error, ErrorKind kind, F f) {
     KtValues current = errorValues(error);
     CKtString errName = error->objectName();
     for (Cache* r : standardRecords) {
@@ -450,8 +471,12 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
                          ? offeredForName(*r, errName)
                          : offeredForProperties(*r, errName) &&
                                differs(&CKtStdsProperty::offer, current, r->values);
-      if (offered) candidateRecords.append(r);
+      if (offered) f(*r);
     }
+  }
+  /// Fills candidateRecords for a name or properties violation.
+  void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) {
+    forEachCandidate(error, kind, [this](Cache& r) { candidateRecords.append(&r); });
   }
   void fillFix(CKtStdsFix& fix, const Cache& cache) {
     fix.setFixObjectName(cache.name);
