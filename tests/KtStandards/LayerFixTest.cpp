@@ -296,3 +296,71 @@ TEST_F(LayerFixTest, LinetypeCopiedFromTheStandardsDrawingWhenTheFileLacksIt) {
   EXPECT_EQ(OdString("OFFICE_DASH"), a->linetypeName());
   checkSound(db);
 }
+
+namespace {
+
+// Every model-space entity and its sub-entities, as "DXFNAME:layer" in file order.
+std::vector<std::string> modelSpaceLayers(OdDbDatabase* db) {
+  std::vector<std::string> out;
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().openObject();
+  for (OdDbObjectIteratorPtr e = ms->newIterator(); !e->done(); e->step()) {
+    OdDbEntityPtr ent = e->entity();
+    out.push_back(std::string(ent->dxfName()) + ":" + ent->layer().utf8());
+    for (const OdDbObjectId& sub : ent->subEntityIds()) {
+      OdDbEntityPtr s = sub.openObject();
+      out.push_back(std::string(s->dxfName()) + ":" + s->layer().utf8());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// One fixture written by another program: inserts whose attributes sit on other layers, a
+// polyline with vertices, an old layer that is off and frozen, a true-colour standard.
+TEST_F(LayerFixTest, FixTableOnAForeignDrawing) {
+  struct Case {
+    const char* id;
+    const char* fixName;
+    std::vector<std::string> layers;  // modelSpaceLayers() after the fix
+    bool oldRecordKept;               // renamed in place (the target was absent)
+    bool offAndFrozen;                // the state of the layer of the standard name
+  };
+  const Case cases[] = {
+      {"LFIX-merge-into-present",
+       "A",
+       {"INSERT:A", "ATTRIB:TXT", "ATTRIB:A", "SEQEND:A", "INSERT:TXT", "ATTRIB:A", "SEQEND:TXT",
+        "POLYLINE:A", "VERTEX:A", "VERTEX:A", "VERTEX:A", "SEQEND:A", "LINE:A"},
+       false,
+       false},
+      {"LFIX-rename-absent",
+       "B",
+       {"INSERT:B", "ATTRIB:TXT", "ATTRIB:B", "SEQEND:B", "INSERT:TXT", "ATTRIB:B", "SEQEND:TXT",
+        "POLYLINE:B", "VERTEX:B", "VERTEX:B", "VERTEX:B", "SEQEND:B", "LINE:B"},
+       true,
+       true},
+  };
+  std::string standards = sourcePath("tests/data/layerfix/standards.dxf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabasePtr db =
+        OdDbDatabase::readDxfFile(OdString(sourcePath("tests/data/layerfix/drawing.dxf")));
+    OdDbHandle oldHandle = layerId(db, "OLD").getHandle();
+    OdArray<OdSmartPtr<CKtStdsFix>> fixes;
+    int rec = -1;
+    OdSmartPtr<CKtStdsError> e = violationOf(db, standards, "OLD", fixes, rec);
+    ASSERT_FALSE(e.isNull());
+    CKtString message;
+    plugin->FixError(e, fixNamed(fixes, c.fixName), message);
+    EXPECT_TRUE(message.isEmpty()) << message.toUtf8();
+    CKtString why;
+    EXPECT_FALSE(plugin->StillViolates(e, why)) << why.toUtf8();
+    EXPECT_EQ(c.layers, modelSpaceLayers(db));
+    EXPECT_FALSE(hasLayer(db, "OLD"));
+    OdDbLayerTableRecordPtr target = layerId(db, c.fixName).openObject();
+    EXPECT_EQ(c.oldRecordKept, target->objectId().getHandle() == oldHandle);
+    EXPECT_EQ(c.offAndFrozen, target->isOff());
+    EXPECT_EQ(c.offAndFrozen, target->isFrozen());
+    checkSound(db);
+  }
+}
