@@ -215,14 +215,15 @@ TEST_F(LineStyleFixTest, NameFixes) {
     const char* fixture;
     const char* fixName;
     bool renamedInPlace;  // the target was absent: the old record takes the name
+    bool keptForXref;     // merged, but the external reference's block still uses it
   };
   const Case cases[] = {
-      {"LTFIX-absent-r2018", "plan-r2018.dxf", "HIDDEN2", true},
-      {"LTFIX-absent-r12", "plan-r12.dxf", "HIDDEN2", true},
-      {"LTFIX-present-in-use-r2018", "plan-r2018.dxf", "DASHED", false},
-      {"LTFIX-present-in-use-r12", "plan-r12.dxf", "DASHED", false},
-      {"LTFIX-continuous-r2018", "plan-r2018.dxf", "Continuous", false},
-      {"LTFIX-continuous-r12", "plan-r12.dxf", "Continuous", false},
+      {"LTFIX-absent-r2018", "plan-r2018.dxf", "HIDDEN2", true, false},
+      {"LTFIX-absent-r12", "plan-r12.dxf", "HIDDEN2", true, false},
+      {"LTFIX-present-in-use-r2018", "plan-r2018.dxf", "DASHED", false, true},
+      {"LTFIX-present-in-use-r12", "plan-r12.dxf", "DASHED", false, false},
+      {"LTFIX-continuous-r2018", "plan-r2018.dxf", "Continuous", false, true},
+      {"LTFIX-continuous-r12", "plan-r12.dxf", "Continuous", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -232,7 +233,7 @@ TEST_F(LineStyleFixTest, NameFixes) {
         OdString(sourcePath(std::string("tests/data/linestyles/") + c.fixture)));
     ASSERT_FALSE(fixed(c.fixture, "OLDDASH", c.fixName, message, still).isNull());
     EXPECT_TRUE(message.isEmpty()) << message.toUtf8();
-    EXPECT_FALSE(still);
+    EXPECT_EQ(c.keptForXref, still);
     OdDbObjectId target = linetypeId(db, c.fixName);
     ASSERT_FALSE(target.isNull());
     if (c.renamedInPlace) {
@@ -240,7 +241,7 @@ TEST_F(LineStyleFixTest, NameFixes) {
     } else {
       EXPECT_EQ(linetypeId(before, c.fixName).getHandle(), target.getHandle());
     }
-    EXPECT_TRUE(linetypeId(db, "OLDDASH").isNull());
+    EXPECT_EQ(c.keptForXref, !linetypeId(db, "OLDDASH").isNull());
     auto uses = entityLinetypes(db);
     for (const std::string& block : {"*Model_Space", "BLK"}) {
       for (const std::string& lt : uses[block]) EXPECT_NE("OLDDASH", lt) << block;
@@ -248,7 +249,7 @@ TEST_F(LineStyleFixTest, NameFixes) {
     EXPECT_EQ(target, OdDbLayerTableRecordPtr(layerId(db, "WALL").openObject())->linetypeObjectId());
     EXPECT_EQ(target, db->getCELTYPE());
     std::string second = afterSave(std::string(c.id) + ".dxf");
-    EXPECT_EQ(std::string::npos, second.find("OLDDASH:")) << second;
+    EXPECT_EQ(c.keptForXref, second.find("OLDDASH:") != std::string::npos) << second;
   }
 }
 
