@@ -196,10 +196,16 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     if (kind == ErrorKind::Unknown) return;
     OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(error->badObjectId().openObject());
     std::string current = rec.isNull() ? std::string() : nameKey(CKtString(rec->getName()));
-    forEachCandidate(error, kind, [&](Cache& r) {
-      if (recommended.isNull() && !rec.isNull() && r.key == current) recommended = r.fix;
-      ++count;
-    });
+    // The candidate records are plain pointers: selecting them copies no fix.
+    selectCandidates(error, kind);
+    count = static_cast<int>(candidateRecords.size());
+    for (Cache* r : candidateRecords) {
+      if (!rec.isNull() && r->key == current) {
+        recommended = r->fix;
+        break;
+      }
+    }
+    candidateRecords.clear();
   }
 
   OdSmartPtr<CKtStdsError> GetError() override { return currentError; }
@@ -475,7 +481,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     }
   }
   /// Fills candidateRecords for a name or properties violation.
-  void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) {
+  virtual void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) {
     forEachCandidate(error, kind, [this](Cache& r) { candidateRecords.append(&r); });
   }
   void fillFix(CKtStdsFix& fix, const Cache& cache) {
