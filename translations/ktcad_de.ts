@@ -236,143 +236,17 @@
     </message>
 </context>
 <context>
+    <name>CKtDrawingScene</name>
+    <message numerus="yes">
+        <source>%n entities not shown: %1</source>
+        <translation>
+            <numerusform>%n Objekt nicht angezeigt: %1</numerusform>
+            <numerusform>%n Objekte nicht angezeigt: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CKtDrawingView</name>
-    <message>
-        <source>Yes</source>
-        <translation>Ja</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Nein</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>On</source>
-        <translation>Ein</translation>
-    </message>
-    <message>
-        <source>Frozen</source>
-        <translation>Gefroren</translation>
-    </message>
-    <message>
-        <source>Locked</source>
-        <translation>Gesperrt</translation>
-    </message>
-    <message>
-        <source>Plot</source>
-        <translation>Plotten</translation>
-    </message>
-    <message>
-        <source>Color</source>
-        <translation>Farbe</translation>
-    </message>
-    <message>
-        <source>Linetype</source>
-        <translation>Linientyp</translation>
-    </message>
-    <message>
-        <source>Lineweight</source>
-        <translation>Linienstärke</translation>
-    </message>
-    <message>
-        <source>Description</source>
-        <translation>Beschreibung</translation>
-    </message>
-    <message>
-        <source>Dashes</source>
-        <translation>Striche</translation>
-    </message>
-    <message>
-        <source>Pattern length</source>
-        <translation>Musterlänge</translation>
-    </message>
-    <message>
-        <source>Font file</source>
-        <translation>Schriftdatei</translation>
-    </message>
-    <message>
-        <source>Big font</source>
-        <translation>Große Schrift</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Höhe</translation>
-    </message>
-    <message>
-        <source>Width factor</source>
-        <translation>Breitenfaktor</translation>
-    </message>
-    <message>
-        <source>Obliquing</source>
-        <translation>Neigung</translation>
-    </message>
-    <message>
-        <source>Backwards</source>
-        <translation>Rückwärts</translation>
-    </message>
-    <message>
-        <source>Upside down</source>
-        <translation>Kopfüber</translation>
-    </message>
-    <message>
-        <source>Vertical</source>
-        <translation>Vertikal</translation>
-    </message>
-    <message>
-        <source>Annotative</source>
-        <translation>Beschriftend</translation>
-    </message>
-    <message>
-        <source>Text style</source>
-        <translation>Textstil</translation>
-    </message>
-    <message>
-        <source>Text height</source>
-        <translation>Texthöhe</translation>
-    </message>
-    <message>
-        <source>Arrow size</source>
-        <translation>Pfeilgröße</translation>
-    </message>
-    <message>
-        <source>Overall scale</source>
-        <translation>Gesamtmaßstab</translation>
-    </message>
-    <message>
-        <source>Extension</source>
-        <translation>Verlängerung</translation>
-    </message>
-    <message>
-        <source>Offset</source>
-        <translation>Abstand</translation>
-    </message>
-    <message>
-        <source>Gap</source>
-        <translation>Lücke</translation>
-    </message>
-    <message>
-        <source>Decimals</source>
-        <translation>Dezimalstellen</translation>
-    </message>
-    <message>
-        <source>Layers</source>
-        <translation>Layer</translation>
-    </message>
-    <message>
-        <source>Linetypes</source>
-        <translation>Linientypen</translation>
-    </message>
-    <message>
-        <source>Text Styles</source>
-        <translation>Textstile</translation>
-    </message>
-    <message>
-        <source>Dimension Styles</source>
-        <translation>Bemaßungsstile</translation>
-    </message>
     <message>
         <source>&lt;b&gt;%1&lt;/b&gt; &amp;nbsp; %2 &amp;nbsp; DXF %3, %4</source>
         <translation>&lt;b&gt;%1&lt;/b&gt; &amp;nbsp; %2 &amp;nbsp; DXF %3, %4</translation>
@@ -384,6 +258,49 @@
     <message>
         <source>This drawing cannot be shown: %1</source>
         <translation>Diese Zeichnung kann nicht angezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>Extents</source>
+        <translation>Grenzen</translation>
+    </message>
+    <message>
+        <source>Zoom to the drawing&apos;s extents (or double-click the middle button)</source>
+        <translation>Auf die Grenzen der Zeichnung zoomen (oder mit der mittleren Taste doppelklicken)</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Zoom to a rectangle: drag it next (or drag with Shift)</source>
+        <translation>Auf ein Rechteck zoomen: es danach aufziehen (oder mit Umschalt ziehen)</translation>
+    </message>
+    <message>
+        <source>In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom in (or turn the wheel)</source>
+        <translation>Vergrößern (oder das Mausrad drehen)</translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zoom out (or turn the wheel)</source>
+        <translation>Verkleinern (oder das Mausrad drehen)</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n entities shown</source>
+        <translation>
+            <numerusform>%1: %n Objekt angezeigt</numerusform>
+            <numerusform>%1: %n Objekte angezeigt</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -758,6 +675,145 @@
     </message>
 </context>
 <context>
+    <name>CKtRecordBrowser</name>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Frozen</source>
+        <translation>Gefroren</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Gesperrt</translation>
+    </message>
+    <message>
+        <source>Plot</source>
+        <translation>Plotten</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Linetype</source>
+        <translation>Linientyp</translation>
+    </message>
+    <message>
+        <source>Lineweight</source>
+        <translation>Linienstärke</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Dashes</source>
+        <translation>Striche</translation>
+    </message>
+    <message>
+        <source>Pattern length</source>
+        <translation>Musterlänge</translation>
+    </message>
+    <message>
+        <source>Font file</source>
+        <translation>Schriftdatei</translation>
+    </message>
+    <message>
+        <source>Big font</source>
+        <translation>Große Schrift</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Width factor</source>
+        <translation>Breitenfaktor</translation>
+    </message>
+    <message>
+        <source>Obliquing</source>
+        <translation>Neigung</translation>
+    </message>
+    <message>
+        <source>Backwards</source>
+        <translation>Rückwärts</translation>
+    </message>
+    <message>
+        <source>Upside down</source>
+        <translation>Kopfüber</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertikal</translation>
+    </message>
+    <message>
+        <source>Annotative</source>
+        <translation>Beschriftend</translation>
+    </message>
+    <message>
+        <source>Text style</source>
+        <translation>Textstil</translation>
+    </message>
+    <message>
+        <source>Text height</source>
+        <translation>Texthöhe</translation>
+    </message>
+    <message>
+        <source>Arrow size</source>
+        <translation>Pfeilgröße</translation>
+    </message>
+    <message>
+        <source>Overall scale</source>
+        <translation>Gesamtmaßstab</translation>
+    </message>
+    <message>
+        <source>Extension</source>
+        <translation>Verlängerung</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <source>Gap</source>
+        <translation>Lücke</translation>
+    </message>
+    <message>
+        <source>Decimals</source>
+        <translation>Dezimalstellen</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>Linetypes</source>
+        <translation>Linientypen</translation>
+    </message>
+    <message>
+        <source>Text Styles</source>
+        <translation>Textstile</translation>
+    </message>
+    <message>
+        <source>Dimension Styles</source>
+        <translation>Bemaßungsstile</translation>
+    </message>
+</context>
+<context>
     <name>CKtScreenshots</name>
     <message>
         <source>Cannot write %1.</source>
@@ -922,6 +978,41 @@
     <message>
         <source>Linetype %1 is not defined in %2.</source>
         <translation>Der Linientyp %1 ist in %2 nicht definiert.</translation>
+    </message>
+</context>
+<context>
+    <name>CKtViewCommands</name>
+    <message>
+        <source>Image file:</source>
+        <translation>Bilddatei:</translation>
+    </message>
+    <message>
+        <source>Width in pixels &lt;1600&gt;:</source>
+        <translation>Breite in Pixeln &lt;1600&gt;:</translation>
+    </message>
+    <message>
+        <source>The width must be a whole number from 16 to 16384.</source>
+        <translation>Die Breite muss eine ganze Zahl von 16 bis 16384 sein.</translation>
+    </message>
+    <message>
+        <source>Height in pixels &lt;%1&gt;:</source>
+        <translation>Höhe in Pixeln &lt;%1&gt;:</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Cannot write the image %1: the folder is missing or not writable, or the extension names no image format (use .png).</source>
+        <translation>Das Bild %1 kann nicht geschrieben werden: Der Ordner fehlt oder ist nicht beschreibbar, oder die Endung nennt kein Bildformat (verwenden Sie .png).</translation>
+    </message>
+    <message>
+        <source>Image of %1 (%2 x %3 pixels) written to %4.</source>
+        <translation>Bild von %1 (%2 x %3 Pixel) nach %4 geschrieben.</translation>
+    </message>
+    <message>
+        <source>Enter an option [Extents/Window/In/Out] &lt;Extents&gt;:</source>
+        <translation>Option eingeben [Extents/Window/In/Out] &lt;Extents&gt;:</translation>
     </message>
 </context>
 <context>

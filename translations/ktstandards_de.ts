@@ -25,6 +25,321 @@
     </message>
 </context>
 <context>
+    <name>CKtDimStylePluginImpl</name>
+    <message>
+        <source>Dimension Styles</source>
+        <translation>Bemaßungsstile</translation>
+    </message>
+    <message>
+        <source>Verifies that names and properties of dimension styles in a drawing match those in an associated standards file.</source>
+        <translation>Prüft, ob Namen und Eigenschaften der Bemaßungsstile einer Zeichnung mit denen einer zugeordneten Standarddatei übereinstimmen.</translation>
+    </message>
+    <message>
+        <source>Angle precision</source>
+        <translation>Winkelgenauigkeit</translation>
+    </message>
+    <message>
+        <source>Alternate UnitSystem</source>
+        <translation>Alternative Einheiten</translation>
+    </message>
+    <message>
+        <source>Alt precision</source>
+        <translation>Alt. Genauigkeit</translation>
+    </message>
+    <message>
+        <source>Alt scale</source>
+        <translation>Alt. Maßstab</translation>
+    </message>
+    <message>
+        <source>Alt roundoff</source>
+        <translation>Alt. Rundung</translation>
+    </message>
+    <message>
+        <source>Alt tol precision</source>
+        <translation>Alt. Toleranzgenauigkeit</translation>
+    </message>
+    <message>
+        <source>Alt tol zeroes</source>
+        <translation>Alt. Toleranz-Nullen</translation>
+    </message>
+    <message>
+        <source>Alt UnitSystem</source>
+        <translation>Alt. Einheitenformat</translation>
+    </message>
+    <message>
+        <source>Alt zeroes</source>
+        <translation>Alt. Nullen</translation>
+    </message>
+    <message>
+        <source>Alt prefix and suffix</source>
+        <translation>Alt. Präfix und Suffix</translation>
+    </message>
+    <message>
+        <source>Arrow size</source>
+        <translation>Pfeilgröße</translation>
+    </message>
+    <message>
+        <source>Fit arrow and text</source>
+        <translation>Pfeile und Text einpassen</translation>
+    </message>
+    <message>
+        <source>Angle format</source>
+        <translation>Winkelformat</translation>
+    </message>
+    <message>
+        <source>Angle zero suppression</source>
+        <translation>Nullunterdrückung Winkel</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Pfeil</translation>
+    </message>
+    <message>
+        <source>Arrow 1</source>
+        <translation>Pfeil 1</translation>
+    </message>
+    <message>
+        <source>Arrow 2</source>
+        <translation>Pfeil 2</translation>
+    </message>
+    <message>
+        <source>Center mark size</source>
+        <translation>Größe der Mittelpunktmarkierung</translation>
+    </message>
+    <message>
+        <source>Dim line color</source>
+        <translation>Farbe der Maßlinie</translation>
+    </message>
+    <message>
+        <source>Ext line color</source>
+        <translation>Farbe der Hilfslinie</translation>
+    </message>
+    <message>
+        <source>Text color</source>
+        <translation>Textfarbe</translation>
+    </message>
+    <message>
+        <source>Precision</source>
+        <translation>Genauigkeit</translation>
+    </message>
+    <message>
+        <source>Dim line ext</source>
+        <translation>Maßlinienverlängerung</translation>
+    </message>
+    <message>
+        <source>Dim line spacing</source>
+        <translation>Maßlinienabstand</translation>
+    </message>
+    <message>
+        <source>Decimal separator</source>
+        <translation>Dezimaltrennzeichen</translation>
+    </message>
+    <message>
+        <source>Ext line extension</source>
+        <translation>Hilfslinienverlängerung</translation>
+    </message>
+    <message>
+        <source>Ext line offset</source>
+        <translation>Hilfslinienabstand</translation>
+    </message>
+    <message>
+        <source>Fraction format</source>
+        <translation>Bruchformat</translation>
+    </message>
+    <message>
+        <source>Text offset</source>
+        <translation>Textabstand</translation>
+    </message>
+    <message>
+        <source>Text pos hor</source>
+        <translation>Textposition horizontal</translation>
+    </message>
+    <message>
+        <source>Leader arrow</source>
+        <translation>Führungspfeil</translation>
+    </message>
+    <message>
+        <source>Length scale</source>
+        <translation>Längenmaßstab</translation>
+    </message>
+    <message>
+        <source>Tol limits</source>
+        <translation>Grenzmaße</translation>
+    </message>
+    <message>
+        <source>Length UnitSystem</source>
+        <translation>Längeneinheiten</translation>
+    </message>
+    <message>
+        <source>Dim line lineweight</source>
+        <translation>Linienstärke der Maßlinie</translation>
+    </message>
+    <message>
+        <source>Ext line lineweight</source>
+        <translation>Linienstärke der Hilfslinie</translation>
+    </message>
+    <message>
+        <source>Text prefix and suffix</source>
+        <translation>Textpräfix und -suffix</translation>
+    </message>
+    <message>
+        <source>Roundoff</source>
+        <translation>Rundung</translation>
+    </message>
+    <message>
+        <source>Separate arrows</source>
+        <translation>Getrennte Pfeile</translation>
+    </message>
+    <message>
+        <source>Overall scale</source>
+        <translation>Gesamtmaßstab</translation>
+    </message>
+    <message>
+        <source>No dim line 1</source>
+        <translation>Keine Maßlinie 1</translation>
+    </message>
+    <message>
+        <source>No dim line 2</source>
+        <translation>Keine Maßlinie 2</translation>
+    </message>
+    <message>
+        <source>No ext line 1</source>
+        <translation>Keine Hilfslinie 1</translation>
+    </message>
+    <message>
+        <source>No ext line 2</source>
+        <translation>Keine Hilfslinie 2</translation>
+    </message>
+    <message>
+        <source>No dim lines outside</source>
+        <translation>Keine Maßlinien außerhalb</translation>
+    </message>
+    <message>
+        <source>Text pos vert</source>
+        <translation>Textposition vertikal</translation>
+    </message>
+    <message>
+        <source>Tol precision</source>
+        <translation>Toleranzgenauigkeit</translation>
+    </message>
+    <message>
+        <source>Tol text scale</source>
+        <translation>Toleranztextmaßstab</translation>
+    </message>
+    <message>
+        <source>Text inside align</source>
+        <translation>Text innen ausrichten</translation>
+    </message>
+    <message>
+        <source>Text inside</source>
+        <translation>Text innen</translation>
+    </message>
+    <message>
+        <source>Tol dev lower</source>
+        <translation>Untere Toleranzabweichung</translation>
+    </message>
+    <message>
+        <source>Fit text movement</source>
+        <translation>Textverschiebung</translation>
+    </message>
+    <message>
+        <source>Dim line forced</source>
+        <translation>Maßlinie erzwingen</translation>
+    </message>
+    <message>
+        <source>Text outside align</source>
+        <translation>Text außen ausrichten</translation>
+    </message>
+    <message>
+        <source>Tol deviation</source>
+        <translation>Toleranzabweichung</translation>
+    </message>
+    <message>
+        <source>Tol pos vert</source>
+        <translation>Toleranzposition vertikal</translation>
+    </message>
+    <message>
+        <source>Tol dev upper</source>
+        <translation>Obere Toleranzabweichung</translation>
+    </message>
+    <message>
+        <source>Stroke size</source>
+        <translation>Schrägstrichgröße</translation>
+    </message>
+    <message>
+        <source>TextStyle</source>
+        <translation>Textstil</translation>
+    </message>
+    <message>
+        <source>Text height</source>
+        <translation>Texthöhe</translation>
+    </message>
+    <message>
+        <source>Tol zero suppression</source>
+        <translation>Nullunterdrückung Toleranz</translation>
+    </message>
+    <message>
+        <source>User-positioned text</source>
+        <translation>Vom Benutzer platzierter Text</translation>
+    </message>
+    <message>
+        <source>Zero suppression</source>
+        <translation>Nullunterdrückung</translation>
+    </message>
+    <message>
+        <source>Fixed ext line length</source>
+        <translation>Feste Hilfslinienlänge</translation>
+    </message>
+    <message>
+        <source>Fixed ext line enabled</source>
+        <translation>Feste Hilfslinienlänge aktiviert</translation>
+    </message>
+    <message>
+        <source>Large rad dim jog angle</source>
+        <translation>Knickwinkel großer Radiusmaße</translation>
+    </message>
+    <message>
+        <source>Text background enabled</source>
+        <translation>Texthintergrund aktiviert</translation>
+    </message>
+    <message>
+        <source>Text background color</source>
+        <translation>Texthintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>Arc len symbol</source>
+        <translation>Bogenlängensymbol</translation>
+    </message>
+    <message>
+        <source>Dim line linetype</source>
+        <translation>Linientyp der Maßlinie</translation>
+    </message>
+    <message>
+        <source>Ext line 1 linetype</source>
+        <translation>Linientyp der Hilfslinie 1</translation>
+    </message>
+    <message>
+        <source>Ext line 2 linetype</source>
+        <translation>Linientyp der Hilfslinie 2</translation>
+    </message>
+    <message>
+        <source>Annotative</source>
+        <translation>Beschriftend</translation>
+    </message>
+    <message>
+        <source>The dimension style %1 is no longer in the drawing.</source>
+        <translation>Der Bemaßungsstil %1 ist nicht mehr in der Zeichnung vorhanden.</translation>
+    </message>
+    <message>
+        <source>The dimension style %1 has been renamed to %2 since the check.</source>
+        <translation>Der Bemaßungsstil %1 wurde seit der Prüfung in %2 umbenannt.</translation>
+    </message>
+    <message>
+        <source>The standards file %1 has no dimension style %2.</source>
+        <translation>Die Standarddatei %1 enthält keinen Bemaßungsstil %2.</translation>
+    </message>
+</context>
+<context>
     <name>CKtLayerPluginImpl</name>
     <message>
         <source>Name</source>
@@ -128,6 +443,10 @@
     <message>
         <source>TextStyle</source>
         <translation>Textstil</translation>
+    </message>
+    <message>
+        <source>DimensionStyle</source>
+        <translation>Bemaßungsstil</translation>
     </message>
 </context>
 <context>
@@ -333,6 +652,14 @@
         <source>the object&apos;s &quot;AcStFlags&quot; entry is not an xrecord</source>
         <translation>der Eintrag „AcStFlags“ des Objekts ist kein Xrecord</translation>
     </message>
+    <message>
+        <source>The fix did not take.</source>
+        <translation>Die Korrektur wurde nicht wirksam.</translation>
+    </message>
+    <message>
+        <source>The fix did not take: %1</source>
+        <translation>Die Korrektur wurde nicht wirksam: %1</translation>
+    </message>
 </context>
 <context>
     <name>Cache</name>
@@ -359,6 +686,10 @@
     <message>
         <source>The record still differs from the standards after the fix.</source>
         <translation>Der Eintrag weicht nach der Korrektur noch immer von den Standards ab.</translation>
+    </message>
+    <message>
+        <source>The fix names no standards record.</source>
+        <translation>Die Korrektur nennt keinen Standardeintrag.</translation>
     </message>
 </context>
 </TS>

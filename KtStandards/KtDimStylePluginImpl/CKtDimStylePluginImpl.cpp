@@ -6,13 +6,14 @@
 
 namespace {
 
-const char* const kContext = "CKtDimStylePluginImpl";
-
 OdRxObjectPtr createDimStylePlugin() {
   return OdRxObjectPtr(new OdStaticRxObject<CKtDimStylePluginImpl>);
 }
 
-QString trDim(const char* text) { return QCoreApplication::translate(kContext, text); }
+// The plug-in's own texts, in a context lupdate can see.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(CKtDimStylePluginImpl)
+};
 
 const CKtString kIso25("ISO-25");
 
@@ -105,26 +106,28 @@ bool CKtDimStylePluginImpl::prepareFix(FixJob& job, CKtString& why) {
   CKtString oldName = job.error->objectName();
   OdDbDimStyleTableRecordPtr offending = liveStyle(job.error->badObjectId());
   if (offending.isNull()) {
-    why = trDim("The dimension style %1 is no longer in the drawing.").arg(oldName.toQString());
+    why = Tr::tr("The dimension style %1 is no longer in the drawing.").arg(oldName.toQString());
     return false;
   }
   // Renamed since the check, and the standard name not there to merge into: which style
   // the user meant is no longer known.
   CKtString nowName(offending->getName());
   if (styleNamed(drawing.get(), job.standardName).isNull() && !nowName.equalNoCase(oldName)) {
-    why = trDim("The dimension style %1 has been renamed to %2 since the check.")
+    why = Tr::tr("The dimension style %1 has been renamed to %2 since the check.")
               .arg(oldName.toQString(), nowName.toQString());
     return false;
   }
   CKtString file = job.fix->standardsFile();
   OdDbDatabasePtr standards = standardsDatabaseOf(file);
   if (standards.isNull()) {
-    why = tr("The standards file %1 cannot be read.").arg(file.toQString());
+    why = QCoreApplication::translate("CKtStandardsPluginImpl",
+                                      "The standards file %1 cannot be read.")
+              .arg(file.toQString());
     return false;
   }
   OdDbDimStyleTableRecordPtr source = styleNamed(standards.get(), job.standardName);
   if (source.isNull()) {
-    why = trDim("The standards file %1 has no dimension style %2.")
+    why = Tr::tr("The standards file %1 has no dimension style %2.")
               .arg(file.toQString(), job.standardName.toQString());
     return false;
   }

@@ -17,7 +17,10 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CKtViewCommands", text); }
+// The texts of this file share one translation context, named where lupdate can see it.
+struct Tr {
+  Q_DECLARE_TR_FUNCTIONS(CKtViewCommands)
+};
 
 CKtDrawingView* viewOf(CKtDocument* doc) {
   auto* window = qobject_cast<CKtMainWindow*>(GetKtSystemServices()->mainWindow());
@@ -30,23 +33,23 @@ int CKtCommandExportImage::Execute(CKtCommandContext* context) {
   CKtDocument* doc = requireDocument(context);
   if (!doc) return kKtCmdError;
   QString path;
-  int status = CKtPrompts::askString(context, tr("Image file:"), path, false);
+  int status = CKtPrompts::askString(context, Tr::tr("Image file:"), path, false);
   if (status != kKtCmdNormal) return status;
   path = path.trimmed();
   if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".png");
   QString widthText;
-  status = CKtPrompts::askString(context, tr("Width in pixels <1600>:"), widthText, true);
+  status = CKtPrompts::askString(context, Tr::tr("Width in pixels <1600>:"), widthText, true);
   if (status != kKtCmdNormal) return status;
   int width = 1600, height = 1200;
   if (!widthText.trimmed().isEmpty()) {
     bool ok = false;
     width = widthText.trimmed().toInt(&ok);
     if (!ok || width < 16 || width > 16384) {
-      CKtPrompts::reject(context, tr("The width must be a whole number from 16 to 16384."));
+      CKtPrompts::reject(context, Tr::tr("The width must be a whole number from 16 to 16384."));
       return kKtCmdError;
     }
     double h = 0;
-    status = CKtPrompts::askNumber(context, tr("Height in pixels <%1>:").arg(width * 3 / 4),
+    status = CKtPrompts::askNumber(context, Tr::tr("Height in pixels <%1>:").arg(width * 3 / 4),
                                    width * 3 / 4, 16, 16384, h);
     if (status != kKtCmdNormal) return status;
     height = static_cast<int>(h);
@@ -56,18 +59,22 @@ int CKtCommandExportImage::Execute(CKtCommandContext* context) {
   const CKtDrawingScene* scene = nullptr;
   if (CKtDrawingView* view = viewOf(doc)) scene = view->scene();
   if (!scene) {
-    own = CKtSceneBuilder(doc->database()).build(OdDbObjectId(), tr("Model"));
+    own = CKtSceneBuilder(doc->database()).build(OdDbObjectId(), Tr::tr("Model"));
     scene = own.get();
   }
   QImage image = CKtScenePainter::render(*scene, QSize(width, height));
   QString target = QFileInfo(path).absoluteFilePath();
   if (!image.save(target)) {
-    message(tr("Cannot write the image %1: the folder is missing or not writable, or the "
-               "extension names no image format (use .png).").arg(target));
+    message(Tr::tr("Cannot write the image %1: the folder is missing or not writable, or the "
+                   "extension names no image format (use .png).")
+                .arg(target));
     return kKtCmdError;
   }
-  message(tr("Image of %1 (%2 x %3 pixels) written to %4.")
-              .arg(scene->layout).arg(width).arg(height).arg(target));
+  message(Tr::tr("Image of %1 (%2 x %3 pixels) written to %4.")
+              .arg(scene->layout)
+              .arg(width)
+              .arg(height)
+              .arg(target));
   return kKtCmdNormal;
 }
 
@@ -78,7 +85,7 @@ int CKtCommandZoom::Execute(CKtCommandContext* context) {
                             QStringLiteral("In"), QStringLiteral("Out")};
   QString option;
   int status = CKtPrompts::askKeyword(
-      context, tr("Enter an option [Extents/Window/In/Out] <Extents>:"), options, option, true);
+      context, Tr::tr("Enter an option [Extents/Window/In/Out] <Extents>:"), options, option, true);
   if (status != kKtCmdNormal) return status;
   CKtDrawingView* view = viewOf(doc);
   if (!view) return kKtCmdNormal;  // nothing on screen to zoom
