@@ -2,6 +2,7 @@
 #include "KtStandards/CKtStandardReactors.h"
 
 #include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/KtDimStylePluginImpl/CKtDimStylePluginImpl.h"
 #include "db/OdDbDimStyleTableRecord.h"
 #include "db/OdDbPlainTableRecords.h"
 #include "kernel/CKtCommand.h"
@@ -22,19 +23,10 @@ bool isCommand(OdEdCommand* command, const char* name) {
 
 bool KtDimStyleRecordsEqual(const OdDbDimStyleTableRecordPtr& a, const OdDbDimStyleTableRecordPtr& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-  std::size_t n = 0;
-  const kt::dimvars::Def* defs = kt::dimvars::table(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    kt::dimvars::Value x = a->value(defs[i]);
-    kt::dimvars::Value y = b->value(defs[i]);
-    if (x.num != y.num || x.text != y.text || x.color != y.color) return false;
-    auto nameOf = [](const OdDbObjectId& id) {
-      OdDbSymbolTableRecordPtr r = OdDbSymbolTableRecord::cast(id.openObject());
-      return r.isNull() ? OdString() : r->getName();
-    };
-    if (nameOf(x.id) != nameOf(y.id)) return false;
-  }
-  return a->getName() == b->getName();
+  // The check's own comparison, so that only what it could report counts as a change; a
+  // rename counts too, which the comparison of properties leaves out.
+  return a->getName() == b->getName() &&
+         CKtDimStylePluginImpl::compareDimStyleRecords(a, b, false).empty();
 }
 
 OdResBufPtr KtCommandRequest(const char* globalName, int page) {

@@ -37,5 +37,6 @@ constexpr int kKtLiveCheckRequest = 1;
 /// has finished.
 void KtRunDwgStandards(int page);
 
-/// Whether two dimension styles are equal in every variable (references by name).
+/// Whether two dimension styles have the same name and the same text forms of every property
+/// the dimension style check compares (references by name); two nulls are equal.
 bool KtDimStyleRecordsEqual(const OdDbDimStyleTableRecordPtr& a, const OdDbDimStyleTableRecordPtr& b);

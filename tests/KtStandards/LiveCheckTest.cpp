@@ -205,9 +205,22 @@ TEST_F(LiveCheckTest, WhatIsCollectedAndWhatIsNot) {
     s->setDimasz(s->dimasz());
   }
   EXPECT_EQ(0u, manager()->getSet().count(standard));
+  // Beyond the fourth decimal the check could never report it: dropped as well.
+  {
+    OdDbDimStyleTableRecordPtr s = standard.openObject(OdDb::kForWrite);
+    s->setDimasz(s->dimasz() + 1e-6);
+  }
+  EXPECT_EQ(0u, manager()->getSet().count(standard));
   {
     OdDbDimStyleTableRecordPtr s = standard.openObject(OdDb::kForWrite);
     s->setDimasz(s->dimasz() * 2);
+  }
+  EXPECT_EQ(1u, manager()->getSet().count(standard));
+  manager()->clearSet();
+  // A rename is a change, though no compared property differs.
+  {
+    OdDbDimStyleTableRecordPtr s = standard.openObject(OdDb::kForWrite);
+    s->setName("Renamed");
   }
   EXPECT_EQ(1u, manager()->getSet().count(standard));
 }
