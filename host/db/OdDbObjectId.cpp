@@ -16,6 +16,12 @@ OdDbHandle OdDbObjectId::getHandle() const { return m_stub ? m_stub->handle : 0;
 
 OdDbDatabase* OdDbObjectId::database() const { return m_stub ? m_stub->db : nullptr; }
 
+OdString OdDbObjectId::dxfName() const {
+  // The reader files every object under its trimmed type name, as dxfName() gives it.
+  if (!m_stub || !m_stub->db) return OdString();
+  return OdString(m_stub->db->impl()->typeNames[m_stub->type]);
+}
+
 OdDbObjectPtr OdDbObjectId::openObject(OdDb::OpenMode mode, bool openErased) const {
   if (!m_stub || !m_stub->db) return OdDbObjectPtr();
   if (m_stub->has(kStubErased) && !openErased) return OdDbObjectPtr();

@@ -4,6 +4,7 @@
 #include "db/OdDb.h"
 #include "db/OdDbHandle.h"
 #include "db/OdSmartPtr.h"
+#include "db/OdString.h"
 
 class OdDbDatabase;
 class OdDbObject;
@@ -26,6 +27,9 @@ class OdDbObjectId {
   bool isErased() const;
   OdDbHandle getHandle() const;
   OdDbDatabase* database() const;
+  /// The object's DXF record type ("LINE"), as its group 0 gives it, known without opening
+  /// the object (counting the entities of a big drawing opens none); empty for a null id.
+  OdString dxfName() const;
 
   /// The object opened in the given mode; null for a null id, or an erased object unless
   /// openErased is true.

@@ -72,10 +72,11 @@ int info(const OdDbDatabasePtr& db, bool json) {
   OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
   for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
     OdDbBlockTableRecordPtr btr = it->getRecord();
+    // The type is known without opening the entity.
     for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
-      OdDbObjectPtr obj = e->objectId().openObject();
-      if (obj.isNull()) continue;
-      ++entities[obj->dxfName().utf8()];
+      OdDbObjectId id = e->objectId();
+      if (id.isErased()) continue;
+      ++entities[id.dxfName().utf8()];
       ++total;
     }
   }
