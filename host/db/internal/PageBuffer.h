@@ -5,9 +5,9 @@
 
 namespace kt {
 
-/// Memory for a file's bytes, with its pages in place from the start: a big file is read
-/// into it without the cost of faulting each page in on first touch (or of zeroing a
-/// string first). Read-only once `seal` is called.
+/// Memory for a file's bytes, in huge pages for big files (else with its pages in place from
+/// the start): a big file is read into it without the cost of faulting each 4 KB page in on
+/// first touch (or of zeroing a string first). Read-only once `seal` is called.
 class PageBuffer {
  public:
   PageBuffer() = default;
@@ -23,7 +23,8 @@ class PageBuffer {
   std::size_t size() const { return m_size; }
 
  private:
-  char* m_data = nullptr;
+  char* m_base = nullptr;  // the mapping
+  char* m_data = nullptr;  // where the bytes start in it
   std::size_t m_size = 0;
   std::size_t m_mapped = 0;
 };
