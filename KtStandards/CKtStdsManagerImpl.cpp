@@ -97,8 +97,13 @@ bool CKtStdsManagerImpl::init(CKtDocument* document) {
     dwsNames.push_back(CKtString(QFileInfo(found.toQString()).fileName()));
   }
   if (!preferredFound.isEmpty()) {
-    // Opened once, as the host expects of a preferred file, and released at once.
-    if (services) services->readFile(preferredFound, false, true, 0x40, CKtString());
+    // Opened once, as the host expects of a preferred file, and released at once; a file
+    // that does not read is told by the pass that reads it.
+    if (services) {
+      services->holdReadFailures();
+      services->readFile(preferredFound, false, true, 0x40, CKtString());
+      services->releaseReadFailures();
+    }
     for (std::size_t i = 0; i < dwsPaths.size(); ++i) {
       if (dwsPaths[i] != preferredFound) continue;
       dwsPaths.erase(dwsPaths.begin() + static_cast<std::ptrdiff_t>(i));
@@ -206,14 +211,37 @@ CKtPassResult CKtStdsManagerImpl::collectViolations(const OdDbDatabase* db,
 bool CKtStdsManagerImpl::checkForErrors(const OdDbDatabase* db, OdArray<OdDbObjectId> ids,
                                         bool show) {
   OdArray<CKtVerifyStandardsInfo> list;
-  if (collectViolations(db, ids, list) != CKtPassResult::Ran) return false;
+  CKtSystemServices* services = GetKtSystemServices();
+  // Each plug-in reads the standards files: a file that does not read is told once per
+  // pass, here and in the summary, and the check goes on with the others.
+  if (services) services->holdReadFailures();
+  CKtPassResult result = collectViolations(db, ids, list);
+  std::vector<CKtSystemServices::ReadFailure> failures;
+  if (services) failures = services->releaseReadFailures();
+  QStringList unread;
+  std::size_t unreadStandards = 0;
+  for (const CKtSystemServices::ReadFailure& f : failures) {
+    unread << f.text;
+    if (PathAlreadyAdded(CKtString(f.path))) ++unreadStandards;
+    services->message(CKtString(
+        QCoreApplication::translate("CKtStdsManagerImpl", "%1 The check goes on without it.")
+            .arg(f.text)));
+  }
+  if (result != CKtPassResult::Ran) return false;
+  if (unreadStandards > 0 && unreadStandards >= dwsPaths.size()) {
+    // Against no standards at all every record would look non-standard.
+    list.clear();
+    if (services) {
+      services->message(CKtString(QCoreApplication::translate(
+          "CKtStdsManagerImpl", "No standards file could be read: nothing was checked.")));
+    }
+  }
   if (show) {
-    showDialog(list);
+    showDialog(list, unread);
     return true;
   }
   // Violations the user chose to ignore do not call for a notification unless they are to
   // be shown.
-  CKtSystemServices* services = GetKtSystemServices();
   bool showIgnored = services && services->standardsSettings()->showIgnoredProblems();
   bool notify = false;
   for (const CKtVerifyStandardsInfo& entry : list) {
@@ -228,7 +256,7 @@ bool CKtStdsManagerImpl::checkForErrors(const OdDbDatabase* db, OdArray<OdDbObje
                    error->errorMessage().toQString())));
     }
   }
-  if (notify && showNotification()) showDialog(list);
+  if (notify && showNotification()) showDialog(list, unread);
   return true;
 }
 
@@ -262,13 +290,15 @@ void CKtStdsManagerImpl::UpdateErrorIgnoredFlag(OdSmartPtr<CKtStdsError> error) 
   error->setIgnored(flag != 0, user);
 }
 
-void CKtStdsManagerImpl::showDialog(OdArray<CKtVerifyStandardsInfo> list) {
+void CKtStdsManagerImpl::showDialog(OdArray<CKtVerifyStandardsInfo> list,
+                                    const QStringList& unreadStandards) {
   if (CKtDocument* doc = ACTIVE_DOCUMENT()) {
     if (!doc->selectionSet().isEmpty()) doc->clearSelectionSet();
   }
   CKtSystemServices* services = GetKtSystemServices();
   CKtVerifyStandards dialog(services ? services->mainWindow() : nullptr);
   dialog.setErrorInfoList(list);
+  dialog.setUnreadStandardsFiles(unreadStandards);
   dialog.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtStdsManager.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <list>
 #include <map>
@@ -67,7 +68,10 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   /// Reads the ignored-violation mark of the error's object into the error.
   void UpdateErrorIgnoredFlag(OdSmartPtr<CKtStdsError> error);
 
-  void showDialog(OdArray<CKtVerifyStandardsInfo> list);
+  /// The Verify Standards dialog on the list; its summary names the standards files that
+  /// could not be read (one "Cannot open ..." line each).
+  void showDialog(OdArray<CKtVerifyStandardsInfo> list,
+                  const QStringList& unreadStandards = QStringList());
   bool showNotification();
 
   // Live check (database reactor per drawing, pending ids, timer).

@@ -38,4 +38,11 @@ void CKtVerfiyCompleteMessage::setIgnored(int n) {
   ui->num_Ignored->setText(ignored.toQString());
 }
 
+void CKtVerfiyCompleteMessage::setUnreadStandardsFiles(const QStringList& lines) {
+  ui->unreadFilesLabel->setVisible(!lines.isEmpty());
+  if (lines.isEmpty()) return;
+  ui->unreadFilesLabel->setText(tr("Not read, so left out of this check:") +
+                                QStringLiteral("\n  ") + lines.join(QStringLiteral("\n  ")));
+}
+
 void CKtVerfiyCompleteMessage::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event); }

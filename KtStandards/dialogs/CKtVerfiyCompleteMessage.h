@@ -4,6 +4,8 @@
 #include "kernel/CKtDialog.h"
 #include "kernel/CKtString.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace Ui {
@@ -21,6 +23,9 @@ class CKtVerfiyCompleteMessage : public CKtDialog {
   void setFixed(int n);
   void setManualFixed(int n);
   void setIgnored(int n);
+  /// The standards files the check could not read, one "file: why" line each; the note is
+  /// shown only when there is one.
+  void setUnreadStandardsFiles(const QStringList& lines);
   int GetHelpId() const override { return 3072; }
   Ui::CKtVerfiyCompleteMessage* form() const { return ui.get(); }
 

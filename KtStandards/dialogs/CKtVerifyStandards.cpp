@@ -256,6 +256,7 @@ void CKtVerifyStandards::clickedNext() {
     summary.setIgnored(ignored);
     summary.setViolation(violations);
     summary.setManualFixed(manual);
+    summary.setUnreadStandardsFiles(unreadStandardsFiles);
     for (int i = violations - 1; i >= 0; --i) {
       const CKtVerifyStandardsInfo& e = errorInfoList[static_cast<unsigned>(i)];
       if (e.getIsFixed() || e.getIsManualFixed()) errorInfoList.removeAt(static_cast<unsigned>(i));

@@ -4,6 +4,8 @@
 #include "KtStandards/CKtVerifyStandardsInfo.h"
 #include "kernel/CKtDialog.h"
 
+#include <QStringList>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +34,8 @@ class CKtVerifyStandards : public CKtDialog {
   bool isValid() const;
   void disableStatusReport(bool on) { statusReportDisabled = on; }
   void setNoStandardsAttached(bool on) { noStandardsAttached = on; }
+  /// Standards files the pass could not read, one line each, for the summary.
+  void setUnreadStandardsFiles(const QStringList& lines) { unreadStandardsFiles = lines; }
 
   /// True when Next must skip the entry at the index.
   bool canStep(int index) const;
@@ -79,4 +83,5 @@ class CKtVerifyStandards : public CKtDialog {
   // Why the last Fix of the entry at fixFailureIndex did not take; shown with its problem.
   QString fixFailure;
   int fixFailureIndex = -1;
+  QStringList unreadStandardsFiles;
 };

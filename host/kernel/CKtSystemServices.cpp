@@ -120,22 +120,42 @@ CKtDocumentManager* CKtSystemServices::documentManager() const {
   return manager;
 }
 
+void CKtSystemServices::holdReadFailures() { ++m_readHolds; }
+
+std::vector<CKtSystemServices::ReadFailure> CKtSystemServices::releaseReadFailures() {
+  if (m_readHolds > 0 && --m_readHolds > 0) return {};
+  std::vector<ReadFailure> out;
+  out.swap(m_readFailures);
+  return out;
+}
+
+void CKtSystemServices::readFailed(const QString& path, const QString& text) {
+  if (m_readHolds == 0) {
+    message(text);
+    return;
+  }
+  for (const ReadFailure& f : m_readFailures) {
+    if (f.path == path) return;
+  }
+  m_readFailures.push_back({path, text});
+}
+
 OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, int,
                                             const CKtString&) {
   QString file = path.toQString();
   QFileInfo info(file);
   if (!info.exists() || info.isDir()) {
-    message(
-        QCoreApplication::translate("CKtSystemServices", "Cannot open %1: there is no such file.")
-            .arg(file));
+    readFailed(file, QCoreApplication::translate("CKtSystemServices",
+                                                 "Cannot open %1: there is no such file.")
+                         .arg(file));
     return OdDbDatabasePtr();
   }
   if (isBinaryDrawing(file)) {
-    message(QCoreApplication::translate(
-                "CKtSystemServices",
-                "Cannot open %1: it is a binary drawing (DWG, DWS or binary DXF). This program "
-                "reads ASCII DXF only; the file must be saved as DXF first.")
-                .arg(file));
+    readFailed(file, QCoreApplication::translate(
+                         "CKtSystemServices",
+                         "Cannot open %1: it is a binary drawing (DWG, DWS or binary DXF). This "
+                         "program reads ASCII DXF only; the file must be saved as DXF first.")
+                         .arg(file));
     return OdDbDatabasePtr();
   }
   try {
@@ -148,10 +168,11 @@ OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, i
       text += QLatin1Char(' ') + QCoreApplication::translate(
                                      "CKtSystemServices", "The file must be saved as DXF first.");
     }
-    message(QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2").arg(file, text));
+    readFailed(file,
+               QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2").arg(file, text));
   } catch (const std::exception& e) {
-    message(QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2")
-                .arg(file, QString::fromLocal8Bit(e.what())));
+    readFailed(file, QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2")
+                         .arg(file, QString::fromLocal8Bit(e.what())));
   }
   return OdDbDatabasePtr();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CKtDocumentManager;
 class QSettings;
@@ -65,6 +66,18 @@ class CKtSystemServices {
   virtual OdDbDatabasePtr readFile(const CKtString& path, bool convertCodePage = false,
                                    bool partialLoad = true, int shareMode = 0x40,
                                    const CKtString& password = CKtString());
+  /// A file readFile could not read, and the log line that says why (naming the file).
+  struct ReadFailure {
+    QString path;
+    QString text;
+  };
+  /// From now on readFile keeps its failures instead of writing them in the log, so that
+  /// the caller can report each file once (holds nest: the outermost release ends it).
+  void holdReadFailures();
+  /// Ends a hold; after the outermost one, the failures kept since it began, each file once,
+  /// in the order they happened. Empty after an inner release.
+  std::vector<ReadFailure> releaseReadFailures();
+
   /// Looks a bare file name up: the drawing's folder, then the support folders of the
   /// settings, then the application's data folders (which hold inch.lin and mm.lin).
   /// Returns true and the path when found; false and the name itself when not.
@@ -97,7 +110,12 @@ class CKtSystemServices {
 
  private:
   QWidget* m_mainWindow = nullptr;
+  /// Logs a failure of readFile, or keeps it while failures are held.
+  void readFailed(const QString& path, const QString& text);
+
   std::function<void(const QString&)> m_sink;
+  int m_readHolds = 0;
+  std::vector<ReadFailure> m_readFailures;
   CKtStandardsSettings m_settings;
 };
 

@@ -1,5 +1,6 @@
 // The Verify Standards dialog driven offscreen with clicks: walking, fixing, ignoring, options.
 #include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/dialogs/CKtStandardViolationMessage.h"
 #include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "db/OdDbDictionary.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 using namespace kt::test;
 
@@ -28,6 +31,7 @@ CKtStandardsSettings* settings() { return GetKtSystemServices()->standardsSettin
 struct Summary {
   int shown = 0;
   QString violations, autoFix, manualFix, ignored;
+  QString unread;  // the note on standards files not read, empty when hidden
   // Catchers outlive a test on the event loop; this tells them the test is over.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   ~Summary() { *alive = false; }
@@ -40,12 +44,18 @@ void catchSummaries(Summary& s) {
   onNextModal([alive, target](QWidget* w) {
     if (!*alive) return;
     auto* summary = qobject_cast<CKtVerfiyCompleteMessage*>(w);
-    if (!summary) return;
+    if (!summary) {
+      // Another modal dialog (the Verify Standards dialog run modally): keep waiting.
+      QTimer::singleShot(10, [target] { catchSummaries(*target); });
+      return;
+    }
     ++target->shown;
     target->violations = summary->form()->num_violations->text();
     target->autoFix = summary->form()->num_autoFix->text();
     target->manualFix = summary->form()->num_manualFix->text();
     target->ignored = summary->form()->num_Ignored->text();
+    QLabel* note = summary->form()->unreadFilesLabel;
+    target->unread = note->isVisibleTo(summary) ? note->text() : QString();
     clickButton(w, QDialogButtonBox::Close);
     catchSummaries(*target);
   }, 60000, false);
@@ -680,3 +690,60 @@ TEST_F(VerifyDialogTest, IgnoreBoxOnARecordThatNoLongerOpensWritesNothing) {
   EXPECT_TRUE(log.last().contains("ignore mark")) << log.last().toStdString();
   GetKtSystemServices()->setMessageSink(nullptr);
 }
+
+TEST_F(VerifyDialogTest, AStandardsFileThatDoesNotReadIsToldOncePerPass) {
+  std::string dwg = dir + "/office.dwg", cut = dir + "/cut.dxf";
+  writeFile(dwg, std::string("AC1032\0\0\0\0\x1f\x8b", 12));
+  writeFile(cut, readFile(standards).substr(0, 400));
+  struct Case {
+    const char* id;
+    std::vector<std::string> files;
+    std::string bad;
+    bool live;
+    const char* violations;  // in the summary
+  };
+  const Case cases[] = {
+      {"UNREAD-dwg-beside-good", {standards, dwg}, dwg, false, "4"},
+      {"UNREAD-damaged-first", {cut, standards}, cut, false, "4"},
+      {"UNREAD-live-check", {standards, dwg}, dwg, true, nullptr},
+      // With nothing to compare with, nothing is reported as non-standard.
+      {"UNREAD-the-only-file", {dwg}, dwg, false, "0"},
+  };
+  OdDbDatabase* db = doc->database();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    associate(db, c.files);
+    ASSERT_TRUE(manager()->init(doc));
+    QStringList log;
+    GetKtSystemServices()->setMessageSink([&](const QString& line) { log << line; });
+    Summary s;
+    onNextModal([&s](QWidget* w) {
+      if (qobject_cast<CKtStandardViolationMessage*>(w)) {
+        clickButton(w, QDialogButtonBox::Cancel);
+        return;
+      }
+      auto* d = qobject_cast<CKtVerifyStandards*>(w);
+      if (!d) return;
+      catchSummaries(s);
+      QTest::qWait(30);
+      for (int i = 0; i < 10 && s.shown == 0; ++i) {
+        QTest::mouseClick(d->form()->NextIssueButton, Qt::LeftButton);
+      }
+      clickButton(w, QDialogButtonBox::Close);
+    });
+    OdArray<OdDbObjectId> ids;
+    if (c.live) ids.append(layerId(db, "B"));
+    EXPECT_TRUE(manager()->checkForErrors(db, ids, !c.live));
+    QTest::qWait(20);
+    GetKtSystemServices()->setMessageSink(nullptr);
+    QString bad = QString::fromStdString(c.bad);
+    EXPECT_EQ(1, log.filter(bad).size()) << log.join('\n').toStdString();
+    EXPECT_EQ(1, log.filter("The check goes on without it.").size());
+    if (c.live) continue;
+    EXPECT_EQ(1, s.shown);
+    EXPECT_EQ(c.violations, s.violations);
+    EXPECT_TRUE(s.unread.contains(bad)) << s.unread.toStdString();
+    EXPECT_EQ(std::string(c.violations) == "0", log.filter("nothing was checked").size() == 1);
+  }
+}
+

@@ -63,6 +63,36 @@ TEST(CKtSystemServicesTest, ReadsDxfWhateverTheExtensionAndRefusesBinaryDrawings
   EXPECT_TRUE(log.contains("no such file"));
 }
 
+TEST(CKtSystemServicesTest, HeldReadFailuresAreKeptOncePerFileUntilTheOutermostRelease) {
+  kt::test::LogCatcher log;
+  CKtSystemServices* services = GetKtSystemServices();
+  std::string dir = scratchDir("services-held");
+  std::string dwg = dir + "/office.dwg", cut = dir + "/cut.dxf";
+  writeFile(dwg, std::string("AC1032\0\0\0\0\x1f\x8b", 12));
+  writeFile(cut, minimalDxf().substr(0, 300));
+  auto read = [&](const std::string& f) { services->readFile(CKtString(f.c_str())); };
+  services->holdReadFailures();
+  read(dwg);
+  services->holdReadFailures();  // a nested hold: its release hands nothing over
+  read(cut);
+  read(dwg);  // the same file again, by another reader
+  EXPECT_TRUE(services->releaseReadFailures().empty());
+  read(cut);
+  EXPECT_TRUE(log.lines().isEmpty()) << log.all().toStdString();
+  std::vector<CKtSystemServices::ReadFailure> held = services->releaseReadFailures();
+  ASSERT_EQ(2u, held.size());
+  EXPECT_EQ(QString::fromStdString(dwg), held[0].path);
+  EXPECT_TRUE(held[0].text.contains("must be saved as DXF")) << held[0].text.toStdString();
+  EXPECT_TRUE(held[0].text.contains(QString::fromStdString(dwg)));
+  EXPECT_EQ(QString::fromStdString(cut), held[1].path);
+  // Released, failures go to the log again, and nothing is left over for the next hold.
+  read(dwg);
+  EXPECT_TRUE(log.contains("must be saved as DXF"));
+  services->holdReadFailures();
+  EXPECT_TRUE(services->releaseReadFailures().empty());
+  EXPECT_TRUE(services->releaseReadFailures().empty());  // one release too many does nothing
+}
+
 // The same file name in the drawing's folder, a support folder and the data folder.
 class FileSearchTest : public ::testing::Test {
  protected:
