@@ -108,9 +108,12 @@ int OdDbDatabase::redirectUsers(const OdDbObjectId& from, const OdDbObjectId& to
   if (f == t) return 0;
   OdDbUserRedirect r(db, f, t, table);
   int changed = 0;
+  std::unordered_map<const OdDbStub*, bool> xrefBlocks;
   for (OdDbStub* u : db.references().users(f)) {
     if (!(kinds & OdDbUserRedirect::kindOf(db, u))) continue;
-    if (skipExternalReferences && OdDbUserRedirect::inExternalReference(db, u)) continue;
+    if (skipExternalReferences && OdDbUserRedirect::inExternalReference(db, u, xrefBlocks)) {
+      continue;
+    }
     if (r.redirectObject(u)) ++changed;
   }
   if ((kinds & kHeaderUsers) && r.redirectHeader()) ++changed;

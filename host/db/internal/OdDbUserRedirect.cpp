@@ -61,15 +61,20 @@ unsigned OdDbUserRedirect::kindOf(const OdDbDatabaseImpl& db, const OdDbStub* us
   return kObjectUsers;
 }
 
-bool OdDbUserRedirect::inExternalReference(OdDbDatabaseImpl& db, const OdDbStub* user) {
+bool OdDbUserRedirect::inExternalReference(OdDbDatabaseImpl& db, const OdDbStub* user,
+                                           std::unordered_map<const OdDbStub*, bool>& blocks) {
   // Owner chains are short (entity, block); a damaged file may loop.
   const OdDbStub* s = user;
   for (int depth = 0; s && depth < 64; ++depth) {
     OdDbStub* owner = ownerOf(db, s);
     if (!owner || owner == s) return false;
     if (kt::refs::tableOf(db, owner->owner) == kBlockRecordTable) {
-      auto* btr = dynamic_cast<OdDbBlockTableRecord*>(db.materialize(owner));
-      if (btr && btr->isFromExternalReference()) return true;
+      auto known = blocks.find(owner);
+      if (known == blocks.end()) {
+        auto* btr = dynamic_cast<OdDbBlockTableRecord*>(db.materialize(owner));
+        known = blocks.emplace(owner, btr && btr->isFromExternalReference()).first;
+      }
+      if (known->second) return true;
     }
     s = owner;
   }

@@ -5,6 +5,7 @@
 #include "db/internal/References.h"
 
 #include <string>
+#include <unordered_map>
 
 /// Rewrites the references to `from` in one user at a time, and in the header.
 class OdDbUserRedirect {
@@ -14,7 +15,10 @@ class OdDbUserRedirect {
   /// The OdDbUserKinds bit of a user: entity, symbol-table record or other object.
   static unsigned kindOf(const OdDbDatabaseImpl& db, const OdDbStub* user);
   /// True when the user is owned, at any depth, by the block of an external reference.
-  static bool inExternalReference(OdDbDatabaseImpl& db, const OdDbStub* user);
+  /// `blocks` remembers the answer per block record across calls (most users of a record
+  /// share a few blocks, and reading a block's flags costs more than the rest of the test).
+  static bool inExternalReference(OdDbDatabaseImpl& db, const OdDbStub* user,
+                                  std::unordered_map<const OdDbStub*, bool>& blocks);
 
   /// Opens the user for write and makes its references to `from` refer to `to`; false
   /// (and the user unchanged, not notified) when it has none.
