@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 
 #include "BatchChecker.h"
@@ -22,6 +23,8 @@
 namespace kt::batch {
 
 namespace {
+
+int serve(BatchChecker& checker, const QString& startError);
 
 // A message from a worker: four bytes of length (most significant first), one byte of kind,
 // then the data.
@@ -49,7 +52,10 @@ QString exitText(int status) {
   return QStringLiteral("exit status %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
-bool spawn(const std::vector<std::string>& argv, Worker& w, QString& error) {
+// Starts a worker: a copy of this process that serves `started` (its module already
+// running) when given, else this program run again as a worker.
+bool spawn(const std::vector<std::string>& argv, BatchChecker* started,
+           const std::vector<Worker>& pool, Worker& w, QString& error) {
   auto failed = [&error] {
     error =
         QStringLiteral("cannot start a worker: %1").arg(QString::fromLocal8Bit(strerror(errno)));
@@ -76,6 +82,20 @@ bool spawn(const std::vector<std::string>& argv, Worker& w, QString& error) {
     // dup2 clears close-on-exec on the copies.
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
+    if (started) {
+      // Nothing is executed, so close-on-exec closes nothing: the pipes of the other
+      // workers would keep them from ever seeing the end of their input.
+      for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+      for (const Worker& other : pool) {
+        for (int fd : {other.toChild, other.fromChild}) {
+          if (fd >= 0) close(fd);
+        }
+      }
+      int status = serve(*started, QString());
+      std::fflush(nullptr);
+      // The parent's objects are the parent's to end: this copy leaves without them.
+      _exit(status);
+    }
     execv("/proc/self/exe", args.data());
     _exit(127);
   }
@@ -107,8 +127,9 @@ void closeInput(Worker& w) {
 }  // namespace
 
 bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawingNames,
-                  int workers, const std::function<void(int done)>& progress,
-                  QVector<DrawingResult>& results, QString& fatal) {
+                  int workers, BatchChecker* started,
+                  const std::function<void(int done)>& progress, QVector<DrawingResult>& results,
+                  QString& fatal) {
   signal(SIGPIPE, SIG_IGN);
   const int drawings = drawingNames.size();
   results = QVector<DrawingResult>(drawings);
@@ -117,7 +138,7 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
 
   std::vector<Worker> pool(static_cast<std::size_t>(workers));
   for (Worker& w : pool) {
-    if (!spawn(argv, w, fatal)) break;
+    if (!spawn(argv, started, pool, w, fatal)) break;
   }
   int next = 0, done = 0;
   // Drawings a stopped worker had been handed but not started: another one takes them.
@@ -255,7 +276,11 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
   return fatal.isEmpty();
 }
 
-int workerMain(const BatchOptions& options) {
+namespace {
+
+// The worker's side once its module runs (or cannot): the ready (or fatal) message, then a
+// result for every drawing read from standard input, until it ends.
+int serve(BatchChecker& checker, const QString& startError) {
   // The protocol keeps the real standard output; anything else printed there goes to
   // standard error instead of into the results.
   int protocol = dup(STDOUT_FILENO);
@@ -271,10 +296,8 @@ int workerMain(const BatchOptions& options) {
     std::fwrite(data.constData(), 1, static_cast<std::size_t>(data.size()), out);
     std::fflush(out);
   };
-  BatchChecker checker(options);
-  QString error;
-  if (!checker.start(error)) {
-    send(kFatal, error.toUtf8());
+  if (!startError.isEmpty()) {
+    send(kFatal, startError.toUtf8());
     return 2;
   }
   send(kReady, QByteArray());
@@ -293,6 +316,22 @@ int workerMain(const BatchOptions& options) {
   std::free(line);
   std::fclose(out);
   return 0;
+}
+
+}  // namespace
+
+int workerMain(const BatchOptions& options) {
+  BatchChecker checker(options);
+  QString error;
+  if (!checker.start(error) && error.isEmpty()) error = QStringLiteral("the module did not start");
+  return serve(checker, error);
+}
+
+bool canForkWorkers() {
+  // Only the calling thread survives a fork: a process with others could leave a lock
+  // held forever in the copy.
+  QDir tasks(QStringLiteral("/proc/self/task"));
+  return tasks.exists() && tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1;
 }
 
 }  // namespace kt::batch

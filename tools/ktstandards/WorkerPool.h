@@ -12,6 +12,8 @@
 
 namespace kt::batch {
 
+class BatchChecker;
+
 /// The hidden first argument that makes ktstandards a worker of another ktstandards.
 constexpr const char* kWorkerArgument = "--kt-worker";
 
@@ -21,9 +23,16 @@ constexpr const char* kWorkerArgument = "--kt-worker";
 /// worker that stops leaves its current drawing as an error; its other drawings go to the
 /// others. The results come back in input order whatever the order they finished in. False with `fatal` set when a worker could not
 /// start its module (nothing was checked then).
+/// With `started` (a checker of this process whose module runs, see canForkWorkers) the
+/// workers are copies of this process that use it, and pay for no start of their own.
 bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawings,
-                  int workers, const std::function<void(int done)>& progress,
-                  QVector<DrawingResult>& results, QString& fatal);
+                  int workers, BatchChecker* started,
+                  const std::function<void(int done)>& progress, QVector<DrawingResult>& results,
+                  QString& fatal);
+
+/// True when this process may be copied (fork without exec) to make workers: it has no
+/// thread but the calling one.
+bool canForkWorkers();
 
 /// The worker's side: a message saying it is ready (or why it cannot be), then for each
 /// drawing number read from standard input a message with the drawing's result. Needs a

@@ -286,10 +286,22 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
         results.append(checker.process(o.drawings[i], i));
         progress(i + 1);
       }
-    } else if (!runInWorkers(arguments, o.drawings, workers, std::ref(progress), results, fatal)) {
-      removeTemporaries(results);
-      printError(fatal);
-      return 2;
+    } else {
+      // Workers copied from this process once its module runs start at no cost; a module
+      // that started threads rules that out, and each worker then starts its own.
+      auto app = makeApplication(argv0);
+      BatchChecker checker(o);
+      if (!checker.start(fatal)) {
+        printError(fatal);
+        return 2;
+      }
+      BatchChecker* started = canForkWorkers() ? &checker : nullptr;
+      if (!runInWorkers(arguments, o.drawings, workers, started, std::ref(progress), results,
+                        fatal)) {
+        removeTemporaries(results);
+        printError(fatal);
+        return 2;
+      }
     }
   }
   dropStandardsFiles(o, results);
