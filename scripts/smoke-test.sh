@@ -41,6 +41,8 @@ KTCAD_LANG=de "$BIN/ktcad" --script job.scr office-drawing.dxf 2>ktcad-de.txt ||
 grep -q 'Standards überprüfen' ktcad-de.txt ||
   fail "ktcad did not speak German with KTCAD_LANG=de: $(cat ktcad-de.txt)"
 
+[ -f "$PREFIX/share/ktstandards/help/verifying-drawings.md" ] || fail "the help pages are missing"
+
 # The sample has seven layers; the script added one.
 # The sample has seven layers; the script added one.
 "$BIN/ktdxf" info checked.dxf >info.txt || fail "ktdxf info failed"

@@ -9,13 +9,6 @@
     </message>
 </context>
 <context>
-    <name>CKtCommand</name>
-    <message>
-        <source>No help is installed for %1 (topic %2).</source>
-        <translation>Für %1 ist keine Hilfe installiert (Thema %2).</translation>
-    </message>
-</context>
-<context>
     <name>CKtCommandDwgStandards</name>
     <message>
         <source>DWGSTANDARDS</source>
@@ -226,13 +219,6 @@
     <message>
         <source>Cannot evaluate %1: only (command &quot;NAME&quot; &quot;answer&quot; ...) is understood.</source>
         <translation>%1 kann nicht ausgewertet werden: Nur (command &quot;NAME&quot; &quot;answer&quot; ...) wird verstanden.</translation>
-    </message>
-</context>
-<context>
-    <name>CKtDialog</name>
-    <message>
-        <source>No help is installed for topic %1.</source>
-        <translation>Für das Thema %1 ist keine Hilfe installiert.</translation>
     </message>
 </context>
 <context>
@@ -967,6 +953,14 @@
     <message>
         <source>Cannot open %1: %2</source>
         <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>No help is installed for %1 (topic %2).</source>
+        <translation>Für %1 ist keine Hilfe installiert (Thema %2).</translation>
+    </message>
+    <message>
+        <source>Help on %1: %2</source>
+        <translation>Hilfe zu %1: %2</translation>
     </message>
 </context>
 <context>

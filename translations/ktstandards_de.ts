@@ -367,6 +367,33 @@
     </message>
 </context>
 <context>
+    <name>CKtLineStylePluginImpl</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Dashes</source>
+        <translation>Striche</translation>
+    </message>
+    <message>
+        <source>Pattern Length</source>
+        <translation>Musterlänge</translation>
+    </message>
+    <message>
+        <source>Line Styles</source>
+        <translation>Linientypen</translation>
+    </message>
+    <message>
+        <source>Verifies that names and properties of line style in a drawing match those in an associated standards file.</source>
+        <translation>Prüft, ob Namen und Eigenschaften der Linientypen einer Zeichnung mit denen einer zugeordneten Standarddatei übereinstimmen.</translation>
+    </message>
+    <message>
+        <source>The standards file %1 no longer has %2.</source>
+        <translation>Die Standarddatei %1 enthält %2 nicht mehr.</translation>
+    </message>
+</context>
+<context>
     <name>CKtMissingStandardsFileDlg</name>
     <message>
         <source>One or more standards files associated with the current drawing could not be located.</source>
@@ -447,6 +474,10 @@
     <message>
         <source>DimensionStyle</source>
         <translation>Bemaßungsstil</translation>
+    </message>
+    <message>
+        <source>LineStyle</source>
+        <translation>Linientyp</translation>
     </message>
 </context>
 <context>

@@ -81,13 +81,16 @@ bool CKtLineStylePluginImpl::prepareFix(FixJob& job, CKtString& why) {
   CKtString file = job.fix->standardsFile();
   OdDbDatabasePtr standards = standardsDatabaseOf(file);
   if (standards.isNull()) {
-    why = tr("The standards file %1 cannot be read.").arg(file.toQString());
+    why = QCoreApplication::translate("CKtStandardsPluginImpl",
+                                      "The standards file %1 cannot be read.")
+              .arg(file.toQString());
     return false;
   }
   OdSmartPtr<OdDbSymbolTable> table = standards->getLinetypeTableId().openObject();
   OdDbObjectId id = table.isNull() ? OdDbObjectId() : table->getAt(job.standardName.toOdString());
   if (id.isNull()) {
-    why = tr("The standards file %1 no longer has %2.")
+    why = QCoreApplication::translate("CKtLineStylePluginImpl",
+                                      "The standards file %1 no longer has %2.")
               .arg(file.toQString(), job.standardName.toQString());
     return false;
   }

@@ -56,16 +56,8 @@ CKtCommand::CKtCommand() = default;
 const OdString CKtCommand::groupName() const { return "KTCAD"; }
 
 void CKtCommand::Help() {
-  QString text =
-      QCoreApplication::translate("CKtCommand", "No help is installed for %1 (topic %2).")
-          .arg(CKtString(localName()).toQString())
-          .arg(GetHelpId());
   CKtSystemServices* services = GetKtSystemServices();
-  if (QWidget* parent = services->mainWindow()) {
-    QMessageBox::information(parent, services->applicationDisplayName(), text);
-  } else {
-    services->message(text);
-  }
+  services->showHelp(GetHelpId(), CKtString(localName()).toQString(), services->mainWindow());
 }
 
 void CKtCommand::execute(OdEdCommandContext* context) {

@@ -7,11 +7,7 @@
 
 CKtDialog::CKtDialog(QWidget* parent, bool, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
-void CKtDialog::Help() {
-  QString text = QCoreApplication::translate("CKtDialog", "No help is installed for topic %1.")
-                     .arg(GetHelpId());
-  QMessageBox::information(this, GetKtSystemServices()->applicationDisplayName(), text);
-}
+void CKtDialog::Help() { GetKtSystemServices()->showHelp(GetHelpId(), windowTitle(), this); }
 
 CKtQtDialogButtonBox::CKtQtDialogButtonBox(QWidget* parent) : QDialogButtonBox(parent) {
   // Forms create the box with its dialog as parent; Help then reaches the dialog's help.

@@ -1,21 +1,21 @@
 // The host services: drawing reader, file search, command evaluation, settings and log.
 #include "kernel/CKtSystemServices.h"
 
-#include "db/DxfFormat.h"
-#include "db/OdError.h"
-#include "kernel/CKtCommandProcessor.h"
-#include "kernel/CKtDocument.h"
+#include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
 #include <QUrl>
-
-#include <dlfcn.h>
-
 #include <iostream>
+
+#include "db/DxfFormat.h"
+#include "db/OdError.h"
+#include "kernel/CKtCommandProcessor.h"
+#include "kernel/CKtDocument.h"
 
 namespace {
 
@@ -246,4 +246,44 @@ QStringList CKtSystemServices::packageFolders(const QString& name) const {
     if (QFileInfo(folder).isDir() && !out.contains(folder)) out << folder;
   }
   return out;
+}
+
+QString CKtSystemServices::helpPage(int topic) const {
+  // The standards configuration (3070, 3071) and verification (3072) are one page.
+  if (topic < 3070 || topic > 3072) return QString();
+  const QString page = QStringLiteral("verifying-drawings.md");
+  for (const QString& folder : packageFolders(QStringLiteral("help"))) {
+    QFileInfo file(QDir(folder), page);
+    if (file.isFile()) return file.absoluteFilePath();
+  }
+  return QString();
+}
+
+void CKtSystemServices::showHelp(int topic, const QString& subject, QWidget* parent) {
+  QString page = helpPage(topic);
+  QString text;
+  if (page.isEmpty()) {
+    text =
+        QCoreApplication::translate("CKtSystemServices", "No help is installed for %1 (topic %2).")
+            .arg(subject)
+            .arg(topic);
+  } else if (parent) {
+    text = QCoreApplication::translate("CKtSystemServices", "Help on %1: %2")
+               .arg(subject.toHtmlEscaped(),
+                    QStringLiteral("<a href=\"%1\">%2</a>")
+                        .arg(QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded),
+                             page.toHtmlEscaped()));
+  } else {
+    text = QCoreApplication::translate("CKtSystemServices", "Help on %1: %2").arg(subject, page);
+  }
+  if (!parent) {
+    message(CKtString(text));
+    return;
+  }
+  QMessageBox box(QMessageBox::Information, applicationDisplayName().toQString(), text,
+                  QMessageBox::Ok, parent);
+  // The link opens the page in the desktop's viewer for it.
+  box.setTextFormat(page.isEmpty() ? Qt::PlainText : Qt::RichText);
+  box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+  box.exec();
 }

@@ -104,6 +104,13 @@ class CKtSystemServices {
   /// the kernel library or the executable (a build tree), then the installed share folder
   /// found from the kernel library's own place. Empty when there is none.
   QStringList packageFolders(const QString& name) const;
+  /// The installed help page of a help topic (the ids commands and dialogs give); empty
+  /// when the topic has no page or the help pages are not installed.
+  QString helpPage(int topic) const;
+  /// Tells where the help on `subject` (topic `topic`) is, as a link the user can open, in a
+  /// message box over `parent`, or in the log when there is no parent; says so when no help
+  /// is installed.
+  void showHelp(int topic, const QString& subject, QWidget* parent);
   /// The folder the kernel library was loaded from (the installed module sits there too);
   /// empty when the system cannot say.
   static QString kernelFolder();

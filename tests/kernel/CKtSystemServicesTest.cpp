@@ -138,6 +138,21 @@ TEST_F(FileSearchTest, LooksInTheDrawingsFolderThenSupportFoldersThenDataFolders
   EXPECT_EQ(path.toUtf8(), "nowhere.lin") << "not found gives the name itself";
 }
 
+TEST(CKtSystemServicesTest, HelpNamesTheInstalledPageOfItsTopicOrSaysThereIsNone) {
+  CKtSystemServices* services = GetKtSystemServices();
+  QString page = services->helpPage(3072);
+  ASSERT_TRUE(page.endsWith("/help/verifying-drawings.md")) << page.toStdString();
+  EXPECT_TRUE(QFileInfo(page).isFile());
+  EXPECT_TRUE(services->helpPage(0).isEmpty()) << "a topic without a page";
+  QStringList log;
+  services->setMessageSink([&](const QString& text) { log << text; });
+  services->showHelp(3072, "VERIFYSTANDARDS", nullptr);
+  services->showHelp(0, "PURGE", nullptr);
+  services->setMessageSink(nullptr);
+  EXPECT_EQ(log, QStringList({"Help on VERIFYSTANDARDS: " + page,
+                              "No help is installed for PURGE (topic 0)."}));
+}
+
 TEST(CKtStandardsSettingsTest, PersistsInTheIniFileTheEnvironmentNames) {
   QString dir = QString::fromStdString(scratchDir("services-settings"));
   QString ini = kt::test::useFreshSettings(dir);
