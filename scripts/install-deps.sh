@@ -10,4 +10,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   python3 python3-ezdxf xvfb xauth librecad \
-  libdime-dev libdxflib-dev fonts-dejavu-core qttranslations5-l10n
+  libdime-dev libdxflib-dev fonts-dejavu-core \
+  clang libclang-rt-14-dev llvm qttranslations5-l10n

@@ -130,6 +130,7 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
   }
   assertWriteEnabled();
   OdDbDatabaseImpl* impl = m_stub->db->impl();
+  impl->realizeTable(m_stub);
   OdDbObjectId id = impl->appendNew(record, m_stub);
   {
     // Objects that used the name before it named anything now use the new record.

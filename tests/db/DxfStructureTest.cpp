@@ -298,7 +298,9 @@ TEST(DxfStructureTest, VersionsAndNumbersBeyondTheirRangeReadSoundly) {
     OdDbDatabasePtr db = readText(g.join());
     EXPECT_EQ(db->version(), v.read);
     ASSERT_EQ(db->readNotes().size(), v.note ? 1u : 0u);
-    if (v.note) EXPECT_NE(db->readNotes()[0].utf8().find(v.acadver), std::string::npos);
+    if (v.note) {
+      EXPECT_NE(db->readNotes()[0].utf8().find(v.acadver), std::string::npos);
+    }
     EXPECT_EQ(db->writeDxf(), g.join());
   }
   struct ColourCase {
@@ -326,7 +328,9 @@ TEST(DxfStructureTest, VersionsAndNumbersBeyondTheirRangeReadSoundly) {
       EXPECT_EQ(rec->isOff(), !c.off);
     });
     // A value that is no number is refused as such; the others read.
-    if (r.code != eOk) EXPECT_NE(r.text.find("an integer expected"), std::string::npos);
+    if (r.code != eOk) {
+      EXPECT_NE(r.text.find("an integer expected"), std::string::npos);
+    }
   }
 }
 

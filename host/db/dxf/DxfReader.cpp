@@ -491,7 +491,8 @@ void Reader::onGroup(const RawTag& t) {
       if (m_wantName) {
         m_wantName = false;
         m_name = std::string(trim(t.value));
-        if ((traits(m_stub) & kTable) && !m_tables.empty()) {
+        // Only the TABLE being read names a table: one among the entities is an entity.
+        if ((traits(m_stub) & kTable) && !m_tables.empty() && m_tables.back().table == m_stub) {
           m_tables.back().name = m_name;
         } else if (!m_blocks.empty() && m_blocks.back().begin == m_stub) {
           m_blocks.back().name = m_name;

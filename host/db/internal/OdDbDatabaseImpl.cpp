@@ -605,3 +605,43 @@ void OdDbDatabaseImpl::prepareForWrite() {
   var.tags = {Tag(5, kt::dxf::formatHandle(seed))};
   handseedRead = seed;
 }
+
+namespace {
+// Where a TABLES section made in memory goes: before the sections that follow it in a file.
+bool followsTables(const OdDxfSection& s) {
+  return s.kind == OdDxfSection::Blocks || s.kind == OdDxfSection::Entities ||
+         s.kind == OdDxfSection::Objects || isClosingSection(s);
+}
+}  // namespace
+
+void OdDbDatabaseImpl::realizeTable(OdDbStub* tableStub) {
+  if (!tableStub->has(kStubVirtual)) return;
+  int kind = static_cast<int>(std::find(tables, tables + kTableKindCount, tableStub) - tables);
+  // R12 files have no block records: their blocks are written from the BLOCKS section.
+  if (kind >= kBlockRecordTable) return;
+  int sec = -1;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].kind == OdDxfSection::Tables) sec = static_cast<int>(i);
+  }
+  if (sec < 0) sec = insertSection(OdDxfSection::Tables, "TABLES", &followsTables);
+  // Tables keep their usual order (VPORT, LTYPE, LAYER, ...): some readers rely on it.
+  auto& items = sections[static_cast<std::size_t>(sec)].items;
+  auto at = std::find_if(items.begin(), items.end(), [&](const OdDbStub* t) {
+    int k = static_cast<int>(std::find(tables, tables + kTableKindCount, t) - tables);
+    return k > kind;
+  });
+  items.insert(at, tableStub);
+  OdDbObject* obj = materialize(tableStub);
+  TagList tags = {obj->m_tags[0], obj->m_tags[1]};
+  if (layout.hasHandles) tags.emplace_back(5, kt::dxf::formatHandle(tableStub->handle));
+  else tableStub->set(kStubNoFileHandle);
+  if (layout.hasSubclasses) {
+    tags.emplace_back(330, "0");
+    tags.emplace_back(100, "AcDbSymbolTable");
+  }
+  tags.emplace_back(70, "0");
+  obj->m_tags = std::move(tags);
+  tableStub->set(kStubVirtual, false);
+  tableStub->set(kStubDirty);
+  appendedSinceLoad = true;
+}

@@ -142,6 +142,9 @@ struct OdDbDatabaseImpl {
   void prepareForWrite();
   void ensureEntitiesSection();
   void ensureBlocksSection();
+  /// A table that existed in memory only got a record: it is written from now on, in the
+  /// TABLES section (made when missing). Block records of R12 files stay in memory.
+  void realizeTable(OdDbStub* tableStub);
   /// A new section, made in memory, before the first section `before` accepts (at the end
   /// when none does); the section indices follow. Its index.
   int insertSection(OdDxfSection::Kind kind, const char* name,

@@ -1,0 +1,171 @@
+// The fuzz targets' checks: read, write back unchanged, open everything, fix, read again.
+#include "FuzzChecks.h"
+
+#include "db/DbIntegrityCheck.h"
+#include "db/LinFile.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdDbEntity.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbSymbolTable.h"
+#include "db/OdError.h"
+
+#include <set>
+#include <vector>
+
+namespace kt::fuzz {
+namespace {
+
+using TableGetter = OdDbObjectId (OdDbDatabase::*)() const;
+const TableGetter kTables[] = {
+    &OdDbDatabase::getLayerTableId,    &OdDbDatabase::getLinetypeTableId,
+    &OdDbDatabase::getTextStyleTableId, &OdDbDatabase::getDimStyleTableId,
+    &OdDbDatabase::getBlockTableId,    &OdDbDatabase::getViewportTableId,
+    &OdDbDatabase::getViewTableId,     &OdDbDatabase::getUCSTableId,
+    &OdDbDatabase::getRegAppTableId};
+
+// Opens what `ktdxf info` and the checks open: every record (by name too) and entity.
+std::string openEverything(OdDbDatabase* db) {
+  for (TableGetter t : kTables) {
+    OdSmartPtr<OdDbSymbolTable> table = (db->*t)().openObject();
+    if (table.isNull()) return "a table does not open";
+    for (auto it = table->newIterator(); !it->done(); it->step()) {
+      OdDbSymbolTableRecordPtr rec = it->getRecord();
+      if (rec.isNull()) return "a record of a table is no record";
+      OdString name = rec->getName();
+      if (!name.isEmpty() && table->getAt(name).isNull()) {
+        return "record \"" + name.utf8() + "\" is not found by its name";
+      }
+      if (auto* layer = dynamic_cast<OdDbLayerTableRecord*>(rec.get())) {
+        (void)layer->color();
+        (void)layer->isOff();
+        (void)layer->linetypeObjectId();
+      }
+    }
+  }
+  OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
+  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
+    OdDbBlockTableRecordPtr btr = it->getRecord();
+    if (btr.isNull()) return "a block record is no block record";
+    for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
+      OdDbObjectPtr obj = e->objectId().openObject();
+      if (auto* ent = dynamic_cast<OdDbEntity*>(obj.get())) {
+        (void)ent->layerId();
+        (void)ent->linetypeId();
+      }
+    }
+  }
+  (void)odDbCheckIntegrity(db);
+  return std::string();
+}
+
+OdDbDatabasePtr readOrNull(std::string_view bytes) {
+  try {
+    return OdDbDatabase::readDxf(std::string(bytes), "fuzz.dxf");
+  } catch (const OdError&) {
+    return OdDbDatabasePtr();
+  }
+}
+
+}  // namespace
+
+std::string readAndWriteBack(std::string_view bytes) {
+  OdDbDatabasePtr db = readOrNull(bytes);
+  if (db.isNull()) return std::string();
+  if (db->writeDxf() != bytes) return "the drawing read is not written back as read";
+  try {
+    std::string problem = openEverything(db);
+    if (!problem.empty()) return problem;
+  } catch (const OdError&) {
+    // An object whose groups are refused when it is opened: the drawing says so, fine.
+  }
+  if (db->writeDxf() != bytes) return "opening objects changed what is written";
+  return std::string();
+}
+
+std::string readLinetypes(std::string_view bytes) {
+  try {
+    OdLinFile lin = OdLinFile::parse(bytes, "fuzz.lin");
+    for (const OdLinDefinition& d : lin.definitions()) {
+      if (d.name.empty()) return "a definition without a name";
+      if (!lin.find(d.name)) return "definition \"" + d.name + "\" is not found by its name";
+      (void)d.patternLength();
+      (void)d.isComplex();
+    }
+  } catch (const OdError&) {
+  }
+  return std::string();
+}
+
+std::string checkAndFix(std::string_view bytes) {
+  OdDbDatabasePtr db = readOrNull(bytes);
+  if (db.isNull()) return std::string();
+  std::size_t before = 0;
+  try {
+    before = odDbCheckIntegrity(db).size();
+    OdSmartPtr<OdDbSymbolTable> layers = db->getLayerTableId().openObject(OdDb::kForWrite);
+    OdSmartPtr<OdDbSymbolTable> linetypes =
+        db->getLinetypeTableId().openObject(OdDb::kForWrite);
+    // What a fix adds: a linetype and a layer using it.
+    OdDbLinetypeTableRecordPtr lt = OdDbLinetypeTableRecord::createObject();
+    lt->setName("KT-FUZZ-LT");
+    OdDbObjectId ltId = linetypes->getAt("KT-FUZZ-LT");
+    if (ltId.isNull()) ltId = linetypes->add(lt);
+    lt.release();
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+    layer->setName("KT-FUZZ-LAYER");
+    layer->setLinetypeObjectId(ltId);
+    OdDbObjectId target = layers->getAt("KT-FUZZ-LAYER");
+    if (target.isNull()) target = layers->add(layer);
+    layer.release();
+    // What a fix does to the first other layer: renamed, or merged into the new one.
+    OdDbObjectId old;
+    for (auto it = layers->newIterator(); !it->done(); it->step()) {
+      OdDbObjectId id = it->getRecordId();
+      OdDbSymbolTableRecordPtr rec = it->getRecord();
+      if (id != target && !rec.isNull() && rec->getName() != OdString("0")) {
+        old = id;
+        break;
+      }
+    }
+    layers.release();
+    linetypes.release();
+    if (!old.isNull()) {
+      OdDbSymbolTableRecordPtr rec = old.openObject(OdDb::kForWrite);
+      if (!rec->isDependent() && db->usersOf(old).empty()) {
+        OdDbObjectIdArray purge;
+        purge.append(old);
+        db->purge(purge);
+        rec.release();
+        for (const OdDbObjectId& id : purge) {
+          OdDbObjectPtr gone = id.openObject(OdDb::kForWrite);
+          if (!gone.isNull()) gone->erase(true);
+        }
+      } else if (!rec->isDependent()) {
+        rec->setName(rec->getName() + OdString("-STD"));
+      }
+    }
+  } catch (const OdError&) {
+    return std::string();  // refused with a reason: nothing was promised
+  }
+  // The gate of a fix checks the drawing in memory; the file written must hold the same.
+  std::vector<OdString> inMemory = odDbCheckIntegrity(db);
+  std::string written = db->writeDxf();
+  OdDbDatabasePtr again;
+  try {
+    again = OdDbDatabase::readDxf(written, "fixed.dxf");
+  } catch (const OdError& e) {
+    return std::string("the fixed drawing does not read: ") + e.what();
+  }
+  std::vector<OdString> inFile = odDbCheckIntegrity(again);
+  if (inFile.size() != inMemory.size()) {
+    return "the fixed drawing has " + std::to_string(inMemory.size()) + " faults in memory, " +
+           std::to_string(inFile.size()) + " as written (" + std::to_string(before) +
+           " before); the last: " + (inFile.empty() ? std::string() : inFile.back().utf8());
+  }
+  if (again->writeDxf() != written) return "the fixed drawing is not written back as read";
+  return std::string();
+}
+
+}  // namespace kt::fuzz
