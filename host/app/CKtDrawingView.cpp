@@ -148,9 +148,9 @@ void CKtDrawingView::refresh() {
   if (!db) return;
   try {
     QString file = m_doc->fileName().toQString();
-    m_header->setText(tr("<b>%1</b> &nbsp; %2 &nbsp; DXF %3, %4")
-                          .arg(m_doc->title().toQString().toHtmlEscaped(),
-                               file.isEmpty() ? tr("(not saved yet)") : file.toHtmlEscaped())
+    // The tab and the window title name the drawing; the header says where it is.
+    m_header->setText(tr("%1 &nbsp; DXF %2, %3")
+                          .arg(file.isEmpty() ? tr("Not saved yet") : file.toHtmlEscaped())
                           .arg(static_cast<int>(db->version()))
                           .arg(CKtString(db->codePageName()).toQString()));
     m_browser->refresh();

@@ -3,6 +3,7 @@
 
 #include "app/CKtCommandLine.h"
 #include "app/CKtDrawingView.h"
+#include "app/CKtFileCommands.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
 
@@ -12,7 +13,13 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,7 +52,14 @@ CKtMainWindow::CKtMainWindow() {
   // The drawing's page gets most of the height; the log shows a few lines.
   resizeDocks({dock}, {190}, Qt::Vertical);
 
+  m_status = new QLabel;
+  m_status->setObjectName(QStringLiteral("drawingStatus"));
+  statusBar()->addWidget(m_status, 1);
+
   buildMenus();
+  // What the user types anywhere in the window goes to the command line, as in CAD programs.
+  qApp->installEventFilter(this);
+  QTimer::singleShot(0, m_commandLine->edit(), [this] { m_commandLine->edit()->setFocus(); });
   connect(m_tabs, &QTabWidget::currentChanged, this, &CKtMainWindow::tabChanged);
   connect(m_tabs, &QTabWidget::tabCloseRequested, this, &CKtMainWindow::tabCloseRequested);
   connect(m_commandLine, &CKtCommandLine::echo, this, &CKtMainWindow::appendLog);
@@ -66,6 +80,7 @@ CKtMainWindow::CKtMainWindow() {
 }
 
 CKtMainWindow::~CKtMainWindow() {
+  qApp->removeEventFilter(this);
   CKtSystemServices* services = GetKtSystemServices();
   services->documentManager()->removeReactor(this);
   services->setMessageSink(nullptr);
@@ -118,14 +133,45 @@ void CKtMainWindow::updateTitles() {
     m_tabs->setTabToolTip(i, view->document()->fileName().toQString());
   }
   CKtDocument* doc = GetKtSystemServices()->documentManager()->current();
-  QString name = GetKtSystemServices()->applicationDisplayName().toQString();
-  setWindowTitle(doc ? QStringLiteral("%1 - %2").arg(name, doc->title().toQString()) : name);
+  // Qt adds the application's name after the drawing's ("plan.dxf* — KtCAD").
+  setWindowTitle(doc ? doc->title().toQString() + QStringLiteral("[*]") : QString());
+  setWindowModified(doc && doc->isModified());
+  auto* view = qobject_cast<CKtDrawingView*>(m_tabs->currentWidget());
+  m_status->setText(view ? view->statusText() : QString());
+}
+
+bool CKtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  QLineEdit* edit = m_commandLine->edit();
+  // Keys for this window only (not for a dialog over it), and not those the command line
+  // or another text field gets anyway.
+  if (!widget || widget->window() != this || widget == edit ||
+      qobject_cast<QLineEdit*>(widget) || QApplication::activeModalWidget()) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  bool printable = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                   !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  bool lineKey = key->key() == Qt::Key_Escape ||
+                 ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                  !edit->text().isEmpty());
+  if (!printable && !lineKey) return QMainWindow::eventFilter(watched, event);
+  edit->setFocus();
+  QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                 static_cast<ushort>(key->count()));
+  QApplication::sendEvent(edit, &copy);
+  return true;
 }
 
 void CKtMainWindow::DocumentCreated(CKtDocument* doc) {
   if (viewOf(doc)) return;
   m_switching = true;
-  m_tabs->addTab(new CKtDrawingView(doc), doc->title().toQString());
+  auto* view = new CKtDrawingView(doc);
+  connect(view, &CKtDrawingView::statusChanged, this, [this, view](const QString& text) {
+    if (m_tabs->currentWidget() == view) m_status->setText(text);
+  });
+  m_tabs->addTab(view, doc->title().toQString());
   m_switching = false;
   updateTitles();
 }
@@ -230,18 +276,37 @@ void CKtMainWindow::about() {
 
 void CKtMainWindow::closeEvent(QCloseEvent* event) {
   m_commandLine->cancelPrompt();
-  int changed = 0;
+  QList<CKtDocument*> changed;
   for (CKtDocument* d : GetKtSystemServices()->documentManager()->documents()) {
-    if (d->isModified()) ++changed;
+    if (d->isModified()) changed << d;
   }
-  if (m_ask && changed > 0 &&
-      QMessageBox::question(this, windowTitle(),
-                            tr("%n drawing(s) have unsaved changes. Exit and discard them?",
-                               nullptr, changed),
-                            QMessageBox::Discard | QMessageBox::Cancel,
-                            QMessageBox::Cancel) != QMessageBox::Discard) {
+  if (!m_ask || changed.isEmpty()) {
+    event->accept();
+    return;
+  }
+  QStringList names;
+  for (CKtDocument* d : changed) names << d->title().toQString();
+  QMessageBox box(QMessageBox::Warning, GetKtSystemServices()->applicationDisplayName().toQString(),
+                  tr("Save the changes to %n drawing(s) before closing?", nullptr, changed.size()),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("unsavedDrawings"));
+  box.setInformativeText(names.join(QLatin1Char('\n')));
+  box.setDefaultButton(QMessageBox::Save);
+  int choice = box.exec();
+  if (choice == QMessageBox::Cancel) {
     event->ignore();
     return;
+  }
+  if (choice == QMessageBox::Save) {
+    for (CKtDocument* d : changed) {
+      QString path = d->fileName().toQString();
+      GetKtSystemServices()->documentManager()->setCurrent(d);
+      // A drawing that was never saved asks where; cancelling that keeps the window open.
+      if ((path.isEmpty() && !askSaveAsPath(path)) || ktSaveDocument(d, path) != kKtCmdNormal) {
+        event->ignore();
+        return;
+      }
+    }
   }
   event->accept();
 }

@@ -7,6 +7,7 @@
 
 class CKtCommandLine;
 class CKtDrawingView;
+class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 
@@ -37,7 +38,11 @@ class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
   void DocumentBecameCurrent(CKtDocument* doc) override;
 
  protected:
+  /// Closing with unsaved drawings asks Save (each to its file; a new one asks where),
+  /// Discard or Cancel, naming them.
   void closeEvent(QCloseEvent* event) override;
+  /// Sends printable keys, Escape, and Enter after typed text to the command line.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
   void tabChanged(int index);
@@ -57,6 +62,7 @@ class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
   QTabWidget* m_tabs;
   QPlainTextEdit* m_log;
   CKtCommandLine* m_commandLine;
+  QLabel* m_status;
   bool m_echo = false;
   bool m_ask = true;
   bool m_switching = false;

@@ -5,10 +5,13 @@
 #include "AppTestSupport.h"
 #include "app/CKtBatchDialogGuard.h"
 #include "app/CKtCommandLine.h"
+#include "app/CKtDrawingCanvas.h"
 #include "app/CKtDrawingView.h"
 #include "db/OdDbSymbolTable.h"
 #include "kernel/CKtSystemServices.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -59,7 +62,8 @@ TEST_F(CKtMainWindowTest, OneTabPerDrawingFollowingTheCurrentDrawing) {
   EXPECT_EQ(window->tabs()->currentWidget(), window->viewOf(second));
   window->tabs()->setCurrentIndex(0);
   EXPECT_EQ(GetKtSystemServices()->documentManager()->current(), first);
-  EXPECT_EQ(window->windowTitle(), "KtCAD - " + first->title().toQString());
+  EXPECT_EQ(window->windowTitle(), first->title().toQString() + "[*]")
+      << "the drawing once; Qt adds the application's name";
   GetKtSystemServices()->documentManager()->closeDocument(first);
   ASSERT_EQ(window->tabs()->count(), 1);
   EXPECT_EQ(window->tabs()->tabText(0), second->title().toQString());
@@ -124,6 +128,85 @@ TEST_F(CKtMainWindowTest, TheBrowserListsEveryKindOfRecord) {
   EXPECT_EQ(view->dimStyles()->rowCount(), count(db->getDimStyleTableId()));
   EXPECT_GT(view->layers()->rowCount(), 1);
   EXPECT_TRUE(view->layers()->item(0, 0)->font().bold()) << "layer 0 is current";
+}
+
+TEST_F(CKtMainWindowTest, TheDrawingFollowsCommandsAndShowsTheSelectedLayer) {
+  run("OPEN", {QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf"))});
+  CKtDrawingView* view = window->viewOf(doc);
+  ASSERT_NE(view, nullptr);
+  const CKtDrawingScene* scene = view->scene();
+  ASSERT_NE(scene, nullptr);
+  auto layerIndex = [&](const char* name) {
+    for (std::size_t i = 0; i < view->scene()->layers.size(); ++i) {
+      if (view->scene()->layers[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  int walls = layerIndex("A-WALL");
+  ASSERT_GE(walls, 0);
+  EXPECT_NE(view->scene()->layers[walls].color, 0xFF0000u);
+  EXPECT_TRUE(window->findChild<QLabel*>("drawingStatus")->text().contains("entities shown"));
+
+  // A layer's colour is a change of style: the same scene, its layer read again.
+  run("-LAYER", {"C", "1", "A-WALL", ""});
+  EXPECT_EQ(view->scene(), scene);
+  EXPECT_EQ(view->scene()->layers[walls].color, 0xFF0000u);
+  int inserts = scene->drawn.at("INSERT");
+  // A new entity makes a new scene.
+  run("INSERT", {QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf")),
+                 "plan-again"});
+  EXPECT_EQ(view->scene()->drawn.at("INSERT"), inserts + 1);
+
+  QTableWidget* layers = view->layers();
+  for (int r = 0; r < layers->rowCount(); ++r) {
+    if (layers->item(r, 0)->text() == "A-WALL") layers->selectRow(r);
+  }
+  EXPECT_EQ(view->canvas()->highlightLayer(), layerIndex("A-WALL"));
+  layers->clearSelection();
+  EXPECT_EQ(view->canvas()->highlightLayer(), -1);
+}
+
+TEST_F(CKtMainWindowTest, KeysTypedAnywhereGoToTheCommandLine) {
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(edit->hasFocus()) << "the command line has the focus at start";
+  QTableWidget* layers = window->viewOf(doc)->layers();
+  layers->setFocus();
+  QTest::keyClicks(layers, "zq");
+  EXPECT_EQ(edit->text(), "zq");
+  EXPECT_TRUE(edit->hasFocus());
+  layers->setFocus();
+  QTest::keyClick(layers, Qt::Key_Down);
+  EXPECT_EQ(edit->text(), "zq") << "arrow keys stay with the table";
+  QTest::keyClick(layers, Qt::Key_Escape);
+  EXPECT_EQ(edit->text(), "");
+}
+
+TEST_F(CKtMainWindowTest, ClosingWithUnsavedDrawingsOffersSaveDiscardOrCancel) {
+  window->setAskBeforeClosing(true);
+  CKtDocument* changed = doc;
+  changed->setModified(true);
+  newDrawing();
+  struct Row {
+    const char* id;
+    QMessageBox::StandardButton answer;
+    bool closes;
+  };
+  for (const Row& r : {Row{"CLOSE-cancel", QMessageBox::Cancel, false},
+                       Row{"CLOSE-discard", QMessageBox::Discard, true}}) {
+    SCOPED_TRACE(r.id);
+    window->show();
+    QString asked, names;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      asked = box->text();
+      names = box->informativeText();
+      box->button(r.answer)->click();
+    });
+    EXPECT_EQ(window->close(), r.closes);
+    EXPECT_TRUE(asked.contains("1 drawing")) << asked.toStdString();
+    EXPECT_EQ(names, changed->title().toQString()) << "names the changed drawing only";
+  }
 }
 
 TEST(CKtBatchDialogGuardTest, ModalDialogsOfAScriptRunCloseAtOnce) {

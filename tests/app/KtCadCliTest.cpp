@@ -9,6 +9,7 @@
 #include "tests/app/KtCadProcess.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,35 @@ TEST_F(KtCadCliTest, AFailingLineStopsTheScriptWithItsNumberAndStatusOne) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.errors.contains("line 3")) << r.errors.toStdString();
   EXPECT_FALSE(QFile::exists(dir + "/never.dxf"));
+}
+
+TEST_F(KtCadCliTest, AScriptWritesImagesOfTheDrawingWithoutADisplay) {
+  QString sample = QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf"));
+  script("images.scr",
+         "EXPORTIMAGE before.png 400 300\n"
+         "-LAYER C 1 A-WALL\n\n"
+         "EXPORTIMAGE after\n\n");
+  Outcome r = ktcad({"--no-module", "--script", "images.scr", sample});
+  ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+  QImage before(dir + "/before.png"), after(dir + "/after.png");
+  ASSERT_EQ(before.size(), QSize(400, 300));
+  EXPECT_EQ(after.size(), QSize(1600, 1200)) << "the default size, and .png added";
+  auto count = [](const QImage& image, QRgb rgb) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == (rgb | 0xFF000000u);
+    }
+    return n;
+  };
+  EXPECT_GT(count(before, qRgb(0, 0, 255)), 0) << "the walls in their layer's blue";
+  EXPECT_EQ(count(after, qRgb(0, 0, 255)), 0);
+  EXPECT_GT(count(after, qRgb(255, 0, 0)), 0) << "then red";
+
+  script("bad.scr", "EXPORTIMAGE nowhere/plan.png\n\n");
+  r = ktcad({"--no-module", "--script", "bad.scr", sample});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.errors.contains("Cannot write the image " + dir + "/nowhere/plan.png"))
+      << r.errors.toStdString();
 }
 
 TEST_F(KtCadCliTest, ABinaryDrawingIsRefusedWithTheAdviceToSaveItAsDxf) {
