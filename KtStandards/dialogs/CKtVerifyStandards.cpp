@@ -36,6 +36,18 @@ void setHeader(QTableWidget* table, int column, const QString& text) {
   item->setToolTip(text);
 }
 
+// The dictionary's entry of that key opened for writing, added when there is none; false
+// when the key holds an object of another kind, which is left alone.
+template <class T>
+bool ownEntry(const OdDbDictionaryPtr& dictionary, const char* key, OdSmartPtr<T>& entry) {
+  OdDbObjectPtr existing = dictionary->getAt(key, OdDb::kForWrite);
+  entry = T::cast(existing);
+  if (!existing.isNull()) return !entry.isNull();
+  entry = T::createObject();
+  dictionary->setAt(key, entry);
+  return true;
+}
+
 }  // namespace
 
 CKtVerifyStandards::CKtVerifyStandards(QWidget* parent)
@@ -427,32 +439,16 @@ void CKtVerifyStandards::ViolationIgnoredClicked(bool checked) {
     obj->createExtensionDictionary();
     OdDbDictionaryPtr xdict = obj->extensionDictionary().openObject(OdDb::kForWrite);
     // Other programs keep entries of their own beside ours: only "AcStFlags" is ours.
-    OdDbObjectPtr existing = xdict->getAt("AcStStandard", OdDb::kForWrite);
-    OdDbDictionaryPtr marks = OdDbDictionary::cast(existing);
-    if (!existing.isNull() && marks.isNull()) {
-      refuse(tr("the object's \"AcStStandard\" entry is not a dictionary"));
+    OdDbDictionaryPtr marks;
+    OdDbXrecordPtr flags;
+    if (!ownEntry(xdict, "AcStStandard", marks) || !ownEntry(marks, "AcStFlags", flags)) {
+      refuse(tr("another program keeps an object of another kind under that name"));
       return;
-    }
-    if (marks.isNull()) {
-      marks = OdDbDictionary::createObject();
-      xdict->setAt("AcStStandard", marks);
     }
     OdResBufPtr first = OdResBuf::createObject();
     first->insert(OdResBuf::newRb(90, checked ? 1 : 0));
     first->insert(OdResBuf::newRb(300, checked ? CKtUtilsBase::getUserName().toOdString() : OdString()));
-    OdDbObjectPtr old = marks->getAt("AcStFlags", OdDb::kForWrite);
-    OdDbXrecordPtr x = OdDbXrecord::cast(old);
-    if (!old.isNull() && x.isNull()) {
-      refuse(tr("the object's \"AcStFlags\" entry is not an xrecord"));
-      return;
-    }
-    if (x.isNull()) {
-      x = OdDbXrecord::createObject();
-      x->setFromRbChain(first);
-      marks->setAt("AcStFlags", x);
-    } else {
-      x->setFromRbChain(first);
-    }
+    flags->setFromRbChain(first);
   } catch (const OdError& e) {
     refuse(QString::fromUtf8(e.what()));
     return;

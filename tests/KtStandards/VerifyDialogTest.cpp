@@ -436,8 +436,8 @@ std::vector<std::pair<std::string, std::string>> marks(OdDbDatabase* db, const c
   if (st.isNull()) return out;
   for (OdDbDictionaryIteratorPtr it = st->newIterator(); !it->done(); it->next()) {
     OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
-    std::string chain;
-    for (OdResBufPtr rb = x->rbChain(); !rb.isNull(); rb = rb->next()) {
+    std::string chain = x.isNull() ? "(not an xrecord)" : "";
+    for (OdResBufPtr rb = x.isNull() ? OdResBufPtr() : x->rbChain(); !rb.isNull(); rb = rb->next()) {
       chain += std::to_string(rb->restype()) + "=" +
                (rb->restype() == 90 ? std::to_string(rb->getInt32()) : rb->getString().utf8()) + ";";
     }
@@ -673,22 +673,53 @@ TEST_F(VerifyDialogTest, OptionsStopTheWalkOnlyWhenFilesOrCategoriesChange) {
   }
 }
 
-TEST_F(VerifyDialogTest, IgnoreBoxOnARecordThatNoLongerOpensWritesNothing) {
-  QStringList log;
-  GetKtSystemServices()->setMessageSink([&](const QString& line) { log << line; });
-  CKtVerifyStandards d(nullptr);
-  open(d, entries);
-  {
+TEST_F(VerifyDialogTest, IgnoreBoxWritesNothingWhereItCannotWriteItsOwnEntry) {
+  // An object of another kind under one of our names belongs to another program: it stays.
+  auto foreignUnder = [this](const char* key, bool inStandard) {
     OdDbObjectPtr a = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
-    a->erase(true);
+    a->createExtensionDictionary();
+    OdDbDictionaryPtr xd = a->extensionDictionary().openObject(OdDb::kForWrite);
+    OdDbDictionaryPtr owner = xd;
+    if (inStandard) {
+      owner = OdDbDictionary::createObject();
+      xd->setAt("AcStStandard", owner);
+    }
+    OdDbObjectPtr foreign = inStandard ? OdDbObjectPtr(OdDbDictionary::createObject())
+                                       : OdDbObjectPtr(OdDbXrecord::createObject());
+    owner->setAt(key, foreign);
+  };
+  struct Case {
+    const char* id;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"MARK-standard-is-an-xrecord", [&] { foreignUnder("AcStStandard", false); }},
+      {"MARK-flags-is-a-dictionary", [&] { foreignUnder("AcStFlags", true); }},
+      {"MARK-erased", [this] {
+         OdDbObjectPtr a = layerId(doc->database(), "A").openObject(OdDb::kForWrite);
+         a->erase(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    c.prepare();
+    std::vector<std::pair<std::string, std::string>> before;
+    if (std::string(c.id) != "MARK-erased") before = marks(doc->database(), "A");
+    QStringList log;
+    GetKtSystemServices()->setMessageSink([&](const QString& line) { log << line; });
+    CKtVerifyStandards d(nullptr);
+    open(d, entries);
+    QCheckBox* box = d.form()->IgnoreViolationCheckBox;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    GetKtSystemServices()->setMessageSink(nullptr);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(d.getErrorInfoList()[0].getIsIgnored());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains("ignore mark")) << log.last().toStdString();
+    if (std::string(c.id) != "MARK-erased") {
+      EXPECT_EQ(before, marks(doc->database(), "A"));
+    }
   }
-  QCheckBox* box = d.form()->IgnoreViolationCheckBox;
-  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-  EXPECT_FALSE(box->isChecked());
-  EXPECT_FALSE(d.getErrorInfoList()[0].getIsIgnored());
-  ASSERT_FALSE(log.isEmpty());
-  EXPECT_TRUE(log.last().contains("ignore mark")) << log.last().toStdString();
-  GetKtSystemServices()->setMessageSink(nullptr);
 }
 
 TEST_F(VerifyDialogTest, AStandardsFileThatDoesNotReadIsToldOncePerPass) {
