@@ -45,11 +45,6 @@ ValueType valueTypeOf(int code) {
   return ValueType::String;
 }
 
-bool isHandleReferenceCode(int code) {
-  return (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
-         (code >= 480 && code <= 481) || code == 1005;
-}
-
 std::string formatDouble(double v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";

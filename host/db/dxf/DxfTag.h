@@ -28,7 +28,10 @@ enum class ValueType { String, Double, Int8, Int16, Int32, Int64, Bool, Handle, 
 ValueType valueTypeOf(int code);
 /// True for codes whose value is a handle pointing at another object (320-369, 390-399,
 /// 480-481, 1005); owner and reactor links are among them.
-bool isHandleReferenceCode(int code);
+inline bool isHandleReferenceCode(int code) {
+  return (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+         (code >= 480 && code <= 481) || code == 1005;
+}
 
 /// Shortest text that reads back as the same double; always with a decimal point or an
 /// exponent ("1.0", "0.18", "1e+20").

@@ -8,6 +8,7 @@
 #include "db/dxf/internal/Tokenizer.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 
+#include <cstring>
 #include <set>
 
 namespace kt::refs {
@@ -48,39 +49,71 @@ bool usesDimStyle(std::string_view type) {
          type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION";
 }
 
-OdDbTableKind tableNamedBy(std::string_view type, bool entity, bool inXdata, bool r12,
-                           int code) {
+namespace {
+
+// What a record type says about its groups, worked out once per type: a walk over every
+// object compares no type names.
+enum TypeBit : uint8_t {
+  kDimLike = 1,      // group 3 names a dimension style
+  kTextLike = 2,     // uses Standard when it names no style
+  kNamesBlock = 4,   // group 2 names a block
+  kTableType = 8,    // a TABLE: its 340 list holds the records, does not use them
+  kLayerType = 16,
+  kTableStyleType = 32,
+  kDimstyleType = 64,
+  kKnown = 128
+};
+
+uint8_t bitsOf(std::string_view type) {
+  uint8_t b = kKnown;
+  if (usesDimStyle(type)) b |= kDimLike;
+  if (type == "TEXT" || type == "MTEXT" || type == "ATTRIB" || type == "ATTDEF") b |= kTextLike;
+  if (type == "INSERT" || type == "DIMENSION") b |= kNamesBlock;
+  if (type == "TABLE") b |= kTableType;
+  if (type == "LAYER") b |= kLayerType;
+  if (type == "TABLESTYLE") b |= kTableStyleType;
+  if (type == "DIMSTYLE") b |= kDimstyleType;
+  return b;
+}
+
+OdDbTableKind namedBy(uint8_t bits, bool entity, bool inXdata, bool r12, int code) {
   if (inXdata) return code == 1003 ? kLayerTable : kTableKindCount;
   if (entity) {
     switch (code) {
       case 8: return kLayerTable;
       case 6: return kLtypeTable;
       case 7: return kStyleTable;
-      case 3: return usesDimStyle(type) ? kDimstyleTable : kTableKindCount;
-      case 2:
-        return type == "INSERT" || type == "DIMENSION" ? kBlockRecordTable : kTableKindCount;
+      case 3: return (bits & kDimLike) ? kDimstyleTable : kTableKindCount;
+      case 2: return (bits & kNamesBlock) ? kBlockRecordTable : kTableKindCount;
       default: return kTableKindCount;
     }
   }
   if (code < 5 || code > 7) return kTableKindCount;
-  if (r12 && type == "DIMSTYLE") return kBlockRecordTable;  // DIMBLK, DIMBLK1, DIMBLK2
-  if (code == 6 && type == "LAYER") return kLtypeTable;
-  if (code == 7 && type == "TABLESTYLE") return kStyleTable;
+  if (r12 && (bits & kDimstyleType)) return kBlockRecordTable;  // DIMBLK, DIMBLK1, DIMBLK2
+  if (code == 6 && (bits & kLayerType)) return kLtypeTable;
+  if (code == 7 && (bits & kTableStyleType)) return kStyleTable;
   return kTableKindCount;
+}
+
+}  // namespace
+
+OdDbTableKind tableNamedBy(std::string_view type, bool entity, bool inXdata, bool r12,
+                           int code) {
+  return namedBy(bitsOf(type), entity, inXdata, r12, code);
+}
+
+uint8_t NameResolver::typeBits(uint16_t type) {
+  if (m_typeBits.size() <= type) m_typeBits.resize(type + 1u, 0);
+  uint8_t& b = m_typeBits[type];
+  if (!b) b = bitsOf(m_db.typeNames[type]);
+  return b;
 }
 
 NameResolver::NameResolver(OdDbDatabaseImpl& db, Cache cache) : m_db(db), m_mode(cache) {}
 
 OdDbStub* NameResolver::find(OdDbTableKind table, std::string_view raw) {
   raw = kt::dxf::trim(raw);
-  if (m_mode == kByView) {
-    auto& cache = m_byView[table];
-    auto it = cache.find(raw);
-    if (it != cache.end()) return it->second;
-    OdDbStub* s = byName(m_db, table, raw);
-    cache.emplace(raw, s);
-    return s;
-  }
+  if (m_mode == kByView) return findByView(table, raw);
   if (m_mode == kByCopy) {
     auto& cache = m_byCopy[table];
     std::string key(raw);
@@ -91,6 +124,40 @@ OdDbStub* NameResolver::find(OdDbTableKind table, std::string_view raw) {
     return s;
   }
   return byName(m_db, table, raw);
+}
+
+OdDbStub* NameResolver::findByView(OdDbTableKind table, std::string_view raw) {
+  // FNV-1a over the bytes and the table.
+  uint64_t h = 1469598103934665603ULL ^ static_cast<uint64_t>(table);
+  for (unsigned char c : raw) h = (h ^ c) * 1099511628211ULL;
+  if ((m_viewCount + 1) * 2 > m_byView.size()) {
+    std::vector<ViewEntry> old(m_byView.empty() ? 256 : m_byView.size() * 2);
+    old.swap(m_byView);
+    std::size_t mask = m_byView.size() - 1;
+    for (const ViewEntry& e : old) {
+      if (!e.text) continue;
+      std::size_t i = e.hash & mask;
+      while (m_byView[i].text) i = (i + 1) & mask;
+      m_byView[i] = e;
+    }
+  }
+  std::size_t mask = m_byView.size() - 1;
+  std::size_t i = h & mask;
+  for (; m_byView[i].text; i = (i + 1) & mask) {
+    const ViewEntry& e = m_byView[i];
+    if (e.hash == h && e.table == static_cast<uint32_t>(table) && e.size == raw.size() &&
+        std::memcmp(e.text, raw.data(), raw.size()) == 0) {
+      return e.record;
+    }
+  }
+  OdDbStub* record = byName(m_db, table, raw);
+  // An empty name has no bytes to point at: a marker of its own keeps the slot taken.
+  static const char kEmpty = 0;
+  m_byView[i] = ViewEntry{h, raw.empty() ? &kEmpty : raw.data(),
+                          static_cast<uint32_t>(raw.size()), static_cast<uint32_t>(table),
+                          record};
+  ++m_viewCount;
+  return record;
 }
 
 std::string nameKey(const OdDbDatabaseImpl& db, std::string_view raw) {
@@ -107,42 +174,43 @@ OdDbTableKind tableOf(const OdDbDatabaseImpl& db, const OdDbStub* owner) {
 
 void forEachSite(OdDbDatabaseImpl& db, OdDbStub* s, NameResolver& names,
                  const std::function<void(const Site&)>& f) {
-  const std::string& type = db.typeNames[s->type];
+  uint8_t bits = names.typeBits(s->type);
   bool entity = s->has(kStubEntity);
   bool r12 = !db.layout.hasSubclasses;
-  bool dimLike = usesDimStyle(type);
+  bool dimLike = entity && (bits & kDimLike);
   bool sawOwner = false;
   bool inXdata = false;
   int depth = 0;
   bool reactors = false;
   // Texts and dimensions without a style group use the Standard style.
-  bool usesTextStyle = entity && (type == "TEXT" || type == "MTEXT" || type == "ATTRIB" ||
-                                  type == "ATTDEF");
+  bool usesTextStyle = entity && (bits & kTextLike);
   bool sawTextStyle = false, sawDimStyle = false;
   int index = -1;
   forEachGroup(db, s, [&](const Group& g) {
     ++index;
-    if (!inXdata && entity && g.code == 7) sawTextStyle = true;
-    if (!inXdata && entity && g.code == 3 && dimLike) sawDimStyle = true;
-    if (g.code == 1001) inXdata = true;
-    if (!inXdata && g.code == 102) {
-      if (!g.value.empty() && g.value[0] == '{') {
-        ++depth;
-        reactors = g.value == "{ACAD_REACTORS";
-      } else if (depth > 0) {
-        --depth;
-        reactors = false;
+    if (!inXdata) {
+      if (entity && g.code == 7) sawTextStyle = true;
+      if (dimLike && g.code == 3) sawDimStyle = true;
+      if (g.code == 1001) {
+        inXdata = true;
+      } else if (g.code == 102) {
+        if (!g.value.empty() && g.value[0] == '{') {
+          ++depth;
+          reactors = g.value == "{ACAD_REACTORS";
+        } else if (depth > 0) {
+          --depth;
+          reactors = false;
+        }
+        return;
+      } else if (g.code == 330 && depth == 0 && !sawOwner) {
+        sawOwner = true;
+        return;
       }
-      return;
-    }
-    if (!inXdata && g.code == 330 && depth == 0 && !sawOwner) {
-      sawOwner = true;
-      return;
     }
     if (reactors && g.code == 330) return;
     // The DIMSTYLE table lists its records by handle: that list holds them, it does not
     // use them.
-    if (g.code == 340 && type == "TABLE") return;
+    if (g.code == 340 && (bits & kTableType)) return;
     if (kt::dxf::isHandleReferenceCode(g.code)) {
       auto h = kt::dxf::parseHandle(g.value);
       if (h && *h) {
@@ -152,7 +220,7 @@ void forEachSite(OdDbDatabaseImpl& db, OdDbStub* s, NameResolver& names,
       }
       return;
     }
-    OdDbTableKind kind = tableNamedBy(type, entity, inXdata, r12, g.code);
+    OdDbTableKind kind = namedBy(bits, entity, inXdata, r12, g.code);
     if (kind != kTableKindCount) {
       std::string_view v = kt::dxf::trim(g.value);
       if (!v.empty()) f(Site{names.find(kind, v), kind, v, index, g.code});

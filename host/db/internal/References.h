@@ -55,12 +55,27 @@ class NameResolver {
   explicit NameResolver(OdDbDatabaseImpl& db, Cache cache = kNoCache);
   /// The live record of the table that the raw (code-page) name names; null when none.
   OdDbStub* find(OdDbTableKind table, std::string_view raw);
+  /// What the record type says about its groups (internal to the walk).
+  uint8_t typeBits(uint16_t type);
 
  private:
+  /// The names seen, by their bytes: open addressing with the hash kept beside each entry,
+  /// as a walk over a big drawing looks up a name or two in every entity.
+  struct ViewEntry {
+    uint64_t hash = 0;
+    const char* text = nullptr;  // null: empty slot
+    uint32_t size = 0;
+    uint32_t table = 0;
+    OdDbStub* record = nullptr;
+  };
+  OdDbStub* findByView(OdDbTableKind table, std::string_view raw);
+
   OdDbDatabaseImpl& m_db;
   Cache m_mode;
-  std::unordered_map<std::string_view, OdDbStub*> m_byView[kTableKindCount];
+  std::vector<ViewEntry> m_byView;
+  std::size_t m_viewCount = 0;
   std::unordered_map<std::string, OdDbStub*> m_byCopy[kTableKindCount];
+  std::vector<uint8_t> m_typeBits;  // by type id; 0 = not worked out yet
 };
 
 /// Calls `f(site)` for every reference in the stub's groups (owner and reactor links
