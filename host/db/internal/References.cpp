@@ -126,10 +126,42 @@ OdDbStub* NameResolver::find(OdDbTableKind table, std::string_view raw) {
   return byName(m_db, table, raw);
 }
 
+namespace {
+
+// Names are short: eight bytes at a time, with the length.
+uint64_t hashOf(std::string_view s) {
+  uint64_t h = s.size() * 0x9E3779B97F4A7C15ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ w) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 32;
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, s.data() + i, s.size() - i);
+  h = (h ^ w) * 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 29);
+}
+
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 OdDbStub* NameResolver::findByView(OdDbTableKind table, std::string_view raw) {
-  // FNV-1a over the bytes and the table.
-  uint64_t h = 1469598103934665603ULL ^ static_cast<uint64_t>(table);
-  for (unsigned char c : raw) h = (h ^ c) * 1099511628211ULL;
+  uint64_t h = hashOf(raw) ^ static_cast<uint64_t>(table);
   if ((m_viewCount + 1) * 2 > m_byView.size()) {
     std::vector<ViewEntry> old(m_byView.empty() ? 256 : m_byView.size() * 2);
     old.swap(m_byView);
@@ -146,7 +178,7 @@ OdDbStub* NameResolver::findByView(OdDbTableKind table, std::string_view raw) {
   for (; m_byView[i].text; i = (i + 1) & mask) {
     const ViewEntry& e = m_byView[i];
     if (e.hash == h && e.table == static_cast<uint32_t>(table) && e.size == raw.size() &&
-        std::memcmp(e.text, raw.data(), raw.size()) == 0) {
+        sameBytes(e.text, raw.data(), raw.size())) {
       return e.record;
     }
   }
