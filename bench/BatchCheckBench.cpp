@@ -232,12 +232,13 @@ int main(int argc, char** argv) {
 
   const std::string tool = selfDir() + "/ktstandards";
   const int all = cores();
-  std::printf("%-18s %6s %10s %14s\n", "run", "jobs", "best s", "drawings/s");
+  std::printf("%-20s %6s %10s %14s\n", "run", "jobs", "best s", "drawings/s");
   std::string reference;
   bool same = true;
   struct Case {
     const char* label;
     std::vector<std::string> options;
+    bool folder = false;  // the folder instead of the drawings' names
   };
   // The text report is what people and CI read; the json one lists every candidate of
   // every violation and is much larger (its writing is not shared among the workers).
@@ -245,7 +246,14 @@ int main(int argc, char** argv) {
       {"check text", {"check"}},
       {"check json", {"check", "--format", "json"}},
       {"fix text", {"fix", "--output-dir", "fixed"}},
+      // A project checked as an office would: one check file, the folder.
+      {"check file, folder", {"check", "--config", "check.ini", "."}, true},
   };
+  {
+    std::ofstream ini(dir + "/check.ini");
+    ini << "[check]\nstandards = office-standards.dxf\nexclude = fixed/*\n"
+           "[Layers]\nX-* = A-000\n";
+  }
   std::filesystem::create_directories(dir + "/fixed");
   int n = 0;
   for (const Case& c : cases) {
@@ -253,7 +261,7 @@ int main(int argc, char** argv) {
     for (int jobs : {1, all}) {
       std::vector<std::string> args{tool, "--jobs", std::to_string(jobs)};
       args.insert(args.begin() + 1, c.options.begin(), c.options.end());
-      args.insert(args.end(), names.begin(), names.end());
+      if (!c.folder) args.insert(args.end(), names.begin(), names.end());
       double best = -1;
       std::string out = dir + "/report-" + std::to_string(n) + "-" + std::to_string(jobs);
       for (int r = 0; r < reps; ++r) {
@@ -264,7 +272,7 @@ int main(int argc, char** argv) {
         }
         if (best < 0 || s < best) best = s;
       }
-      std::printf("%-18s %6d %10.3f %14.1f\n", c.label, jobs, best, drawings / best);
+      std::printf("%-20s %6d %10.3f %14.1f\n", c.label, jobs, best, drawings / best);
       std::string report = slurp(out);
       if (jobs == 1) {
         reference = report;

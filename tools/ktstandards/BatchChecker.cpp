@@ -213,6 +213,11 @@ Candidate BatchChecker::candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QSt
                    shownOnce(CKtString(fix->standardsFile()).toQString(), argument)};
 }
 
+bool BatchChecker::allowedByRule(const CKtVerifyStandardsInfo& entry, const Violation& v) const {
+  const CategoryRules* rules = rulesFor(m_options.rules, v.category);
+  return rules && entry.getError()->kind() == CKtStdsError::Kind::Name && rules->allows(v.name);
+}
+
 OdSmartPtr<CKtStdsFix> BatchChecker::candidateNamed(const CKtVerifyStandardsInfo& entry,
                                                    const QString& name) {
   const std::string key = odNameKey(name.toStdString());
@@ -393,7 +398,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
     Violation v = violationOf(entry);
     const CategoryRules* rules = rulesFor(m_options.rules, v.category);
     const bool nameViolation = entry.getError()->kind() == CKtStdsError::Kind::Name;
-    if (rules && nameViolation && rules->allows(v.name)) {
+    if (allowedByRule(entry, v)) {
       ++result.allowed;
       continue;
     }
@@ -474,11 +479,7 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     for (const CKtVerifyStandardsInfo& entry : after) {
       if (!isViolation(entry)) continue;
       Violation v = violationOf(entry);
-      const CategoryRules* rules = rulesFor(m_options.rules, v.category);
-      if (rules && entry.getError()->kind() == CKtStdsError::Kind::Name &&
-          rules->allows(v.name)) {
-        continue;
-      }
+      if (allowedByRule(entry, v)) continue;
       left.insert(keyOf(v));
       if (firstPass.count(keyOf(v))) continue;
       v.appearedAfterFix = true;

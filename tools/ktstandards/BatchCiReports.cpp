@@ -40,6 +40,25 @@ QString uriOf(const QString& path) {
   return QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
 }
 
+// A result's or notification's message and the start of its one location, the drawing:
+// the caller adds to the location and closes it and the list.
+void messageAndDrawing(JsonText& j, const QString& text, const QString& drawing) {
+  j.key("message");
+  j.beginObject();
+  j.member("text", text);
+  j.endObject();
+  j.key("locations");
+  j.beginArray();
+  j.beginObject();
+  j.key("physicalLocation");
+  j.beginObject();
+  j.key("artifactLocation");
+  j.beginObject();
+  j.member("uri", uriOf(drawing));
+  j.endObject();
+  j.endObject();
+}
+
 }  // namespace
 
 QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions& options) {
@@ -159,20 +178,7 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
     for (const QString& e : r.errors) {
       j.beginObject();
       j.member("level", QStringLiteral("error"));
-      j.key("message");
-      j.beginObject();
-      j.member("text", e);
-      j.endObject();
-      j.key("locations");
-      j.beginArray();
-      j.beginObject();
-      j.key("physicalLocation");
-      j.beginObject();
-      j.key("artifactLocation");
-      j.beginObject();
-      j.member("uri", uriOf(r.drawing));
-      j.endObject();
-      j.endObject();
+      messageAndDrawing(j, e, r.drawing);
       j.endObject();
       j.endArray();
       j.endObject();
@@ -190,20 +196,7 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
       j.member("ruleId", ruleId(v));
       j.member("ruleIndex", static_cast<int>(rules.indexOf(ruleId(v))));
       j.member("level", QStringLiteral("error"));
-      j.key("message");
-      j.beginObject();
-      j.member("text", describe(v, options));
-      j.endObject();
-      j.key("locations");
-      j.beginArray();
-      j.beginObject();
-      j.key("physicalLocation");
-      j.beginObject();
-      j.key("artifactLocation");
-      j.beginObject();
-      j.member("uri", uriOf(r.drawing));
-      j.endObject();
-      j.endObject();
+      messageAndDrawing(j, describe(v, options), r.drawing);
       j.key("logicalLocations");
       j.beginArray();
       j.beginObject();

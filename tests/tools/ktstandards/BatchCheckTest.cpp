@@ -13,12 +13,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-struct GoldenCase {
-  const char* golden;
-  Args args;
-  int status;
-};
-
 // Each report against its golden file. The drawings are given relative to the folder the
 // checker runs in, so the reports hold no path of the machine.
 const GoldenCase kReports[] = {

@@ -18,12 +18,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-struct GoldenCase {
-  const char* golden;
-  Args args;
-  int status;
-};
-
 const GoldenCase kProject[] = {
     // The check file's standards (from its own folder), its exclusion of old/*, its
     // translation rules of two categories and naming rules; the folder walk takes B.DXF

@@ -12,6 +12,13 @@ struct ToolRun {
   std::string err;
 };
 
+/// A run of ktstandards whose report must equal a golden file, with its exit status.
+struct GoldenCase {
+  const char* golden;
+  std::vector<std::string> args;
+  int status;
+};
+
 /// Runs a program of the build (bin/NAME) in `dir`, standard error not a terminal.
 ToolRun runProgram(const std::string& name, const std::string& dir,
                    const std::vector<std::string>& args);
