@@ -179,12 +179,11 @@ TEST(BatchProjectTest, SarifReportHasTheRequiredStructure) {
 
 TEST(BatchProjectTest, FixAppliesTheRulesAndLeavesSoundDrawings) {
   std::string dir = freshInputs("project-fix");
-  ToolRun fix = ktstandards(dir, {"fix", "--config", "project/check.ini", "--category", "Layers",
-                                  "project"});
+  ToolRun fix = ktstandards(dir, {"fix", "--config", "project/check.ini", "project"});
   EXPECT_EQ(fix.status, 1) << fix.err;
   expectGolden("project-fix.txt", fix.out);
-  ToolRun recheck = ktstandards(dir, {"check", "--config", "project/check.ini", "--category",
-                                      "Layers", "project/a.fixed.dxf", "project/sub/B.fixed.dxf"});
+  ToolRun recheck = ktstandards(dir, {"check", "--config", "project/check.ini",
+                                      "project/a.fixed.dxf", "project/sub/B.fixed.dxf"});
   expectGolden("project-fix-recheck.txt", recheck.out);
   for (const char* file : {"project/a.fixed.dxf", "project/sub/B.fixed.dxf"}) {
     SCOPED_TRACE(file);
@@ -193,11 +192,13 @@ TEST(BatchProjectTest, FixAppliesTheRulesAndLeavesSoundDrawings) {
     std::string layers = python(
         "import sys, ezdxf\n"
         "doc = ezdxf.readfile(sys.argv[1])\n"
-        "print(sorted(l.dxf.name for l in doc.layers))\n",
+        "print(sorted(l.dxf.name for l in doc.layers))\n"
+        "print(sorted(s.dxf.name for s in doc.styles))\n",
         dir + "/" + file);
     EXPECT_EQ(layers.rfind("ERROR", 0), std::string::npos) << layers;
     EXPECT_EQ(layers.find("WALLS"), std::string::npos) << layers;
     EXPECT_EQ(layers.find("wall-old"), std::string::npos) << layers;
+    EXPECT_EQ(layers.find("'NOTES'"), std::string::npos) << layers;
   }
 }
 
