@@ -6,6 +6,7 @@
 #include "db/OdDbDimStyleTableRecord.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbPlainTableRecords.h"
+#include "db/OdDbTextStyleTableRecord.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
 #include "support/ModuleHarness.h"
@@ -157,6 +158,24 @@ TEST_F(LiveCheckTest, RunVerificationShowsOnlyTheChangedRecords) {
   EXPECT_EQ(1, n.count);
   EXPECT_TRUE(n.verifyShown);
   EXPECT_EQ((std::vector<std::string>{"ROGUE1", "ROGUE2"}), n.verifyNames);
+}
+
+// Every category takes part through the module's table alone: a text style made by a
+// command is notified and listed in the Verify Standards dialog like a layer.
+TEST_F(LiveCheckTest, NewNonStandardTextStyleIsNotifiedAndListed) {
+  command("_TESTNEWSTYLE", [](OdDbDatabase* db) {
+    OdSmartPtr<OdDbSymbolTable> t = db->getTextStyleTableId().openObject(OdDb::kForWrite);
+    OdDbTextStyleTableRecordPtr s = OdDbTextStyleTableRecord::createObject();
+    s->setName("ROGUE_TEXT");
+    t->add(s);
+  });
+  Notified n;
+  answerNotification(n, Choice::RunOk);
+  run("_TESTNEWSTYLE");
+  settle(400);
+  EXPECT_EQ(1, n.count);
+  EXPECT_TRUE(n.verifyShown);
+  EXPECT_EQ((std::vector<std::string>{"ROGUE_TEXT"}), n.verifyNames);
 }
 
 TEST_F(LiveCheckTest, CancelOrSwitchedOffShowsNothingMore) {
