@@ -490,6 +490,14 @@
         <source>Standard violation: %1 &quot;%2&quot;: %3</source>
         <translation>Standardverletzung: %1 „%2“: %3</translation>
     </message>
+    <message>
+        <source>%1 The check goes on without it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No standards file could be read: nothing was checked.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CKtTextStylePluginImpl</name>
@@ -583,6 +591,10 @@
     <message>
         <source>Ignored in current verification:</source>
         <translation>In dieser Überprüfung ignoriert:</translation>
+    </message>
+    <message>
+        <source>Not read, so left out of this check:</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
