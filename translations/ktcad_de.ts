@@ -234,14 +234,6 @@
 <context>
     <name>CKtDrawingView</name>
     <message>
-        <source>&lt;b&gt;%1&lt;/b&gt; &amp;nbsp; %2 &amp;nbsp; DXF %3, %4</source>
-        <translation>&lt;b&gt;%1&lt;/b&gt; &amp;nbsp; %2 &amp;nbsp; DXF %3, %4</translation>
-    </message>
-    <message>
-        <source>(not saved yet)</source>
-        <translation>(noch nicht gespeichert)</translation>
-    </message>
-    <message>
         <source>This drawing cannot be shown: %1</source>
         <translation>Diese Zeichnung kann nicht angezeigt werden: %1</translation>
     </message>
@@ -287,6 +279,14 @@
             <numerusform>%1: %n Objekt angezeigt</numerusform>
             <numerusform>%1: %n Objekte angezeigt</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 &amp;nbsp; DXF %2, %3</source>
+        <translation>%1 &amp;nbsp; DXF %2, %3</translation>
+    </message>
+    <message>
+        <source>Not saved yet</source>
+        <translation>Noch nicht gespeichert</translation>
     </message>
 </context>
 <context>
@@ -611,10 +611,10 @@
         <translation>&lt;p&gt;&lt;b&gt;KtCAD&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;Ein kleines CAD-Programm für die KtStandards-Prüfung: Es öffnet DXF-Zeichnungen, bearbeitet ihre Stileinträge und lädt das Standardmodul, das sie mit Standarddateien vergleicht.&lt;/p&gt;</translation>
     </message>
     <message numerus="yes">
-        <source>%n drawing(s) have unsaved changes. Exit and discard them?</source>
+        <source>Save the changes to %n drawing(s) before closing?</source>
         <translation>
-            <numerusform>%n Zeichnung hat ungespeicherte Änderungen. Beenden und die Änderungen verwerfen?</numerusform>
-            <numerusform>%n Zeichnungen haben ungespeicherte Änderungen. Beenden und die Änderungen verwerfen?</numerusform>
+            <numerusform>Die Änderungen an %n Zeichnung vor dem Schließen speichern?</numerusform>
+            <numerusform>Die Änderungen an %n Zeichnungen vor dem Schließen speichern?</numerusform>
         </translation>
     </message>
 </context>

@@ -492,11 +492,11 @@
     </message>
     <message>
         <source>%1 The check goes on without it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Die Prüfung wird ohne sie fortgesetzt.</translation>
     </message>
     <message>
         <source>No standards file could be read: nothing was checked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Standarddatei konnte gelesen werden: Es wurde nichts geprüft.</translation>
     </message>
 </context>
 <context>
@@ -594,7 +594,7 @@
     </message>
     <message>
         <source>Not read, so left out of this check:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gelesen, daher in dieser Prüfung ausgelassen:</translation>
     </message>
 </context>
 <context>
@@ -688,20 +688,16 @@
         <translation>Der Befehl VERIFYSTANDARDS kann nicht fortgesetzt werden, weil die Liste der Standarddateien oder die zu prüfenden Zeichnungskategorien geändert wurden. Starten Sie den Befehl erneut, um die Zeichnung mit den neuen Standardeinstellungen zu prüfen.</translation>
     </message>
     <message>
-        <source>the object&apos;s &quot;AcStStandard&quot; entry is not a dictionary</source>
-        <translation>der Eintrag „AcStStandard“ des Objekts ist kein Wörterbuch</translation>
-    </message>
-    <message>
-        <source>the object&apos;s &quot;AcStFlags&quot; entry is not an xrecord</source>
-        <translation>der Eintrag „AcStFlags“ des Objekts ist kein Xrecord</translation>
-    </message>
-    <message>
         <source>The fix did not take.</source>
         <translation>Die Korrektur wurde nicht wirksam.</translation>
     </message>
     <message>
         <source>The fix did not take: %1</source>
         <translation>Die Korrektur wurde nicht wirksam: %1</translation>
+    </message>
+    <message>
+        <source>another program keeps an object of another kind under that name</source>
+        <translation>ein anderes Programm führt unter diesem Namen ein Objekt anderer Art</translation>
     </message>
 </context>
 <context>
