@@ -20,7 +20,10 @@
 /// through each reference's transform.
 class CKtDrawingScene {
  public:
-  enum Kind : uint8_t { kPath, kText, kInsert };
+  /// kArc: points[first] is the centre, points[first + 1] holds the radius and the start
+  /// angle; `width` is the counter-clockwise sweep (radians). Drawn with as many pieces as
+  /// its size on screen needs.
+  enum Kind : uint8_t { kPath, kText, kInsert, kArc };
   enum Flag : uint8_t {
     kClosed = 1,
     kColorByLayer = 2,
@@ -41,7 +44,7 @@ class CKtDrawingScene {
     uint32_t color = 0;     ///< 0xRRGGBB unless a flag says by layer or by block
     int16_t linetype = kByLayer;
     int16_t weight = kByLayer;
-    float width = 0.0f;     ///< world width of a wide polyline
+    float width = 0.0f;     ///< world width of a wide polyline; the sweep of an arc
     uint8_t kind = kPath;
     uint8_t flags = 0;
     uint8_t type = 0;       ///< index into typeNames()
@@ -57,6 +60,7 @@ class CKtDrawingScene {
     int vAlign = 0;         ///< 0 baseline, 1 bottom, 2 middle, 3 top
     bool mirrorX = false;
     double fitLength = 0.0;  ///< aligned and fitted texts: the width they must fill
+    double wrapWidth = 0.0;  ///< multiline texts: lines wrap at this width (0: no wrapping)
   };
   struct Insert {
     int block = -1;
@@ -65,6 +69,7 @@ class CKtDrawingScene {
   struct Block {
     std::vector<Prim> prims;
     QRectF bounds;
+    QPointF base;  ///< the block's base point, which each reference puts at its position
   };
   struct Layer {
     QString name;

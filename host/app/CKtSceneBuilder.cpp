@@ -2,7 +2,6 @@
 #include "app/CKtSceneBuilder.h"
 
 #include "app/CKtRecordTools.h"
-#include "app/CKtScenePainter.h"
 #include "db/DbEntityGeometry.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
@@ -12,7 +11,6 @@
 #include "db/OdResBuf.h"
 #include "db/OdString.h"
 
-#include <QFontMetricsF>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -22,7 +20,8 @@ using Scene = CKtDrawingScene;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2 * kPi;
 // Pieces of a full turn: fine enough for a circle filling the window.
 constexpr int kTurnPieces = 72;
 
@@ -54,14 +53,6 @@ void appendBulge(std::vector<QPointF>& out, QPointF a, QPointF b, double bulge) 
     out.emplace_back(c.x() + rr * std::cos(t), c.y() + rr * std::sin(t));
   }
   out.push_back(b);
-}
-
-void appendArc(std::vector<QPointF>& out, QPointF c, double r, double a0, double sweep) {
-  int n = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / kTwoPi * kTurnPieces)));
-  for (int i = 0; i <= n; ++i) {
-    double t = a0 + sweep * i / n;
-    out.emplace_back(c.x() + r * std::cos(t), c.y() + r * std::sin(t));
-  }
 }
 
 std::vector<QPointF> loopPoints(const DbLoop& loop) {
@@ -213,6 +204,9 @@ std::unique_ptr<Scene> CKtSceneBuilder::build(const OdDbObjectId& layoutBlock,
   auto scene = std::make_unique<Scene>();
   scene->layout = name;
   m_blockByHandle.clear();
+  m_typeByName.clear();
+  m_drawn.clear();
+  m_skipped.clear();
   readStyles(*scene);
   OdDbObjectId id = layoutBlock.isNull() ? m_db->getModelSpaceId() : layoutBlock;
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(id.openObject());
@@ -222,9 +216,26 @@ std::unique_ptr<Scene> CKtSceneBuilder::build(const OdDbObjectId& layoutBlock,
       if (!e.isNull()) addEntity(*e, scene->top, true);
     }
   }
+  for (std::size_t i = 0; i < m_drawn.size(); ++i) {
+    const QString& type = scene->typeNames()[i];
+    if (m_drawn[i] > 0) scene->drawn[type] = m_drawn[i];
+    if (m_skipped[i] > 0) scene->skipped[type] = m_skipped[i];
+  }
   scene->buildIndex();
   m_scene = nullptr;
   return scene;
+}
+
+uint8_t CKtSceneBuilder::typeOf(const std::string& dxfName) {
+  auto found = m_typeByName.find(dxfName);
+  if (found != m_typeByName.end()) return found->second;
+  uint8_t index = m_scene->typeIndex(QString::fromStdString(dxfName));
+  m_typeByName.emplace(dxfName, index);
+  if (m_drawn.size() <= index) {
+    m_drawn.resize(index + 1u, 0);
+    m_skipped.resize(index + 1u, 0);
+  }
+  return index;
 }
 
 int CKtSceneBuilder::layerIndex(const std::string& name) {
@@ -249,6 +260,8 @@ int CKtSceneBuilder::layerIndex(const std::string& name) {
 }
 
 int16_t CKtSceneBuilder::linetypeIndex(const std::string& name) {
+  // Nearly every entity says ByLayer, as the file writes it.
+  if (name == "ByLayer") return Scene::kByLayer;
   std::string key = odNameKey(name);
   if (key == odNameKey("ByLayer")) return Scene::kByLayer;
   if (key == odNameKey("ByBlock")) return Scene::kByBlock;
@@ -271,22 +284,22 @@ Scene::Prim CKtSceneBuilder::styleOf(const OdDbEntity& e) {
 void CKtSceneBuilder::addEntity(const OdDbEntity& e, Scene::Block& into, bool topLevel) {
   const std::string& dxf = e.tags().empty() ? std::string() : e.tags()[0].value;
   DbEntityGeometry g = DbEntityGeometry::read(e);
-  QString type = QString::fromStdString(dxf);
   Scene::Prim style = styleOf(e);
-  style.type = m_scene->typeIndex(type);
+  style.type = typeOf(dxf);
   bool shown = g.kind != DbEntityGeometry::kNone && g.kind != DbEntityGeometry::kBlockBegin &&
                addGeometry(e, g, style, into);
-  if (topLevel) ++(shown ? m_scene->drawn : m_scene->skipped)[type];
-  if (g.kind != DbEntityGeometry::kInsert) return;
+  if (topLevel) ++(shown ? m_drawn : m_skipped)[style.type];
+  // Only a reference that says so (66) has attributes after it.
+  if (g.kind != DbEntityGeometry::kInsert || !g.hasAttributes) return;
   // Attributes belong to the reference but stand where they are, in the owner's space.
   for (const OdDbObjectId& id : e.subEntityIds()) {
     OdDbEntityPtr sub = OdDbEntity::cast(id.openObject());
     if (sub.isNull() || sub->tags().empty() || sub->tags()[0].value != "ATTRIB") continue;
     DbEntityGeometry ag = DbEntityGeometry::read(*sub);
     Scene::Prim as = styleOf(*sub);
-    as.type = m_scene->typeIndex(QStringLiteral("ATTRIB"));
+    as.type = typeOf(sub->tags()[0].value);
     if (!ag.invisible) addText(ag, as, into);
-    if (topLevel) ++m_scene->drawn[QStringLiteral("ATTRIB")];
+    if (topLevel) ++m_drawn[as.type];
   }
 }
 
@@ -323,9 +336,22 @@ bool CKtSceneBuilder::addGeometry(const OdDbEntity& e, const DbEntityGeometry& g
         sweep = std::fmod(g.endAngle - g.startAngle, kTwoPi);
         if (sweep <= 0) sweep += kTwoPi;
       }
-      appendArc(pts, pt(g.center), g.radius, g.startAngle, sweep);
-      mirror(pts);
-      addPath(pts, style, g.kind == DbEntityGeometry::kCircle, into);
+      QPointF c = pt(g.center);
+      double start = g.startAngle;
+      if (g.mirroredPlane) {
+        // Seen from below, the arc runs the other way round from the mirrored end.
+        c.setX(-c.x());
+        start = kPi - (start + sweep);
+      }
+      style.kind = Scene::kArc;
+      style.first = static_cast<uint32_t>(m_scene->points.size());
+      style.count = 2;
+      style.width = static_cast<float>(sweep);
+      m_scene->points.push_back(c);
+      m_scene->points.emplace_back(g.radius, start);
+      style.bounds = QRectF(c.x() - g.radius, c.y() - g.radius, 2 * g.radius, 2 * g.radius);
+      unite(into, style.bounds);
+      into.prims.push_back(style);
       return true;
     }
     case DbEntityGeometry::kEllipse: {
@@ -384,15 +410,8 @@ bool CKtSceneBuilder::addGeometry(const OdDbEntity& e, const DbEntityGeometry& g
     case DbEntityGeometry::kInsert: {
       int block = blockIndex(g.block);
       if (block < 0) return false;
-      QTransform base;
-      if (OdDbBlockTableRecordPtr btr = OdDbBlockTableRecord::cast(g.block.openObject());
-          !btr.isNull()) {
-        if (OdDbEntityPtr begin = OdDbEntity::cast(btr->getBlockBeginId().openObject());
-            !begin.isNull()) {
-          DbPoint2d b = DbEntityGeometry::read(*begin).position;
-          base = QTransform::fromTranslate(-b.x, -b.y);
-        }
-      }
+      const QPointF origin = m_scene->blocks[block].base;
+      QTransform base = QTransform::fromTranslate(-origin.x(), -origin.y());
       QTransform place = QTransform().rotateRadians(g.rotation) *
                          QTransform::fromTranslate(g.position.x, g.position.y);
       if (g.mirroredPlane) place *= QTransform::fromScale(-1, 1);
@@ -448,27 +467,7 @@ void CKtSceneBuilder::addText(const DbEntityGeometry& g, Scene::Prim style, Scen
     t.hAlign = a % 3;
     t.vAlign = 3 - a / 3;
     t.lineSpacing = g.height * 5.0 / 3.0;
-    if (g.referenceWidth > 0) {
-      // Wrapped at the box's width, measured with the font the painter uses.
-      static const QFontMetricsF metrics(CKtScenePainter::textFont());
-      const double perUnit = metrics.capHeight() / g.height;
-      const double limit = g.referenceWidth * perUnit;
-      QStringList wrapped;
-      for (const QString& line : t.lines) {
-        QString current;
-        for (const QString& word : line.split(QLatin1Char(' '))) {
-          QString next = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-          if (!current.isEmpty() && metrics.horizontalAdvance(next) > limit) {
-            wrapped << current;
-            current = word;
-          } else {
-            current = next;
-          }
-        }
-        wrapped << current;
-      }
-      t.lines = wrapped;
-    }
+    t.wrapWidth = g.referenceWidth;
   } else {
     bool aligned = g.hAlign != 0 || g.vAlign != 0;
     t.position = pt(aligned ? g.alignPoint : g.position);
@@ -489,7 +488,12 @@ void CKtSceneBuilder::addText(const DbEntityGeometry& g, Scene::Prim style, Scen
   int longest = 0;
   for (const QString& l : t.lines) longest = std::max(longest, static_cast<int>(l.size()));
   double w = t.fitLength > 0 ? t.fitLength : longest * t.height * t.widthFactor;
-  double h = t.height * 1.4 + (t.lines.size() - 1) * t.lineSpacing;
+  double lines = t.lines.size();
+  if (t.wrapWidth > 0 && w > t.wrapWidth) {
+    lines += std::ceil(w / t.wrapWidth);
+    w = t.wrapWidth;
+  }
+  double h = t.height * 1.4 + (lines - 1) * t.lineSpacing;
   QRectF local(-w, -h, 2 * w, 2 * h);
   style.bounds = QTransform().rotateRadians(t.rotation).translate(0, 0).mapRect(local)
                      .translated(t.position);
@@ -524,6 +528,10 @@ int CKtSceneBuilder::blockIndex(const OdDbObjectId& id) {
   OdDbBlockTableRecordPtr btr = OdDbBlockTableRecord::cast(id.openObject());
   if (btr.isNull()) return -1;
   Scene::Block block;
+  if (OdDbEntityPtr begin = OdDbEntity::cast(btr->getBlockBeginId().openObject());
+      !begin.isNull()) {
+    block.base = pt(DbEntityGeometry::read(*begin).position);
+  }
   for (OdDbObjectIteratorPtr it = btr->newIterator(); !it->done(); it->step()) {
     OdDbEntityPtr e = it->entity();
     if (!e.isNull()) addEntity(*e, block, false);
@@ -535,6 +543,11 @@ int CKtSceneBuilder::blockIndex(const OdDbObjectId& id) {
 }
 
 QStringList CKtSceneBuilder::plainText(const QString& text, bool multiline) {
+  // Most texts have no codes at all.
+  if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('\\')) &&
+      (!multiline || (!text.contains(QLatin1Char('{')) && !text.contains(QLatin1Char('}'))))) {
+    return {text};
+  }
   QString s = text;
   // \U+XXXX stands for one character in both kinds of text.
   static const QRegularExpression unicode(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class OdDbDatabase;
 class OdDbEntity;
@@ -43,6 +44,7 @@ class CKtSceneBuilder {
                  CKtDrawingScene::Prim style, CKtDrawingScene::Block& into);
   int blockIndex(const OdDbObjectId& id);
   int layerIndex(const std::string& name);
+  uint8_t typeOf(const std::string& dxfName);
   int16_t linetypeIndex(const std::string& name);
   CKtDrawingScene::Prim styleOf(const OdDbEntity& e);
 
@@ -51,6 +53,8 @@ class CKtSceneBuilder {
   std::unordered_map<std::string, int> m_layerByKey;
   std::unordered_map<std::string, int16_t> m_linetypeByKey;
   std::unordered_map<uint64_t, int> m_blockByHandle;  // -2 while being read
+  std::unordered_map<std::string, uint8_t> m_typeByName;
+  std::vector<int> m_drawn, m_skipped;  // layout entities per type index
   std::string m_lastLayer;
   int m_lastLayerIndex = -1;
 };

@@ -61,6 +61,7 @@ void CKtScenePainter::paint(QPainter& p, const QTransform& view, const QSize& de
   m_drawn = 0;
   m_device = QRectF(QPointF(0, 0), QSizeF(device));
   m_pen = PenKey();
+  m_lightBackground = m_background.lightness() > 128;
   p.save();
   p.resetTransform();
   p.fillRect(m_device, m_background);
@@ -136,6 +137,23 @@ void CKtScenePainter::draw(QPainter& p, const Scene::Prim& prim, const QTransfor
     return;
   }
   usePen(p, rgb, weight, linetype, units, width, highlighted);
+  if (prim.kind == Scene::kArc) {
+    const QPointF c = m_scene.points[prim.first];
+    const double r = m_scene.points[prim.first + 1].x();
+    const double a0 = m_scene.points[prim.first + 1].y();
+    const double sweep = prim.width;
+    // About one piece per four pixels of arc, at least eight to a turn.
+    double pixels = r * units * std::fabs(sweep);
+    int n = std::clamp(static_cast<int>(pixels / 4.0), std::max(2, static_cast<int>(
+                       8 * std::fabs(sweep) / 6.2832)), 720);
+    m_scratch.resize(n + 1);
+    for (int i = 0; i <= n; ++i) {
+      double t = a0 + sweep * i / n;
+      m_scratch[i] = xf.map(QPointF(c.x() + r * std::cos(t), c.y() + r * std::sin(t)));
+    }
+    p.drawPolyline(m_scratch);
+    return;
+  }
   m_scratch.resize(static_cast<int>(prim.count));
   const QPointF* src = m_scene.points.data() + prim.first;
   for (uint32_t i = 0; i < prim.count; ++i) m_scratch[static_cast<int>(i)] = xf.map(src[i]);
@@ -166,7 +184,27 @@ void CKtScenePainter::drawText(QPainter& p, const Scene::Text& t, const QTransfo
   static const QFontMetricsF metrics(textFont());
   const double cap = metrics.capHeight();
   const double k = t.height / cap;  // drawing units per font pixel
-  const int n = t.lines.size();
+  // Wrapped here, where only the texts big enough to read are measured.
+  QStringList lines = t.lines;
+  if (t.wrapWidth > 0) {
+    const double limit = t.wrapWidth / (k * t.widthFactor);
+    QStringList wrapped;
+    for (const QString& line : t.lines) {
+      QString current;
+      for (const QString& word : line.split(QLatin1Char(' '))) {
+        QString next = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && metrics.horizontalAdvance(next) > limit) {
+          wrapped << current;
+          current = word;
+        } else {
+          current = next;
+        }
+      }
+      wrapped << current;
+    }
+    lines = wrapped;
+  }
+  const int n = lines.size();
   // Baseline of the first line below the alignment point, in drawing units.
   double first = 0.0;
   if (t.lineSpacing > 0) {
@@ -178,7 +216,7 @@ void CKtScenePainter::drawText(QPainter& p, const Scene::Text& t, const QTransfo
   }
   p.save();
   for (int i = 0; i < n; ++i) {
-    const QString& line = t.lines[i];
+    const QString& line = lines[i];
     double advance = metrics.horizontalAdvance(line);
     if (advance <= 0) continue;
     double sx = k * t.widthFactor;
@@ -202,7 +240,7 @@ void CKtScenePainter::usePen(QPainter& p, uint32_t rgb, int weight, int linetype
   QColor color;
   // White and black swap on a light background, as colour 7 does in CAD programs.
   uint32_t shown = rgb;
-  if (m_background.lightness() > 128 && shown == 0xFFFFFF) shown = 0;
+  if (m_lightBackground && shown == 0xFFFFFF) shown = 0;
   if (m_highlight >= 0 && !highlighted) color = mixed(shown, m_background, 0.3);
   else color = QColor(QRgb(shown | 0xFF000000u));
   double px = width > 0 ? width : weightPixels(weight);

@@ -63,6 +63,7 @@ class CKtScenePainter {
   const CKtDrawingScene& m_scene;
   QColor m_background = QColor(33, 40, 48);
   int m_highlight = -1;
+  bool m_lightBackground = false;
   bool m_antialias = false;
   QRectF m_device;
   QPolygonF m_scratch;

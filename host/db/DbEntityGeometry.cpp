@@ -314,6 +314,7 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
         else if (t.code == 71) g.rows = std::max(1, integer(t, 1));
         else if (t.code == 44) g.columnSpacing = number(t);
         else if (t.code == 45) g.rowSpacing = number(t);
+        else if (t.code == 66) g.hasAttributes = integer(t) != 0;
         break;
       case kHatch:
         if (t.code == 91 && hatchLoops == 0) hatchLoops = index;

@@ -88,6 +88,7 @@ struct DbEntityGeometry {
   int rows = 1;
   double columnSpacing = 0.0;
   double rowSpacing = 0.0;
+  bool hasAttributes = false;  ///< INSERT 66: attributes and an end marker follow it
 
   /// True when the entity's plane is seen from below (extrusion 0,0,-1): its x axis runs
   /// the other way. Other tilted planes are drawn as if flat.
