@@ -203,6 +203,27 @@ bool isNumberKind(Kind k) {
          k == Kind::Real || k == Kind::Angle || k == Kind::LineWeight;
 }
 
+// R12 keeps the arrow blocks by name (groups 5 to 7) and has no group for the other records a
+// style refers to; its records need not even have handles. Such a reference is kept by name
+// in our own application data, so that the file never points at a handle it lacks.
+bool keptByName(const OdDbObject& r, const Def& d) {
+  OdDbDatabase* db = r.database();
+  if (!db || r12NameCode(d)) return false;
+  // By version, not by layout: some R12 writers add subclass markers to other records.
+  OdDb::DwgVersion v = db->version();
+  if (db->impl()->layout.hasSubclasses && (v == OdDb::kDHL_Unknown || v >= OdDb::kDHL_AC1012)) {
+    return false;
+  }
+  if (d.kind == Kind::Linetype && xdFormOf(d)) return false;
+  return d.kind == Kind::Block || d.kind == Kind::TextStyle || d.kind == Kind::Linetype;
+}
+
+OdDbObjectId tableFor(OdDbDatabase& db, const Def& d) {
+  if (d.kind == Kind::Block) return db.getBlockTableId();
+  if (d.kind == Kind::TextStyle) return db.getTextStyleTableId();
+  return db.getLinetypeTableId();
+}
+
 bool tooNewFor(const OdDbObject& r, const Def& d) {
   OdDbDatabase* db = r.database();
   if (!db || !isNumberKind(d.kind) || xdFormOf(d)) return false;
@@ -253,6 +274,12 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
           OdSmartPtr<OdDbSymbolTable> bt = db->getBlockTableId().openObject();
           v.id = bt->getAt(name);
           if (v.id.isNull()) v.id = bt->getAt(OdString("_") + name);
+        }
+      } else if (keptByName(*this, d)) {
+        OdString name = kt::appdata::getString(*this, d.name, OdString());
+        if (!name.isEmpty()) v.id = OdSmartPtr<OdDbSymbolTable>(tableFor(*db, d).openObject())->getAt(name);
+        if (v.id.isNull() && isTextStyleDefault(d)) {
+          v.id = OdSmartPtr<OdDbSymbolTable>(db->getTextStyleTableId().openObject())->getAt("Standard");
         }
       } else if (xdFormOf(d) && d.kind == Kind::Linetype) {
         OdResBufPtr rb = xData(xdFormOf(d)->app);
@@ -355,6 +382,12 @@ void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
         OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(v.id.openObject());
         if (rec.isNull()) removeTag(nc, kSub);
         else setTagString(nc, kSub, rec->getName());
+        return;
+      }
+      if (keptByName(*this, d)) {
+        OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(v.id.openObject());
+        kt::appdata::setString(*this, d.name, rec.isNull() ? OdString() : rec->getName(),
+                               OdString());
         return;
       }
       if (xd && d.kind == Kind::Linetype) {

@@ -589,7 +589,10 @@ void Reader::finishHeader() {
       }
     }
   }
-  m_db.layout.hasSubclasses = m_sawSubclass || m_db.version >= OdDb::kDHL_AC1012;
+  // A file that says it is R12 gets R12 records from us, even when its writer put subclass
+  // markers into some of its own: R12 readers go by the version.
+  bool r12 = m_db.version != OdDb::kDHL_Unknown && m_db.version < OdDb::kDHL_AC1012;
+  m_db.layout.hasSubclasses = m_db.version >= OdDb::kDHL_AC1012 || (m_sawSubclass && !r12);
   if (m_db.version >= OdDb::kDHL_AC1021) {
     m_db.codePage = CodePage::utf8();
   } else {
