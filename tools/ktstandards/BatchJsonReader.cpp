@@ -103,6 +103,7 @@ bool readJsonReport(const QString& path, RunReport& report, QString& error) {
     DrawingResult r;
     r.drawing = o.value(QLatin1String("drawing")).toString();
     r.standards = stringsOf(o.value(QLatin1String("standards")));
+    r.broughtIn = o.value(QLatin1String("brought_in")).toBool();
     r.errors = stringsOf(o.value(QLatin1String("errors")));
     if (o.contains(QLatin1String("output"))) {
       report.fix = true;

@@ -120,6 +120,7 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
     j.beginObject();
     j.member("drawing", r.drawing);
     j.member("status", r.status());
+    j.member("brought_in", r.broughtIn);
     j.member("standards", r.standards);
     if (options.mode == Mode::Fix) j.member("output", r.output);
     if (!r.errors.isEmpty()) j.member("errors", r.errors);

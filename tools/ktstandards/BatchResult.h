@@ -69,6 +69,8 @@ struct DrawingResult {
   int allowed = 0;
   /// Violations left out because the baseline lists them (set by the parent).
   int baselined = 0;
+  /// True when a folder or a pattern brought the drawing in (set by the parent).
+  bool broughtIn = false;
   QString output;      // fix: where the fixed drawing goes, for the report
   QString tempOutput;  // fix: the finished file waiting to be renamed over `output`
   QString saveTarget;  // fix: the file `tempOutput` replaces (`output`, links followed)

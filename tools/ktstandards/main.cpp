@@ -116,26 +116,23 @@ void removeTemporaries(const QVector<DrawingResult>& results) {
 }
 
 // A drawing that a folder or a pattern brought in and that is a standards file of the run
-// (associated by one of its drawings) is not one of the drawings checked.
-void dropStandardsFiles(BatchOptions& o, QVector<DrawingResult>& results) {
-  if (o.broughtIn.isEmpty()) return;
+// (associated by one of its drawings) is not one of the drawings checked. A merge does the
+// same over all its parts, so that a standards file checked in one shard because its
+// drawings fell to another leaves the joined report as it leaves one run's.
+void dropStandardsFiles(QVector<DrawingResult>& results) {
   QSet<QString> standards;
   for (const DrawingResult& r : results) {
     for (const QString& s : r.standards) standards.insert(QFileInfo(s).absoluteFilePath());
   }
   QVector<DrawingResult> kept;
-  QStringList drawings;
-  for (int i = 0; i < results.size(); ++i) {
-    if (o.broughtIn.contains(i) &&
-        standards.contains(QFileInfo(results[i].drawing).absoluteFilePath())) {
-      if (!results[i].tempOutput.isEmpty()) QFile::remove(results[i].tempOutput);
+  for (const DrawingResult& r : results) {
+    if (r.broughtIn && standards.contains(QFileInfo(r.drawing).absoluteFilePath())) {
+      if (!r.tempOutput.isEmpty()) QFile::remove(r.tempOutput);
       continue;
     }
-    kept.append(results[i]);
-    drawings << o.drawings[i];
+    kept.append(r);
   }
   results = kept;
-  o.drawings = drawings;
 }
 
 struct ReportFile {
@@ -221,6 +218,7 @@ int runMerge(const BatchOptions& o) {
   // One run reports its drawings by sorted path when it is cut in shards.
   std::stable_sort(results.begin(), results.end(),
                    [](const DrawingResult& a, const DrawingResult& b) { return a.drawing < b.drawing; });
+  dropStandardsFiles(results);
   if (!writeOutputs({ReportFile{o.output, renderReport(results, asRun)}}, {})) return 2;
   for (const DrawingResult& r : results) {
     if (!r.errors.isEmpty()) return 2;
@@ -304,7 +302,8 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
       }
     }
   }
-  dropStandardsFiles(o, results);
+  for (int i = 0; i < results.size(); ++i) results[i].broughtIn = o.broughtIn.contains(i);
+  dropStandardsFiles(results);
 
   for (const DrawingResult& r : results) {
     for (const QString& line : r.log) printError(r.drawing + QStringLiteral(": ") + line);

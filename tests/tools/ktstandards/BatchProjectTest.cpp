@@ -326,6 +326,26 @@ TEST(BatchProjectTest, ShardsMergeIntoTheReportOfOneRun) {
     wholeText.insert(wholeText.end(), drawings.begin(), drawings.end());
     EXPECT_EQ(mergedText.out, ktstandards(dir, wholeText).out);
   }
+  // A standards file that a folder brings into one shard while the drawing associated with
+  // it falls to another is left out of the joined report, as one run leaves it out.
+  Args folder{"merge", "--format", "text"};
+  for (int k = 1; k <= 4; ++k) {
+    std::string part = "folder" + std::to_string(k) + ".json";
+    ToolRun r = ktstandards(dir, {"check", "--keep-going", "--exclude", "project/*", "--format",
+                                  "json", "--output", part, "--shard",
+                                  std::to_string(k) + "/4", "."});
+    EXPECT_GE(r.status, 1) << r.err;
+    folder.push_back(part);
+    // The third part has office.dxf, the fourth plan.dxf, which is associated with it.
+    if (k == 3) EXPECT_NE(readFile(dir + "/" + part).find("\"office.dxf\""), std::string::npos);
+  }
+  ToolRun joined = ktstandards(dir, folder);
+  EXPECT_EQ(joined.status, 2);
+  EXPECT_EQ(joined.out, ktstandards(dir, {"check", "--keep-going", "--exclude", "project/*",
+                                          "--shard", "1/1", "."})
+                            .out);
+  EXPECT_EQ(joined.out.find("office.dxf: no standards file"), std::string::npos) << joined.out;
+
   ToolRun bad = ktstandards(dir, {"check", "--shard", "4/3", "plan.dxf"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("--shard expects K/N"), std::string::npos);
