@@ -238,6 +238,7 @@ void Reader::startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel) {
     if (m_childrenOf != m_complexParent) {
       // Elements of the map stay where they are when it grows.
       m_children = &m_db.children[m_complexParent];
+      m_children->reserve(4);  // an attribute or two and the end marker, mostly
       m_childrenOf = m_complexParent;
     }
     m_children->push_back(s);
@@ -515,6 +516,8 @@ void Reader::run() {
   // page faults) of growing; what is not used is never touched.
   m_db.handles.reserve(m_src.size() / 200 + 64);
   m_entityOwners.reserve(m_src.size() / 160 + 16);
+  // Block references with attributes and polylines: about one per 1,200 bytes of drawing.
+  m_db.children.reserve(m_src.size() / 1200 + 16);
   RawTag t;
   bool sawAny = false;
   while (!m_done && m_tz.next(t)) {
