@@ -1,7 +1,9 @@
 // Times the users index on a big drawing: building it against reading the file, then what a
-// fix of every layer costs through it (redirecting the users of each layer, purging).
+// fix of every layer costs through it (redirecting the users of each layer, purging); and
+// the count of entities by type that `ktdxf info` makes, against the same read.
 #include "BenchChildProcess.h"
 
+#include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbSymbolTable.h"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,7 @@ double now() {
 }
 
 struct Figures {
-  double read = 0, build = 0, usersOfAll = 0, redirect = 0, purge = 0;
+  double read = 0, count = 0, build = 0, usersOfAll = 0, redirect = 0, purge = 0;
   long long users = 0, changed = 0, layers = 0, purgeable = 0;
 };
 
@@ -35,6 +38,18 @@ Figures round(const std::string& path) {
     w.stop();
     double t0 = now();
     OdDbDatabasePtr db = OdDbDatabase::readDxfFile(OdString(path));
+    double tc0 = now();
+    // What ktdxf info does after reading: every entity of every block, by type.
+    std::map<std::string, long> byType;
+    {
+      OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
+      for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
+        OdDbBlockTableRecordPtr btr = it->getRecord();
+        for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
+          ++byType[e->objectId().dxfName().utf8()];
+        }
+      }
+    }
     double t1 = now();
     OdDbObjectIdArray zero = db->usersOf(db->getLayerZeroId());
     double t2 = now();
@@ -70,8 +85,8 @@ Figures round(const std::string& path) {
     db->purge(ids);
     double t6 = now();
     char note[512];
-    std::snprintf(note, sizeof note, "%.6f %.6f %.6f %.6f %.6f %lld %lld %zu %u", t1 - t0,
-                  t2 - t1, t3 - t2, t5 - t4, t6 - t5, users, changed, layers.size(),
+    std::snprintf(note, sizeof note, "%.6f %.6f %.6f %.6f %.6f %.6f %lld %lld %zu %u",
+                  tc0 - t0, t1 - tc0, t2 - t1, t3 - t2, t5 - t4, t6 - t5, users, changed, layers.size(),
                   static_cast<unsigned>(ids.size()));
     BenchJobOutput out;
     out.note = note;
@@ -84,7 +99,8 @@ Figures round(const std::string& path) {
   }
   unsigned purgeable = 0;
   std::size_t layers = 0;
-  std::sscanf(r.out.note.c_str(), "%lf %lf %lf %lf %lf %lld %lld %zu %u", &f.read, &f.build,
+  std::sscanf(r.out.note.c_str(), "%lf %lf %lf %lf %lf %lf %lld %lld %zu %u", &f.read,
+              &f.count, &f.build,
               &f.usersOfAll, &f.redirect, &f.purge, &f.users, &f.changed, &layers, &purgeable);
   f.layers = static_cast<long long>(layers);
   f.purgeable = purgeable;
@@ -115,6 +131,9 @@ int main(int argc, char** argv) {
   std::printf("users index on %s (best of %d rounds, each in a child)\n\n", path.c_str(), reps);
   std::printf("| step | seconds | vs read |\n|---|---:|---:|\n");
   std::printf("| read | %.3f | 1 |\n", read);
+  double count = best(&Figures::count);
+  std::printf("| count entities by type, as ktdxf info (read + count) | %.3f | %.2f |\n",
+              read + count, (read + count) / read);
   std::printf("| build the users index (first usersOf) | %.3f | %.2f |\n", build, build / read);
   std::printf("| usersOf every layer (%lld layers, %lld users) | %.3f | %.2f |\n", any.layers + 1,
               any.users, best(&Figures::usersOfAll), best(&Figures::usersOfAll) / read);
@@ -124,5 +143,7 @@ int main(int argc, char** argv) {
               best(&Figures::purge), best(&Figures::purge) / read);
   std::printf("\ntarget: building the index at most a third of the read: %s\n",
               build * 3 <= read ? "met" : "NOT met");
+  std::printf("target: ktdxf info's count within 1.2 times the read: %s\n",
+              (read + count) <= 1.2 * read ? "met" : "NOT met");
   return 0;
 }

@@ -77,57 +77,86 @@ void OdDbReferenceIndex::build() {
     while (bounds.size() <= threads) bounds.push_back(all.size());
     bounds.back() = all.size();
   }
+  // Each thread files a user straight into the list of the name it found in its own table
+  // of names (no look-up by record), or by target for handles. A user comes in a list
+  // once in a row; two spellings of one name or a handle beside a name may list it twice,
+  // which the merge drops.
+  struct Piece {
+    OdDbStub* target;
+    std::vector<OdDbStub*> users;
+  };
   struct Part {
-    std::unordered_map<const OdDbStub*, std::vector<OdDbStub*>> users;
+    std::vector<Piece> named;
+    std::unordered_map<const OdDbStub*, std::vector<OdDbStub*>> byHandle;
     std::map<NameKey, std::vector<OdDbStub*>> unresolved;
   };
   std::vector<Part> parts(threads);
   onThreads(threads, [&](std::size_t p) {
     kt::refs::NameResolver names(m_db, kt::refs::NameResolver::kByView);
-    Refs refs;
     Part& part = parts[p];
+    OdDbStub* s = nullptr;
+    auto add = [&s](std::vector<OdDbStub*>& list) {
+      if (list.empty() || list.back() != s) list.push_back(s);
+    };
+    std::function<void(const kt::refs::Site&)> site = [&](const kt::refs::Site& x) {
+      if (!x.target) {
+        if (x.table != kTableKindCount) {
+          add(part.unresolved[NameKey(x.table, kt::refs::nameKey(m_db, x.value))]);
+        }
+        return;
+      }
+      int32_t* slot = x.table != kTableKindCount ? names.lastSlot() : nullptr;
+      if (!slot) {
+        add(part.byHandle[x.target]);
+        return;
+      }
+      if (*slot < 0) {
+        *slot = static_cast<int32_t>(part.named.size());
+        part.named.push_back(Piece{x.target, {}});
+      }
+      add(part.named[static_cast<std::size_t>(*slot)].users);
+    };
     for (std::size_t i = bounds[p]; i < bounds[p + 1]; ++i) {
-      OdDbStub* s = all[i];
-      if (!indexable(s)) continue;
-      collect(s, names, refs);
-      for (OdDbStub* t : refs.targets) part.users[t].push_back(s);
-      for (const NameKey& k : refs.unresolved) part.unresolved[k].push_back(s);
+      s = all[i];
+      if (indexable(s)) kt::refs::forEachSite(m_db, s, names, site);
     }
   });
   // Flags are set here, not in the threads, which read other stubs' flags.
   for (OdDbStub* s : all) s->set(kStubIndexed, indexable(s));
-  // The lists of all targets are made here; the threads then fill and order them, each its
-  // own share of the targets, taking the parts in pool order.
+  // The pieces of each target, in pool order; the threads then fill and order the lists,
+  // each its own share of the targets.
+  std::unordered_map<const OdDbStub*, std::size_t> slotOf;
+  std::vector<std::pair<OdDbUserList*, std::vector<const std::vector<OdDbStub*>*>>> lists;
+  auto piece = [&](const OdDbStub* target, const std::vector<OdDbStub*>& users) {
+    auto it = slotOf.find(target);
+    if (it == slotOf.end()) {
+      it = slotOf.emplace(target, lists.size()).first;
+      lists.emplace_back(&m_users[target], std::vector<const std::vector<OdDbStub*>*>());
+    }
+    lists[it->second].second.push_back(&users);
+  };
   for (Part& part : parts) {
-    for (auto& e : part.users) m_users[e.first];
-    for (auto& e : part.unresolved) m_unresolved[e.first];
+    for (const Piece& x : part.named) piece(x.target, x.users);
+    for (auto& e : part.byHandle) piece(e.first, e.second);
   }
   onThreads(threads, [&](std::size_t q) {
-    std::size_t n = 0;
-    for (auto& e : m_users) {
-      if (n++ % threads != q) continue;
+    for (std::size_t i = q; i < lists.size(); i += threads) {
       std::size_t size = 0;
-      for (Part& part : parts) {
-        auto it = part.users.find(e.first);
-        if (it != part.users.end()) size += it->second.size();
+      for (const auto* users : lists[i].second) size += users->size();
+      OdDbUserList& l = *lists[i].first;
+      l.reserveBuilt(size);
+      for (const auto* users : lists[i].second) {
+        l.appendBuilt(users->data(), users->data() + users->size());
       }
-      e.second.reserveBuilt(size);
-      for (Part& part : parts) {
-        auto it = part.users.find(e.first);
-        if (it == part.users.end()) continue;
-        e.second.appendBuilt(it->second.data(), it->second.data() + it->second.size());
-      }
-      e.second.finishBuild();
+      l.finishBuild();
     }
   });
-  for (auto& e : m_unresolved) {
-    for (Part& part : parts) {
-      auto it = part.unresolved.find(e.first);
-      if (it == part.unresolved.end()) continue;
-      e.second.appendBuilt(it->second.data(), it->second.data() + it->second.size());
+  for (Part& part : parts) {
+    for (auto& e : part.unresolved) {
+      m_unresolved[e.first].appendBuilt(e.second.data(), e.second.data() + e.second.size());
     }
-    e.second.finishBuild();
   }
+  for (auto& e : m_unresolved) e.second.finishBuild();
 }
 
 void OdDbReferenceIndex::collect(OdDbStub* s, kt::refs::NameResolver& names, Refs& out) {

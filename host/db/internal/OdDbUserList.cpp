@@ -27,6 +27,8 @@ void OdDbUserList::finishBuild() {
   if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), less)) {
     std::sort(m_sorted.begin(), m_sorted.end(), less);
   }
+  // A user may come twice from a build in pieces.
+  m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end()), m_sorted.end());
 }
 
 bool OdDbUserList::markOut(std::vector<OdDbStub*>& run, OdDbStub* u) {

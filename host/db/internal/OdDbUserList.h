@@ -13,7 +13,8 @@
 /// logarithm, amortised, even for a layer with 100,000 users; a user is put in at most once.
 class OdDbUserList {
  public:
-  /// Appends in build order; call finishBuild() once all are in.
+  /// Appends in build order (the same user may come more than once); call finishBuild()
+  /// once all are in.
   void appendBuilt(OdDbStub* const* begin, OdDbStub* const* end);
   void reserveBuilt(std::size_t n) { m_sorted.reserve(n); }
   void finishBuild();

@@ -179,6 +179,7 @@ OdDbStub* NameResolver::findByView(OdDbTableKind table, std::string_view raw) {
     const ViewEntry& e = m_byView[i];
     if (e.hash == h && e.table == static_cast<uint32_t>(table) && e.size == raw.size() &&
         sameBytes(e.text, raw.data(), raw.size())) {
+      m_last = &m_byView[i].slot;
       return e.record;
     }
   }
@@ -187,8 +188,9 @@ OdDbStub* NameResolver::findByView(OdDbTableKind table, std::string_view raw) {
   static const char kEmpty = 0;
   m_byView[i] = ViewEntry{h, raw.empty() ? &kEmpty : raw.data(),
                           static_cast<uint32_t>(raw.size()), static_cast<uint32_t>(table),
-                          record};
+                          record, -1};
   ++m_viewCount;
+  m_last = &m_byView[i].slot;
   return record;
 }
 

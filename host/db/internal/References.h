@@ -55,6 +55,9 @@ class NameResolver {
   explicit NameResolver(OdDbDatabaseImpl& db, Cache cache = kNoCache);
   /// The live record of the table that the raw (code-page) name names; null when none.
   OdDbStub* find(OdDbTableKind table, std::string_view raw);
+  /// With kByView: a number the caller may keep with the name found by the last find (-1
+  /// until set), valid until the next find; null in the other modes.
+  int32_t* lastSlot() { return m_last; }
   /// What the record type says about its groups (internal to the walk).
   uint8_t typeBits(uint16_t type);
 
@@ -67,6 +70,7 @@ class NameResolver {
     uint32_t size = 0;
     uint32_t table = 0;
     OdDbStub* record = nullptr;
+    int32_t slot = -1;  // the caller's number for the name
   };
   OdDbStub* findByView(OdDbTableKind table, std::string_view raw);
 
@@ -74,6 +78,7 @@ class NameResolver {
   Cache m_mode;
   std::vector<ViewEntry> m_byView;
   std::size_t m_viewCount = 0;
+  int32_t* m_last = nullptr;
   std::unordered_map<std::string, OdDbStub*> m_byCopy[kTableKindCount];
   std::vector<uint8_t> m_typeBits;  // by type id; 0 = not worked out yet
 };
