@@ -1,6 +1,7 @@
 // Times what the live standards check costs while a command runs: one command that changes
 // 100,000 entities and 10,000 layer records, run with the module loaded (its reactor
-// collecting every change) and without it, in alternating rounds.
+// collecting every change) and without it, in alternating rounds; then the check of what
+// was collected.
 #include "KtStandards/CKtStdsManagerImpl.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbEntity.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <set>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -75,17 +77,39 @@ OdDbDatabasePtr makeDrawing(ChangeEverything& command, const std::string& standa
   return db;
 }
 
-// Runs the command; `collected` gets the size of the module's pending set after it.
-double runOnce(CKtCommandProcessor* processor, std::size_t& collected) {
+double since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// What one round measured.
+struct Round {
+  double command = 0;    // the command, with whatever the module collects meanwhile
+  double check = 0;      // the verification pass over what was collected, without dialogs
+  std::size_t collected = 0;
+  unsigned violations = 0;
+};
+
+Round runOnce(CKtCommandProcessor* processor, CKtDocument* doc) {
+  Round r;
   auto t0 = std::chrono::steady_clock::now();
   processor->run(CKtString("_BENCHCHANGE"));
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
-  collected = manager ? manager->getSet().size() : 0;
-  // Only the collecting is timed; the check it queued is not run.
+  r.command = since(t0);
+  // The queued check is not run: it would ask through its notification.
   processor->clearPending();
-  if (manager) manager->clearSet();
-  return s;
+  auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
+  if (!manager) return r;
+  std::set<OdDbObjectId> pending = manager->getSet();
+  r.collected = pending.size();
+  OdArray<OdDbObjectId> ids;
+  CKtStdsManagerImpl::ConvertSetIntoArray(pending, ids);
+  OdArray<CKtVerifyStandardsInfo> entries;
+  auto t1 = std::chrono::steady_clock::now();
+  manager->init(doc);
+  manager->collectViolations(doc->database(), ids, entries);
+  r.check = since(t1);
+  r.violations = entries.size();
+  manager->clearSet();
+  return r;
 }
 
 }  // namespace
@@ -95,7 +119,19 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::string dir = argc > 1 ? argv[1] : QDir::tempPath().toStdString();
   std::string standards = dir + "/bench-live-standards.dxf";
-  OdDbDatabase::createObject()->writeDxfFile(OdString(standards));
+  {
+    // The same layers, white: every layer the command colours breaks the standard.
+    OdDbDatabasePtr sdb = OdDbDatabase::createObject();
+    OdSmartPtr<OdDbSymbolTable> t = sdb->getLayerTableId().openObject(OdDb::kForWrite);
+    for (int i = 0; i < kRecords; ++i) {
+      OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::createObject();
+      l->setName(OdString::format("L%05d", i));
+      l->setColor(OdCmColor::fromIndex(7));
+      t->add(l);
+    }
+    t.release();
+    sdb->writeDxfFile(OdString(standards));
+  }
 
   OdSmartPtr<ChangeEverything> registered(new ChangeEverything);
   ChangeEverything& command = *registered;
@@ -105,29 +141,35 @@ int main(int argc, char** argv) {
   CKtCommandProcessor* processor = CKtCommandProcessor::instance();
   QString module = CKtModuleLoader::defaultPath();
 
-  std::vector<double> without, with;
-  std::size_t collected = 0;
+  std::vector<Round> without, with;
   for (int round = 0; round < kRounds; ++round) {
-    std::size_t none = 0;
-    without.push_back(runOnce(processor, none));
+    without.push_back(runOnce(processor, doc));
     CKtModuleLoader loader;
     if (!loader.load(module)) {
       std::fprintf(stderr, "cannot load the module %s\n", module.toLocal8Bit().constData());
       return 2;
     }
-    with.push_back(runOnce(processor, collected));
+    with.push_back(runOnce(processor, doc));
     loader.unload();
   }
-  double a = *std::min_element(without.begin(), without.end());
-  double b = *std::min_element(with.begin(), with.end());
+  auto best = [](const std::vector<Round>& rounds, double Round::*field) {
+    double b = rounds.front().*field;
+    for (const Round& r : rounds) b = std::min(b, r.*field);
+    return b;
+  };
+  double a = best(without, &Round::command);
+  double b = best(with, &Round::command);
+  double check = best(with, &Round::check);
   int objects = kEntities + kRecords;
   std::printf("one command changing %d entities and %d layer records, best of %d rounds\n",
               kEntities, kRecords, kRounds);
-  std::printf("%-24s %10s %16s\n", "", "seconds", "us per object");
-  std::printf("%-24s %10.4f %16.3f\n", "without the module", a, a * 1e6 / objects);
-  std::printf("%-24s %10.4f %16.3f\n", "with the module", b, b * 1e6 / objects);
-  std::printf("%-24s %10.4f %16.3f\n", "collecting (difference)", b - a, (b - a) * 1e6 / objects);
-  std::printf("ids collected by the module: %zu\n", collected);
+  std::printf("%-28s %10s %16s\n", "", "seconds", "us per object");
+  std::printf("%-28s %10.4f %16.3f\n", "command without the module", a, a * 1e6 / objects);
+  std::printf("%-28s %10.4f %16.3f\n", "command with the module", b, b * 1e6 / objects);
+  std::printf("%-28s %10.4f %16.3f\n", "collecting (difference)", b - a, (b - a) * 1e6 / objects);
+  std::printf("%-28s %10.4f %16.3f\n", "the check that follows", check, check * 1e6 / objects);
+  std::printf("ids collected: %zu; violations the check found: %u\n", with.back().collected,
+              with.back().violations);
   docs->closeDocument(doc);
   odedRegCmds()->removeCmd(registered.get());
   return 0;
