@@ -293,9 +293,13 @@ TEST_F(LiveCheckTest, BlockInsertionKeepsWhatWasCollected) {
   }
   ASSERT_TRUE(pending("A"));
   CKtStandardEditorReactor* r = manager()->editorReactorObject();
-  OdEdCommandPtr insert = odedRegCmds()->lookupCmd("_INSERTBLOCK");
-  r->commandWillStart(insert.get(), doc->commandContext());
-  EXPECT_TRUE(pending("A"));
+  command("_INSERT", [](OdDbDatabase*) {});  // the host's INSERT of another drawing
+  for (const char* name : {"_INSERTBLOCK", "_INSERT"}) {
+    SCOPED_TRACE(name);
+    OdEdCommandPtr insert = odedRegCmds()->lookupCmd(name);
+    r->commandWillStart(insert.get(), doc->commandContext());
+    EXPECT_TRUE(pending("A"));
+  }
   command("_TESTOTHER", [](OdDbDatabase*) {});
   r->commandWillStart(odedRegCmds()->lookupCmd("_TESTOTHER").get(), doc->commandContext());
   EXPECT_FALSE(pending("A"));
