@@ -149,7 +149,9 @@ std::string checkAndFix(std::string_view bytes) {
   } catch (const OdError&) {
     return std::string();  // refused with a reason: nothing was promised
   }
-  // The gate of a fix checks the drawing in memory; the file written must hold the same.
+  // The gate of a fix checks the drawing in memory: the file written must hold no fault it
+  // did not see. (Memory may know one more: a handle used twice in the file read stays on
+  // its list when a fix erases one of the two.)
   std::vector<OdString> inMemory = odDbCheckIntegrity(db);
   std::string written = db->writeDxf();
   OdDbDatabasePtr again;
@@ -159,7 +161,7 @@ std::string checkAndFix(std::string_view bytes) {
     return std::string("the fixed drawing does not read: ") + e.what();
   }
   std::vector<OdString> inFile = odDbCheckIntegrity(again);
-  if (inFile.size() != inMemory.size()) {
+  if (inFile.size() > inMemory.size()) {
     return "the fixed drawing has " + std::to_string(inMemory.size()) + " faults in memory, " +
            std::to_string(inFile.size()) + " as written (" + std::to_string(before) +
            " before); the last: " + (inFile.empty() ? std::string() : inFile.back().utf8());

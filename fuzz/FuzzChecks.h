@@ -19,7 +19,7 @@ std::string readLinetypes(std::string_view bytes);
 
 /// The check-and-fix path: a drawing that reads is changed as a fix changes one (a record
 /// renamed, a linetype and a layer added, the old record purged), written; the written
-/// bytes must read again, with the faults the check of the drawing in memory found.
+/// bytes must read again, with no more faults than the check of the drawing in memory found.
 std::string checkAndFix(std::string_view bytes);
 
 }  // namespace kt::fuzz

@@ -260,6 +260,13 @@ TEST(DxfStructureTest, ANulByteIsNamedByItsLine) {
   EXPECT_EQ(r.code, eUnsupportedFileFormat);
   EXPECT_EQ(r.line, 8) << r.text;
   EXPECT_NE(r.text.find("nul.dxf: line 8: "), std::string::npos) << r.text;
+  // Past the first kilobyte too: a fix that shortens the drawing would bring it forward.
+  Groups g = groupsOf(kt::test::readFile(kt::test::dbDataPath(kR2000)));
+  std::size_t late = find(g, 2, "Defpoints");
+  g.value[late] = std::string("Def") + '\0' + "points";
+  r = raisedBy([&] { readText(g.join(), "nul.dxf"); });
+  EXPECT_EQ(r.code, eUnsupportedFileFormat) << r.text;
+  EXPECT_EQ(r.line, static_cast<long>(2 * late + 2)) << r.text;
 }
 
 TEST(DxfStructureTest, NamesDifferingInCaseAreAFaultOfTheCheck) {

@@ -539,6 +539,13 @@ void Reader::run() {
       onGroup(t);
     }
   }
+  // No value holds a NUL byte: one before the end-of-file group is damage (after it, padding).
+  const char* nul = static_cast<const char*>(std::memchr(m_src.data(), '\0', m_src.size()));
+  if (nul && (!m_done || offsetOf(nul) < m_db.eofOffset)) {
+    long line = 1 + static_cast<long>(std::count(m_src.data(), nul, '\n'));
+    throw OdError_FileFormat(eUnsupportedFileFormat, m_db.fileName, line,
+                             "this is not a DXF file (binary data: a NUL byte)");
+  }
   if (!m_done) {
     if (m_section) {
       fail(m_tz.line(), "the file ends inside section " + m_section->name +
@@ -786,7 +793,7 @@ void checkAsciiDxf(std::string_view bytes, const std::string& fileName) {
                            "); save it as DXF to check it"));
   }
   // Any NUL byte in the first kilobyte, before an EOF, means a binary file of some other
-  // kind. Only that kilobyte is searched: the rest of a big file is never looked at here.
+  // kind. (The reader refuses one anywhere before the end-of-file group.)
   std::size_t nul = bytes.substr(0, 1024).find('\0');
   if (nul != std::string_view::npos &&
       bytes.substr(0, nul).find("EOF") == std::string_view::npos) {
