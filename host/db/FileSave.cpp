@@ -196,6 +196,30 @@ TempFile createTempBeside(const std::string& target) {
   return t;
 }
 
+std::string writeTempBeside(const std::string& target, std::string_view bytes) {
+  TempFile t = createTempBeside(target);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  int error = 0;
+  while (left && !error) {
+    ssize_t n = ::write(t.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (!error && ::fsync(t.fd) != 0) error = errno;
+  if (::close(t.fd) != 0 && !error) error = errno;
+  if (error) {
+    ::unlink(t.path.c_str());
+    fail(target, "writing failed", error);
+  }
+  return t.path;
+}
+
 void replaceWith(const std::string& temp, const std::string& target,
                  const FileIdentity& expected) {
   if (expected.exists) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kt::save {
 
@@ -50,6 +51,11 @@ struct TempFile {
   std::string path;
 };
 TempFile createTempBeside(const std::string& target);
+
+/// A temporary file beside `target` (as createTempBeside) holding `bytes`, written and synced;
+/// its path. Raises OdError(eFileWriteError) with the system's reason ("No space left on
+/// device") and leaves no file then.
+std::string writeTempBeside(const std::string& target, std::string_view bytes);
 
 /// Puts `temp` in the place of `target`. When `expected` exists, the target must still be
 /// that file, unchanged, just before the rename; else nothing is replaced. The folder is

@@ -72,6 +72,7 @@ TEST(DxfSaveTest, AFailedWriteLeavesTheOldFile) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(r.code, eFileWriteError) << r.text;
   EXPECT_NE(r.text.find(path), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("(File too large)"), std::string::npos) << "the system's reason";
   EXPECT_EQ(readFile(path), "old contents");
   EXPECT_EQ(filesIn(dir), std::vector<std::string>{"drawing.dxf"});
 }

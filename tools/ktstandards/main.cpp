@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -142,18 +141,37 @@ struct ReportFile {
 
 // The reports are written as temporary files, the fixed drawings renamed into place, and
 // only then the reports renamed over their names: a failure leaves nothing half written.
+// What an error of saving `target` says, without the file's name in front.
+QString reasonOf(const OdError& e, const std::string& target) {
+  std::string text = e.description().utf8();
+  if (text.rfind(target + ": ", 0) == 0) text.erase(0, target.size() + 2);
+  return QString::fromStdString(text);
+}
+
 bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>& results) {
-  std::vector<std::unique_ptr<QSaveFile>> saves;
+  // Reports are written beside their files first and put in place after the drawings.
+  struct Pending {
+    std::string temp, target;
+  };
+  std::vector<Pending> reports;
+  auto dropReports = [&] {
+    for (const Pending& p : reports) ::unlink(p.temp.c_str());
+  };
   for (const ReportFile& f : files) {
     if (f.path.isEmpty()) continue;
-    auto save = std::make_unique<QSaveFile>(f.path);
-    if (!save->open(QIODevice::WriteOnly) || save->write(f.bytes) != f.bytes.size()) {
+    std::string target = kt::save::saveTarget(QFile::encodeName(f.path).toStdString());
+    try {
+      kt::save::checkReplaceable(target);
+      std::string temp = kt::save::writeTempBeside(
+          target, std::string_view(f.bytes.constData(), static_cast<std::size_t>(f.bytes.size())));
+      reports.push_back({temp, target});
+    } catch (const OdError& e) {
       printError(QStringLiteral("%1: the report cannot be written: %2")
-                     .arg(f.path, save->errorString()));
+                     .arg(f.path, reasonOf(e, target)));
+      dropReports();
       removeTemporaries(results);
       return false;
     }
-    saves.push_back(std::move(save));
   }
   // A drawing fixed in place must still be the file that was read: another program (or a
   // second run) that saved it meanwhile would lose its work. All are checked before any is
@@ -165,6 +183,7 @@ bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>
     if (!now.unchangedSince(kt::save::FileIdentity::parse(r.readIdentity.toStdString()))) {
       printError(QStringLiteral("%1: the drawing changed since it was read (another program "
                                 "saved it?); nothing was written").arg(r.drawing));
+      dropReports();
       removeTemporaries(results);
       return false;
     }
@@ -178,24 +197,31 @@ bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>
                             kt::save::FileIdentity::parse(r.readIdentity.toStdString()));
       ++saved;
     } catch (const OdError& e) {
-      printError(QStringLiteral("%1: cannot save as %2: %3")
-                     .arg(r.drawing, r.output, QString::fromStdString(e.description().utf8())));
+      printError(QStringLiteral("%1: not saved: %2")
+                     .arg(r.drawing, QString::fromStdString(e.description().utf8())));
+      dropReports();
       removeTemporaries(results);
       if (saved) printError(QStringLiteral("%1 drawing(s) before it were saved").arg(saved));
       return false;
     }
   }
-  for (const auto& save : saves) {
-    if (!save->commit()) {
+  for (const Pending& p : reports) {
+    try {
+      kt::save::replaceWith(p.temp, p.target, kt::save::FileIdentity());
+    } catch (const OdError& e) {
       printError(QStringLiteral("%1: the report cannot be written: %2")
-                     .arg(save->fileName(), save->errorString()));
+                     .arg(QString::fromStdString(p.target), reasonOf(e, p.target)));
       return false;
     }
   }
   for (const ReportFile& f : files) {
     if (!f.path.isEmpty()) continue;
-    std::fwrite(f.bytes.constData(), 1, static_cast<std::size_t>(f.bytes.size()), stdout);
-    std::fflush(stdout);
+    std::size_t n = static_cast<std::size_t>(f.bytes.size());
+    if (std::fwrite(f.bytes.constData(), 1, n, stdout) != n || std::fflush(stdout) != 0) {
+      printError(QStringLiteral("the report cannot be written to standard output: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
+      return false;
+    }
   }
   return true;
 }
