@@ -83,7 +83,8 @@ std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* database) {
           }
           if (auto* dict = dynamic_cast<OdDbDictionary*>(target->object ? target->object
                                                                           : db.materialize(target))) {
-            bool listed = dict->has(OdDbObjectId(s));
+            // An entry naming a handle only memory has lists nothing once written.
+            bool listed = dict->has(OdDbObjectId(s)) && !s->has(kStubNoFileHandle);
             bool xdict = dynamic_cast<OdDbDictionary*>(obj) != nullptr;
             if (!listed && !xdict) {
               faults.push_back(describe(db, s) + ": its owner " + describe(db, target) +
