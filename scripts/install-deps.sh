@@ -11,4 +11,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   python3 python3-ezdxf xvfb xauth librecad \
   libdime-dev libdxflib-dev fonts-dejavu-core \
-  clang libclang-rt-14-dev llvm qttranslations5-l10n
+  clang libclang-rt-14-dev llvm qttranslations5-l10n nodejs node-jsdom
