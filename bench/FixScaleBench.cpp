@@ -7,6 +7,7 @@
 // drawing's entities before anything is timed (the generated drawings have few of their own).
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "KtStandards/KtLineStylePluginImpl/CKtLineStylePluginImpl.h"
+#include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbLinetypeTableRecord.h"
@@ -37,6 +38,7 @@ long peakMb() {
 const std::map<std::string, std::function<OdSmartPtr<CKtStdsPlugins>()>> kChecks = {
     {"Layers", [] { return OdSmartPtr<CKtStdsPlugins>(CKtLayerPluginImpl::createObject()); }},
     {"Line Styles", [] { return OdSmartPtr<CKtStdsPlugins>(CKtLineStylePluginImpl::createObject()); }},
+    {"Text Styles", [] { return OdSmartPtr<CKtStdsPlugins>(CKtTextStylePluginImpl::createObject()); }},
 };
 
 void addLinetypes(OdDbDatabase* db, int n) {
