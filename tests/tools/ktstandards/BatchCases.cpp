@@ -7,6 +7,7 @@
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDictionary.h"
+#include "db/OdDbDimStyleTableRecord.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbLinetypeTableRecord.h"
@@ -108,6 +109,15 @@ void addTextStyle(OdDbDatabase* db, const char* name, const char* font, double h
   t->add(style);
 }
 
+// A dimension style with its own arrow size.
+void addDimStyle(OdDbDatabase* db, const char* name, double arrow) {
+  OdSmartPtr<OdDbSymbolTable> t = db->getDimStyleTableId().openObject(OdDb::kForWrite);
+  OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::createObject();
+  style->setName(OdString(name));
+  t->add(style);
+  style->setDimasz(arrow);
+}
+
 void associate(OdDbDatabase* db, const QStringList& paths) {
   CKtStandardsAssociations::write(db, paths);
 }
@@ -173,13 +183,14 @@ void writeProject(const std::string& dir) {
 void writeInputs(const std::string& dir) {
   std::filesystem::create_directories(dir + "/standards");
 
-  save(drawing({{"0", 7, "Continuous", -3},
-                {"A-WALL", 1, "Continuous", 50},
-                {"A-DOOR", 2, "DASHED", 25},
-                {"A-ANNO", 4, "Continuous", 18},
-                {"A-HATCH", 8, "OFFICE-DASH", 13},
-                {"Defpoints", 7, "Continuous", -3}}),
-       dir, "office.dxf");
+  OdDbDatabasePtr office = drawing({{"0", 7, "Continuous", -3},
+                                    {"A-WALL", 1, "Continuous", 50},
+                                    {"A-DOOR", 2, "DASHED", 25},
+                                    {"A-ANNO", 4, "Continuous", 18},
+                                    {"A-HATCH", 8, "OFFICE-DASH", 13},
+                                    {"Defpoints", 7, "Continuous", -3}});
+  addDimStyle(office.get(), "A-DIMS", 2.5);
+  save(office, dir, "office.dxf");
   // A second office file that defines A-WALL differently: the first file listed wins.
   save(drawing({{"0", 7, "Continuous", -3},
                 {"A-WALL", 5, "Continuous", 35},
@@ -216,6 +227,13 @@ void writeInputs(const std::string& dir) {
   site->setCLAYER(layerId(site.get(), "TREES"));
   associate(site.get(), {"standards\\site-standards.dxf", "office.dxf"});
   save(site, dir, "site.dxf");
+
+  // Dimension styles: one differing from its namesake, one the office lacks.
+  OdDbDatabasePtr dims = drawing({{"0", 7, "Continuous", -3}});
+  addDimStyle(dims.get(), "A-DIMS", 3.0);
+  addDimStyle(dims.get(), "MyDims", 2.5);
+  associate(dims.get(), {"office.dxf"});
+  save(dims, dir, "dims.dxf");
 
   // Its only violation is ignored: it passes.
   OdDbDatabasePtr ignored = drawing({{"0", 7, "Continuous", -3}, {"TEMP", 7, "Continuous", -3}});

@@ -38,6 +38,9 @@ const GoldenCase kReports[] = {
      {"check", "--format", "json", "--standards", "extra.dxf", "--standards", "office.dxf",
       "plan.dxf", "nostandards.dxf"},
      1},
+    // Dimension styles: the category needs no code of the checker's own.
+    {"dims.txt", {"check", "dims.dxf"}, 1},
+    {"dims.json", {"check", "--format", "json", "--category", "Dimension Styles", "dims.dxf"}, 1},
     // The preferred file goes first among the associated ones.
     {"preferred.json", {"check", "--format", "json", "--preferred", "office.dxf", "site.dxf"}, 1},
 };
