@@ -8,6 +8,7 @@
 #include "db/OdDbLayerTableRecord.h"
 #include "kernel/CKtSystemServices.h"
 #include "kernel/CKtUtils.h"
+#include "support/DimStyleFixtures.h"
 #include "support/ModuleHarness.h"
 #include "support/StandardsFixtures.h"
 #include "support/TestData.h"
@@ -778,3 +779,36 @@ TEST_F(VerifyDialogTest, AStandardsFileThatDoesNotReadIsToldOncePerPass) {
   }
 }
 
+TEST_F(VerifyDialogTest, DimensionStyleViolationPreviewsItsPropertiesByLabel) {
+  OdDbDatabasePtr s = OdDbDatabase::createObject();
+  addDimStyle(s, {"A-DIMS", {{"DIMASZ", 2.5}, {"DIMTXT", 2.5}}});
+  std::string path = save(s, dir, "dims-office.dxf");
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbObjectId style = addDimStyle(db, {"A-DIMS", {{"DIMASZ", 3}, {"DIMTXT", 3.5}}})->objectId();
+  associate(db, {path});
+  CKtDocument* dims = openDocument(db);
+  OdArray<CKtVerifyStandardsInfo> list;
+  ASSERT_EQ(CKtPassResult::Ran, manager()->collectViolations(dims->database(), {}, list));
+  ASSERT_EQ(1u, list.size());
+  CKtVerifyStandards d(nullptr);
+  open(d, list);
+  EXPECT_EQ("A-DIMS", shownName(d));
+  EXPECT_EQ("  DimensionStyle:", d.form()->ObjectTypeLabel->text());
+  QTableWidget* p = d.form()->PreviewChangesTableWidget;
+  std::vector<std::string> rows;
+  for (int r = 0; r < p->rowCount(); ++r) {
+    rows.push_back((p->item(r, 0)->text() + " " + p->item(r, 1)->text() + " " +
+                    p->item(r, 2)->text()).toStdString());
+  }
+  EXPECT_EQ((std::vector<std::string>{"Arrow size 3.0 2.5", "Text height 3.5 2.5"}), rows);
+  ASSERT_TRUE(d.form()->FixIssueButton->isEnabled());
+  Summary summary;
+  catchSummaries(summary);
+  QTest::mouseClick(d.form()->FixIssueButton, Qt::LeftButton);
+  QTest::qWait(20);
+  OdDbDimStyleTableRecordPtr fixed = OdDbDimStyleTableRecord::cast(style.openObject());
+  EXPECT_DOUBLE_EQ(2.5, fixed->dimasz());
+  EXPECT_DOUBLE_EQ(2.5, fixed->dimtxt());
+  d.close();
+  list.clear();
+}
