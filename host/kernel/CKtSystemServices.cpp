@@ -1,6 +1,8 @@
 // The host services: drawing reader, file search, command evaluation, settings and log.
 #include "kernel/CKtSystemServices.h"
 
+#include "kernel/CKtHelpWindow.h"
+
 #include <dlfcn.h>
 
 #include <QCoreApplication>
@@ -259,31 +261,36 @@ QString CKtSystemServices::helpPage(int topic) const {
   return QString();
 }
 
+QString CKtSystemServices::helpSection(int topic) const {
+  // Headings of verifying-drawings.md, by their first words.
+  switch (topic) {
+    case 3070:
+    case 3071: return QStringLiteral("Associating standards files");
+    case 3072: return QStringLiteral("Verifying:");
+    default: return QString();
+  }
+}
+
 void CKtSystemServices::showHelp(int topic, const QString& subject, QWidget* parent) {
   QString page = helpPage(topic);
-  QString text;
   if (page.isEmpty()) {
-    text =
+    QString text =
         QCoreApplication::translate("CKtSystemServices", "No help is installed for %1 (topic %2).")
             .arg(subject)
             .arg(topic);
-  } else if (parent) {
-    text = QCoreApplication::translate("CKtSystemServices", "Help on %1: %2")
-               .arg(subject.toHtmlEscaped(),
-                    QStringLiteral("<a href=\"%1\">%2</a>")
-                        .arg(QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded),
-                             page.toHtmlEscaped()));
-  } else {
-    text = QCoreApplication::translate("CKtSystemServices", "Help on %1: %2").arg(subject, page);
-  }
-  if (!parent) {
-    message(CKtString(text));
+    if (parent) {
+      QMessageBox::information(parent, applicationDisplayName().toQString(), text);
+    } else {
+      message(CKtString(text));
+    }
     return;
   }
-  QMessageBox box(QMessageBox::Information, applicationDisplayName().toQString(), text,
-                  QMessageBox::Ok, parent);
-  // The link opens the page in the desktop's viewer for it.
-  box.setTextFormat(page.isEmpty() ? Qt::PlainText : Qt::RichText);
-  box.setTextInteractionFlags(Qt::TextBrowserInteraction);
-  box.exec();
+  if (!parent) {
+    message(CKtString(
+        QCoreApplication::translate("CKtSystemServices", "Help on %1: %2").arg(subject, page)));
+    return;
+  }
+  CKtHelpWindow help(page, helpSection(topic), parent);
+  help.setWindowTitle(QCoreApplication::translate("CKtSystemServices", "Help on %1").arg(subject));
+  help.exec();
 }

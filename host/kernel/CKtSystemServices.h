@@ -107,9 +107,10 @@ class CKtSystemServices {
   /// The installed help page of a help topic (the ids commands and dialogs give); empty
   /// when the topic has no page or the help pages are not installed.
   QString helpPage(int topic) const;
-  /// Tells where the help on `subject` (topic `topic`) is, as a link the user can open, in a
-  /// message box over `parent`, or in the log when there is no parent; says so when no help
-  /// is installed.
+  /// The heading of the help page where a topic's section starts; empty for the page's top.
+  QString helpSection(int topic) const;
+  /// Opens the help window on the page and section of topic `topic` over `parent`; without
+  /// a parent (a script run) the log names the page. Says so when no help is installed.
   void showHelp(int topic, const QString& subject, QWidget* parent);
   /// The folder the kernel library was loaded from (the installed module sits there too);
   /// empty when the system cannot say.

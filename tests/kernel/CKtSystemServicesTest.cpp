@@ -1,5 +1,6 @@
 // Host services: the drawing reader, the file search order, settings, linetypes, the login
 // name, annotative flags and the standards records.
+#include "kernel/CKtHelpWindow.h"
 #include "kernel/CKtSystemServices.h"
 
 #include "KernelTestSupport.h"
@@ -18,6 +19,9 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTextBrowser>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -151,6 +155,30 @@ TEST(CKtSystemServicesTest, HelpNamesTheInstalledPageOfItsTopicOrSaysThereIsNone
   services->setMessageSink(nullptr);
   EXPECT_EQ(log, QStringList({"Help on VERIFYSTANDARDS: " + page,
                               "No help is installed for PURGE (topic 0)."}));
+}
+
+TEST(CKtSystemServicesTest, TheHelpWindowShowsThePageAtTheTopicsSection) {
+  kt::test::ensureApplication();
+  CKtSystemServices* services = GetKtSystemServices();
+  struct Row {
+    const char* id;
+    int topic;
+    const char* heading;
+  };
+  for (const Row& r : {Row{"HELP-verify", 3072, "Verifying: VERIFYSTANDARDS"},
+                       Row{"HELP-configure", 3070,
+                           "Associating standards files: DRAWINGSTANDARDS"}}) {
+    SCOPED_TRACE(r.id);
+    CKtHelpWindow help(services->helpPage(r.topic), services->helpSection(r.topic));
+    help.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help.shownSection().toStdString(), r.heading);
+    QString text = help.browser()->toPlainText();
+    EXPECT_TRUE(text.contains("Live checking")) << "the page is rendered whole";
+    EXPECT_FALSE(text.contains("## ")) << "as Markdown, not as its source";
+  }
+  CKtHelpWindow missing("/nowhere/help.md", "Verifying");
+  EXPECT_TRUE(missing.browser()->toPlainText().contains("/nowhere/help.md"));
 }
 
 TEST(CKtStandardsSettingsTest, PersistsInTheIniFileTheEnvironmentNames) {
