@@ -9,6 +9,8 @@
 #include "kernel/CKtSystemServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 const OdString CKtCommandDrawingStandards::localName() const {
   return CKtString(QCoreApplication::translate("CKtCommandDrawingStandards", "DRAWINGSTANDARDS",
@@ -70,8 +72,28 @@ bool CKtCommandVerifyStandards::CheckStandardsFileMissing() {
   CKtSystemServices* services = GetKtSystemServices();
   // The same resolution as the manager's: a file this finds is one the pass will use.
   for (const QString& stored : CKtStandardsAssociations::read(db)) {
-    if (CKtStandardsAssociations::resolve(db, stored).isEmpty()) missing = true;
-    else found = true;
+    if (!CKtStandardsAssociations::resolve(db, stored).isEmpty()) {
+      found = true;
+      continue;
+    }
+    missing = true;
+    // The prompt says that a file is missing; the command line says which and where.
+    if (services) {
+      QString bare = QFileInfo(QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                         .fileName();
+      QStringList folders = services->searchFolders(db);
+      for (QString& f : folders) f = QDir::toNativeSeparators(f);
+      services->message(CKtString(
+          QCoreApplication::translate(
+              "CKtCommandVerifyStandards",
+              "The standards file %1 associated with this drawing was not found there, nor as "
+              "%2 in %3.")
+              .arg(stored, bare,
+                   folders.isEmpty()
+                       ? QCoreApplication::translate("CKtCommandVerifyStandards",
+                                                     "any folder (no folder to search)")
+                       : folders.join(QStringLiteral(", ")))));
+    }
   }
   QWidget* parent = services ? services->mainWindow() : nullptr;
   if (missing) {

@@ -400,8 +400,8 @@
         <translation>Eine oder mehrere der aktuellen Zeichnung zugeordnete Standarddateien wurden nicht gefunden.</translation>
     </message>
     <message>
-        <source>Run standards files association</source>
-        <translation>Standarddateien zuordnen</translation>
+        <source>Open the standards files page now</source>
+        <translation>Die Seite der Standarddateien jetzt öffnen</translation>
     </message>
 </context>
 <context>
@@ -411,8 +411,8 @@
         <translation>Zurzeit ist keine Zeichnungskategorie ausgewählt.</translation>
     </message>
     <message>
-        <source>Run drawing categories</source>
-        <translation>Zeichnungskategorien wählen</translation>
+        <source>Open the drawing categories page now</source>
+        <translation>Die Seite der Zeichnungskategorien jetzt öffnen</translation>
     </message>
 </context>
 <context>
@@ -422,8 +422,8 @@
         <translation>Der aktuellen Zeichnung ist keine Standarddatei zugeordnet.</translation>
     </message>
     <message>
-        <source>Run standards files association</source>
-        <translation>Standarddateien zuordnen</translation>
+        <source>Open the standards files page now</source>
+        <translation>Die Seite der Standarddateien jetzt öffnen</translation>
     </message>
 </context>
 <context>

@@ -14,10 +14,13 @@
 #include "ui_CKtVerifyStandards.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,12 @@ CKtVerifyStandards::CKtVerifyStandards(QWidget* parent)
   if (QAbstractButton* help = ui->buttonBox->button(QDialogButtonBox::Help)) {
     connect(help, &QAbstractButton::clicked, this, &CKtDialog::Help);
   }
+  // Enter walks on; each button has an access key (the form's texts stay as they are).
+  for (QPushButton* b : {ui->OptionsButton, ui->FixIssueButton, ui->NextIssueButton}) {
+    b->setText(QLatin1Char('&') + b->text());
+    b->setAutoDefault(false);
+  }
+  ui->NextIssueButton->setDefault(true);
 
   QTableWidget* replace = ui->ReplaceWithTableWidget;
   replace->setColumnCount(3);
@@ -297,12 +306,39 @@ void CKtVerifyStandards::FillReplaceWithTable() {
     auto* mark = new QTableWidgetItem(QString());
     if (i == recommended) mark->setIcon(QIcon(QStringLiteral(":/images/style/checkmark.png")));
     t->setItem(i, 0, mark);
-    t->setItem(i, 1, new QTableWidgetItem(fix->fixObjectName().toQString()));
-    t->setItem(i, 2, new QTableWidgetItem(QFileInfo(fix->standardsFile().toQString()).fileName()));
+    auto* name = new QTableWidgetItem(fix->fixObjectName().toQString());
+    name->setToolTip(name->text());
+    t->setItem(i, 1, name);
+    QString path = fix->standardsFile().toQString();
+    auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
+    file->setToolTip(QDir::toNativeSeparators(path));
+    t->setItem(i, 2, file);
   }
-  if (recommended >= 0) t->selectRow(recommended);
+  fitReplaceColumns();
+  if (recommended >= 0) {
+    t->selectRow(recommended);
+    t->scrollToItem(t->item(recommended, 1), QAbstractItemView::PositionAtCenter);
+  } else {
+    t->scrollToTop();
+  }
   ui->IgnoreViolationCheckBox->setEnabled(true);
   ui->IgnoreViolationCheckBox->setChecked(entry.getIsIgnored());
+}
+
+void CKtVerifyStandards::fitReplaceColumns() {
+  // The columns take their contents' widths within the table's; the file name keeps what
+  // the object name leaves, so that both are readable without scrolling sideways.
+  // The last column stretches, so it follows the table's width as the dialog is laid out.
+  QTableWidget* t = ui->ReplaceWithTableWidget;
+  QHeaderView* h = t->horizontalHeader();
+  h->setStretchLastSection(false);
+  int room = t->viewport()->width() - h->sectionSize(0);
+  t->resizeColumnToContents(1);
+  t->resizeColumnToContents(2);
+  int name = h->sectionSize(1), file = h->sectionSize(2);
+  if (name + file > room) name = std::min(name, std::max(room / 2, room - file));
+  h->resizeSection(1, std::max(h->minimumSectionSize(), name));
+  h->setStretchLastSection(true);
 }
 
 void CKtVerifyStandards::FixSelectionChanged() {

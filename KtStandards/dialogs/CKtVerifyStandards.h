@@ -40,6 +40,8 @@ class CKtVerifyStandards : public CKtDialog {
   /// True when Next must skip the entry at the index.
   bool canStep(int index) const;
   void FillReplaceWithTable();
+  /// Sizes the replacement columns to their contents within the table's width.
+  void fitReplaceColumns();
   void FillPropertyDiffTable(int candidate);
   /// The display text of one property value.
   CKtString GetString(OdSmartPtr<OdResBuf> value) const;

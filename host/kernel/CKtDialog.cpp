@@ -4,8 +4,24 @@
 #include "kernel/CKtSystemServices.h"
 
 #include <QCoreApplication>
+#include <QScreen>
+#include <QShowEvent>
 
 CKtDialog::CKtDialog(QWidget* parent, bool, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+void CKtDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  // Over a parent that is on screen, Qt places the dialog itself.
+  QWidget* parent = parentWidget();
+  if (parent && parent->window()->isVisible()) return;
+  QWidget* main = GetKtSystemServices()->mainWindow();
+  QRect over = main && main->isVisible() ? main->frameGeometry()
+               : screen() ? screen()->availableGeometry()
+                          : QRect();
+  if (!over.isValid()) return;
+  move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
 
 void CKtDialog::Help() { GetKtSystemServices()->showHelp(GetHelpId(), windowTitle(), this); }
 

@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 
-/// A modal dialog with a help id; Help() shows the help of that id.
+/// A modal dialog with a help id; Help() shows the help of that id. A dialog whose parent is
+/// not on screen (a module's hidden object) opens centred over the host's main window, or
+/// the screen when the main window is not shown either.
 class CKtDialog : public QDialog {
   Q_OBJECT
 
@@ -16,6 +18,9 @@ class CKtDialog : public QDialog {
 
  public slots:
   virtual void Help();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 class CKtQtDialogButtonBox : public QDialogButtonBox {

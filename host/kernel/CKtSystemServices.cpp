@@ -179,6 +179,17 @@ OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, i
   return OdDbDatabasePtr();
 }
 
+QStringList CKtSystemServices::searchFolders(OdDbDatabase* db) const {
+  QStringList folders;
+  if (db && !db->getFilename().isEmpty()) {
+    folders << QFileInfo(CKtString(db->getFilename()).toQString()).absolutePath();
+  }
+  folders << m_settings.supportFolders();
+  folders << dataFolders();
+  folders.removeAll(QString());
+  return folders;
+}
+
 bool CKtSystemServices::findFile(const CKtString& fileName, int, OdDbDatabase* db, int,
                                  CKtString& path) {
   // Paths written on other systems use "\\" between folders.
@@ -191,13 +202,7 @@ bool CKtSystemServices::findFile(const CKtString& fileName, int, OdDbDatabase* d
     path = CKtString(QFileInfo(name).absoluteFilePath());
     return true;
   }
-  QStringList folders;
-  if (db && !db->getFilename().isEmpty()) {
-    folders << QFileInfo(CKtString(db->getFilename()).toQString()).absolutePath();
-  }
-  folders << m_settings.supportFolders();
-  folders << dataFolders();
-  for (const QString& folder : folders) {
+  for (const QString& folder : searchFolders(db)) {
     if (folder.isEmpty()) continue;
     QFileInfo candidate(QDir(folder), bare);
     if (candidate.isFile()) {

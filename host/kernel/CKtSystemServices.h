@@ -81,6 +81,9 @@ class CKtSystemServices {
   /// Looks a bare file name up: the drawing's folder, then the support folders of the
   /// settings, then the application's data folders (which hold inch.lin and mm.lin).
   /// Returns true and the path when found; false and the name itself when not.
+  /// The folders findFile looks in for a bare file name, in order: the drawing's own
+  /// folder (when it has a file), the support folders, the data folders.
+  QStringList searchFolders(OdDbDatabase* db) const;
   virtual bool findFile(const CKtString& fileName, int flags, OdDbDatabase* db, int fileType,
                         CKtString& path);
 

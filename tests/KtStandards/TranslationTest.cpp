@@ -95,7 +95,8 @@ TEST_F(TranslationTest, InGermanTheCheckAndTheDialogSpeakGermanAndFindTheSame) {
     EXPECT_EQ("Standards überprüfen", d.windowTitle());
     EXPECT_EQ("  Layer-Eigenschaften entsprechen nicht dem Standard.",
               d.form()->ProblemDescLabel->text());
-    EXPECT_EQ("Korrigieren", d.form()->FixIssueButton->text());
+    // The button shows its access key; the text is the translation.
+    EXPECT_EQ("&Korrigieren", d.form()->FixIssueButton->text());
     QTableWidget* preview = d.form()->PreviewChangesTableWidget;
     ASSERT_EQ(1, preview->rowCount());
     EXPECT_EQ("Linienfarbe", preview->item(0, 0)->text());

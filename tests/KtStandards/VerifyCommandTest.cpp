@@ -98,11 +98,11 @@ TEST(VerifyStandardsCommand, PromptsAndTheirAnswers) {
   const Expected prompts[] = {
       {"CKtMissingStandardsFileDlg",
        "One or more standards files associated with the current drawing could not be located.",
-       "RunStdFileAssocChkBox", "Run standards files association"},
+       "RunStdFileAssocChkBox", "Open the standards files page now"},
       {"CKtNoStandardsFileDlg", "The current drawing has no associated standards file.",
-       "RunStdFileAssocChkBox", "Run standards files association"},
+       "RunStdFileAssocChkBox", "Open the standards files page now"},
       {"CKtNoDwgCategoriesSelectedDlg", "Currently no drawing category is checked.",
-       "RunDwgCategoryChkBox", "Run drawing categories"},
+       "RunDwgCategoryChkBox", "Open the drawing categories page now"},
   };
   for (const VerifyCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -120,7 +120,16 @@ TEST(VerifyStandardsCommand, PromptsAndTheirAnswers) {
     OdEdCommandPtr cmd = odedRegCmds()->lookupCmd("VERIFYSTANDARDS");
     ASSERT_FALSE(cmd.isNull());
     auto* verify = static_cast<CKtCommand*>(cmd.get());
+    QStringList log;
+    GetKtSystemServices()->setMessageSink([&](const QString& text) { log << text; });
     EXPECT_EQ(kKtCmdNormal, verify->Execute(doc->commandContext()));
+    GetKtSystemServices()->setMessageSink(nullptr);
+    // Beside the prompt, the command line names the missing file and where it was sought.
+    bool lost = std::find(paths.begin(), paths.end(), gone) != paths.end();
+    EXPECT_EQ(lost, log.join("\n").contains(QString::fromStdString(
+                        "The standards file " + gone + " associated with this drawing was not "
+                        "found there, nor as missing.dxf in ")))
+        << log.join("\n").toStdString();
     EXPECT_EQ(c.dialog, seen.dialog);
     EXPECT_EQ(c.pages, standIn.command().pages);
     for (const Expected& e : prompts) {

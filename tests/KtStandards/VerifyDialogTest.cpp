@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -147,6 +150,32 @@ TEST_F(VerifyDialogTest, ShowsFirstEntryWithRecommendedRowMarkedAndSelected) {
   EXPECT_EQ("yellow", p->item(0, 1)->text());
   EXPECT_EQ("red", p->item(0, 2)->text());
   EXPECT_EQ(QAbstractItemView::NoSelection, p->selectionMode());
+}
+
+TEST_F(VerifyDialogTest, TheReplacementsReadWellAndEnterWalksOn) {
+  CKtVerifyStandards d(nullptr);
+  open(d, entries);
+  QTableWidget* t = d.form()->ReplaceWithTableWidget;
+  int rec = entries[0].getRecommendedFixIdx();
+  ASSERT_GE(rec, 0);
+  EXPECT_EQ(t->item(rec, 2)->toolTip(), QDir::toNativeSeparators(
+                                            QString::fromStdString(standards)))
+      << "the whole path of the standards file";
+  EXPECT_EQ(t->item(rec, 1)->toolTip(), t->item(rec, 1)->text());
+  QHeaderView* h = t->horizontalHeader();
+  EXPECT_LE(h->sectionSize(0) + h->sectionSize(1) + h->sectionSize(2), t->viewport()->width())
+      << "nothing to scroll sideways";
+  EXPECT_GE(h->sectionSize(2), t->fontMetrics().horizontalAdvance("office.dxf"))
+      << "the file name is readable";
+  EXPECT_TRUE(t->viewport()->rect().intersects(t->visualItemRect(t->item(rec, 1))))
+      << "the recommended row is in view";
+  EXPECT_TRUE(d.form()->NextIssueButton->isDefault());
+  for (QPushButton* b : {d.form()->OptionsButton, d.form()->FixIssueButton,
+                         d.form()->NextIssueButton}) {
+    EXPECT_TRUE(b->text().startsWith('&')) << b->text().toStdString();
+  }
+  QTest::keyClick(&d, Qt::Key_Return);
+  EXPECT_EQ(1, d.getCurrentIndex()) << "Enter is Next";
 }
 
 TEST_F(VerifyDialogTest, NoRecommendationMeansNoSelectionAndFixDisabledUntilARowIsClicked) {

@@ -7,6 +7,7 @@
 #include "app/CKtCommandLine.h"
 #include "app/CKtDrawingCanvas.h"
 #include "app/CKtDrawingView.h"
+#include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbSymbolTable.h"
 #include "kernel/CKtSystemServices.h"
 
@@ -158,9 +159,23 @@ TEST_F(CKtMainWindowTest, TheDrawingFollowsCommandsAndShowsTheSelectedLayer) {
   EXPECT_EQ(view->scene()->drawn.at("INSERT"), inserts + 1);
 
   QTableWidget* layers = view->layers();
+  int wallRow = -1;
   for (int r = 0; r < layers->rowCount(); ++r) {
-    if (layers->item(r, 0)->text() == "A-WALL") layers->selectRow(r);
+    if (layers->item(r, 0)->text() == "A-WALL") wallRow = r;
   }
+  ASSERT_GE(wallRow, 0);
+  // A change made outside any command (a fix inside the Verify Standards dialog) shows as
+  // soon as the event loop runs.
+  {
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(db->getLayerTableId().openObject());
+    OdDbLayerTableRecordPtr wall =
+        OdDbLayerTableRecord::cast(table->getAt("A-WALL", OdDb::kForWrite));
+    wall->setColor(OdCmColor::fromIndex(3));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(layers->item(wallRow, 5)->text(), "green");
+  EXPECT_EQ(view->scene()->layers[walls].color, 0x00FF00u);
+  layers->selectRow(wallRow);
   EXPECT_EQ(view->canvas()->highlightLayer(), layerIndex("A-WALL"));
   layers->clearSelection();
   EXPECT_EQ(view->canvas()->highlightLayer(), -1);

@@ -1,5 +1,6 @@
 // Host services: the drawing reader, the file search order, settings, linetypes, the login
 // name, annotative flags and the standards records.
+#include "kernel/CKtDialog.h"
 #include "kernel/CKtHelpWindow.h"
 #include "kernel/CKtSystemServices.h"
 
@@ -179,6 +180,23 @@ TEST(CKtSystemServicesTest, TheHelpWindowShowsThePageAtTheTopicsSection) {
   }
   CKtHelpWindow missing("/nowhere/help.md", "Verifying");
   EXPECT_TRUE(missing.browser()->toPlainText().contains("/nowhere/help.md"));
+}
+
+TEST(CKtDialogTest, ADialogOfAHiddenOwnerOpensCentredOverTheMainWindow) {
+  kt::test::ensureApplication();
+  QWidget main;
+  main.setGeometry(300, 200, 800, 600);
+  main.show();
+  GetKtSystemServices()->setMainWindow(&main);
+  QWidget hiddenOwner;  // a module's object that is never shown
+  CKtDialog dialog(&hiddenOwner);
+  dialog.resize(300, 200);
+  dialog.show();
+  QCoreApplication::processEvents();
+  QPoint offset = dialog.frameGeometry().center() - main.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 4) << "not at the screen's corner";
+  dialog.hide();
+  GetKtSystemServices()->setMainWindow(nullptr);
 }
 
 TEST(CKtStandardsSettingsTest, PersistsInTheIniFileTheEnvironmentNames) {
