@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -28,6 +29,7 @@ double now() {
 struct Figures {
   double read = 0, count = 0, build = 0, usersOfAll = 0, redirect = 0, purge = 0;
   long long users = 0, changed = 0, layers = 0, purgeable = 0;
+  double peakMb = 0;
 };
 
 // One round in a child of its own, so that no round profits from another's memory.
@@ -103,6 +105,7 @@ Figures round(const std::string& path) {
               &f.count, &f.build,
               &f.usersOfAll, &f.redirect, &f.purge, &f.users, &f.changed, &layers, &purgeable);
   f.layers = static_cast<long long>(layers);
+  f.peakMb = r.peakMb;
   f.purgeable = purgeable;
   return f;
 }
@@ -141,6 +144,12 @@ int main(int argc, char** argv) {
               any.layers, any.changed, best(&Figures::redirect), best(&Figures::redirect) / read);
   std::printf("| purge of those layers (%lld purgeable) | %.3f | %.2f |\n", any.purgeable,
               best(&Figures::purge), best(&Figures::purge) / read);
+  double peak = runs[0].peakMb;
+  for (const Figures& f : runs) peak = std::max(peak, f.peakMb);
+  struct stat st {};
+  double fileMb = ::stat(path.c_str(), &st) == 0 ? st.st_size / 1e6 : 0;
+  std::printf("\npeak RSS of a round (all of the above): %.1f MB, %.2f times the file\n", peak,
+              fileMb > 0 ? peak / fileMb : 0);
   std::printf("\ntarget: building the index at most a third of the read: %s\n",
               build * 3 <= read ? "met" : "NOT met");
   std::printf("target: ktdxf info's count within 1.2 times the read: %s\n",

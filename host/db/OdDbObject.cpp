@@ -54,8 +54,11 @@ void OdDbObject::release() const {
     // An entity closed unchanged is read again from its bytes when next opened: walking
     // every entity of a big drawing must not keep them all in memory.
     OdDbStub* s = m_stub;
-    if (!changed && !wasNew && s->has(kStubEntity) && !s->has(kStubDirty) && s->rawLength &&
-        numRefs() == 1) {
+    // So is one closed after a change, once written back into bytes: redirecting the users
+    // of every layer of a big drawing changes nearly every entity.
+    bool letGo = !wasNew && s->has(kStubEntity) && s->rawLength && numRefs() == 1 &&
+                 (changed ? impl->writeBack(s) : !s->has(kStubDirty));
+    if (letGo) {
       s->object = nullptr;
       self->m_stub = nullptr;
       self->release();

@@ -338,4 +338,47 @@ TEST(DxfSaveTest, ALinkIsWrittenThroughAndStaysALink) {
   EXPECT_EQ(filesIn(dir + "/real"), std::vector<std::string>{"drawing.dxf"});
 }
 
+// An entity changed and closed is written back into bytes and let go; read again from them,
+// and saved, it is what it would have been had it stayed in memory, on every file layout
+// (CRLF line ends, padded and unpadded codes, R12, code lines as their writer had them).
+TEST(DxfSaveTest, EntitiesWrittenBackAfterAChangeSaveAsIfKeptInMemory) {
+  for (const char* file : {"db/entities_refs_r2018.dxf", "corpus/openscad/example009.dxf",
+                           "corpus/ezdxf/POLI-ALL210_12.DXF", "corpus/freecad/Square.dxf",
+                           "corpus/ezdxf/Leica_Disto_S910.dxf"})
+  for (bool crlf : {false, true}) {
+    SCOPED_TRACE(std::string(file) + (crlf ? " with CRLF" : ""));
+    std::string text = readFile(kt::test::sourcePath(std::string("tests/data/") + file));
+    if (crlf) {
+      std::string withCr;
+      for (char c : text) withCr += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      text = withCr;
+    }
+    OdDbDatabasePtr kept = kt::test::readText(text, file);
+    OdDbDatabasePtr letGo = kt::test::readText(text, file);
+    std::vector<OdDbObjectPtr> holding;  // keeps the changed entities of `kept` in memory
+    int changed = 0;
+    for (OdDbDatabase* db : {kept.get(), letGo.get()}) {
+      OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
+      for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
+        OdDbBlockTableRecordPtr btr = it->getRecord();
+        for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
+          OdDbEntityPtr ent = e->entity(OdDb::kForWrite);
+          ent->setColor(OdCmColor::fromIndex(3), false);
+          if (db == kept.get()) holding.push_back(ent);
+          else ++changed;
+        }
+      }
+    }
+    ASSERT_GT(changed, 0);
+    EXPECT_EQ(letGo->writeDxf(), kept->writeDxf());
+    // Opened again, the entities read their changed bytes.
+    OdDbBlockTableRecordPtr ms = letGo->getModelSpaceId().openObject();
+    for (OdDbObjectIteratorPtr e = ms->newIterator(); !e->done(); e->step()) {
+      EXPECT_EQ(e->entity()->color().colorIndex(), 3);
+    }
+    // The integrity check finds what it found in the file, nothing new.
+    EXPECT_EQ(odDbCheckIntegrity(letGo), odDbCheckIntegrity(kt::test::readText(text, file)));
+  }
+}
+
 }  // namespace

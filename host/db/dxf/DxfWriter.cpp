@@ -31,7 +31,8 @@ class Writer {
     if (!m_out.empty()) m_sink.put(m_out.data(), m_out.size());
     m_out.clear();
   }
-  // Spans of the source that follow each other are copied in one piece.
+  // Spans of the source (or of entities written back) that follow each other are copied
+  // in one piece.
   void span(uint64_t offset, uint64_t length) {
     if (!length) return;
     if (m_pendingLength && m_pendingOffset + m_pendingLength == offset) {
@@ -45,7 +46,7 @@ class Writer {
   void flush() {
     if (m_pendingLength) {
       putBuffer();
-      m_sink.put(m_db.source.data() + m_pendingOffset, m_pendingLength);
+      m_sink.put(m_db.bytesAt(m_pendingOffset), m_pendingLength);
     }
     m_pendingLength = 0;
   }
@@ -62,13 +63,7 @@ class Writer {
   }
   void tags(const TagList& list) {
     flush();
-    for (const Tag& t : list) {
-      if (t.codeText.empty()) m_db.appendCode(m_out, t.code);
-      else m_out += t.codeText;
-      m_out += m_db.layout.lineEnd;
-      m_out += t.value;
-      m_out += m_db.layout.lineEnd;
-    }
+    m_db.appendTags(m_out, list);
     flushIfFull();
   }
   void object(const OdDbStub* s) {

@@ -185,10 +185,35 @@ OdDbStub* OdDbDatabaseImpl::addVirtualBlockRecord(const OdString& name) {
   return s;
 }
 
+void OdDbDatabaseImpl::appendTags(std::string& out, const TagList& tags) const {
+  for (const Tag& t : tags) {
+    if (t.codeText.empty()) appendCode(out, t.code);
+    else out += t.codeText;
+    out += layout.lineEnd;
+    out += t.value;
+    out += layout.lineEnd;
+  }
+}
+
+bool OdDbDatabaseImpl::writeBack(OdDbStub* stub) {
+  const OdDbObject* obj = stub->object;
+  if (!obj) return false;
+  for (const Tag& t : obj->m_tags) {
+    if (t.value.find_first_of("\r\n") != std::string::npos) return false;
+  }
+  std::string text;
+  appendTags(text, obj->m_tags);
+  if (text.size() > UINT32_MAX) return false;
+  stub->rawOffset = rewritten.append(text, source.size() + 1);
+  stub->rawLength = static_cast<uint32_t>(text.size());
+  stub->set(kStubDirty, false);
+  return true;
+}
+
 TagList OdDbDatabaseImpl::parseSpan(uint64_t offset, uint32_t length) const {
   TagList tags;
   if (!length) return tags;
-  const char* b = source.data() + offset;
+  const char* b = bytesAt(offset);
   // Two lines a group: counted first, the list grows once.
   tags.reserve(static_cast<std::size_t>(std::count(b, b + length, '\n') / 2 + 1));
   kt::dxf::Tokenizer tz(b, b + length, fileName);

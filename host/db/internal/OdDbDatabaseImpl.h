@@ -6,6 +6,7 @@
 #include "db/internal/StubPool.h"
 #include "db/internal/OdDbStub.h"
 #include "db/internal/PageBuffer.h"
+#include "db/internal/RewriteArena.h"
 #include "db/dxf/DxfTag.h"
 #include "db/dxf/internal/CodePage.h"
 
@@ -64,6 +65,9 @@ struct OdDbDatabaseImpl {
   std::string sourceText;
   kt::PageBuffer sourceBuffer;
   kt::save::FileIdentity readIdentity;  // the file read, as it was then
+  // Entities changed and closed, written back into bytes so that their groups need not
+  // stay in memory (rewriting every entity of a big drawing would otherwise hold them all).
+  kt::RewriteArena rewritten;
   OdDxfLayout layout;
   OdDb::DwgVersion version = OdDb::kDHL_AC1032;
   /// What the reader read otherwise than the file says (an unknown version), for the user.
@@ -166,6 +170,17 @@ struct OdDbDatabaseImpl {
   void attachObject(OdDbStub* stub, OdDbObject* obj);
   /// Formats a code line as this file lays them out.
   void appendCode(std::string& out, int code) const;
+  /// Formats groups as this file lays them out (code lines as read where they differed).
+  void appendTags(std::string& out, const kt::dxf::TagList& tags) const;
+  /// The bytes at an offset of a stub or header variable: in the file read, or among the
+  /// entities written back.
+  const char* bytesAt(uint64_t offset) const {
+    return offset < source.size() ? source.data() + offset : rewritten.at(offset);
+  }
+  /// An entity closed after a change is written back into bytes (its stub then points at
+  /// them, and it is read again from them when next opened); false, and nothing done, for
+  /// groups that would not read back the same (a value with a line end).
+  bool writeBack(OdDbStub* stub);
 
   // Header access.
   OdDbHeaderVar* findVar(std::string_view name);

@@ -28,7 +28,7 @@ void forEachGroup(OdDbDatabaseImpl& db, OdDbStub* s, F f) {
     for (const Tag& t : s->object->tags()) f(Group{t.code, t.value});
     return;
   }
-  const char* b = db.source.data() + s->rawOffset;
+  const char* b = db.bytesAt(s->rawOffset);
   kt::dxf::Tokenizer tz(b, b + s->rawLength, db.fileName);
   kt::dxf::RawTag t;
   while (tz.next(t)) f(Group{t.code, t.value});

@@ -25,7 +25,7 @@ void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& ol
     // Users by handle need no change: look at the bytes before opening an object.
     if (!s->object) {
       bool hit = false, inXdata = false;
-      const char* b = db.source.data() + s->rawOffset;
+      const char* b = db.bytesAt(s->rawOffset);
       kt::dxf::Tokenizer tz(b, b + s->rawLength, db.fileName);
       kt::dxf::RawTag t;
       while (!hit && tz.next(t)) {
