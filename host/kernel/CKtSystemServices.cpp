@@ -170,8 +170,8 @@ OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, i
       text += QLatin1Char(' ') + QCoreApplication::translate(
                                      "CKtSystemServices", "The file must be saved as DXF first.");
     }
-    readFailed(file,
-               QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2").arg(file, text));
+    readFailed(file, QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2")
+                         .arg(file, text));
   } catch (const std::exception& e) {
     readFailed(file, QCoreApplication::translate("CKtSystemServices", "Cannot open %1: %2")
                          .arg(file, QString::fromLocal8Bit(e.what())));

@@ -467,7 +467,8 @@ std::vector<std::pair<std::string, std::string>> marks(OdDbDatabase* db, const c
   for (OdDbDictionaryIteratorPtr it = st->newIterator(); !it->done(); it->next()) {
     OdDbXrecordPtr x = OdDbXrecord::cast(it->getObject());
     std::string chain = x.isNull() ? "(not an xrecord)" : "";
-    for (OdResBufPtr rb = x.isNull() ? OdResBufPtr() : x->rbChain(); !rb.isNull(); rb = rb->next()) {
+    OdResBufPtr first = x.isNull() ? OdResBufPtr() : x->rbChain();
+    for (OdResBufPtr rb = first; !rb.isNull(); rb = rb->next()) {
       chain += std::to_string(rb->restype()) + "=" +
                (rb->restype() == 90 ? std::to_string(rb->getInt32()) : rb->getString().utf8()) + ";";
     }
