@@ -11,6 +11,7 @@
 #include "db/OdDbTextEntities.h"
 #include "db/OdDbTextStyleTableRecord.h"
 #include "db/dxf/DxfTag.h"
+#include "kernel/CKtUtils.h"
 #include "support/PluginRun.h"
 #include "support/StandardsFixtures.h"
 #include "support/TestData.h"
@@ -294,4 +295,38 @@ TEST_F(TextStyleFixTest, TheDescriptionFollowsTheFontFile) {
     EXPECT_EQ(c.italic, italic);
     EXPECT_EQ(std::string::npos, describe(runPlugin(*plugin, db, {standards})).find("T:"));
   }
+}
+
+// Every value the standard has reaches the style: flags, reals, big font and the annotative
+// state; the oblique angle is radians in the record and degrees in the file.
+TEST_F(TextStyleFixTest, EveryValueIsWrittenAsTheStandardHasIt) {
+  StyleSpec standard{"T", "romans.shx"};
+  standard.bigFont = "bigfont.shx";
+  standard.height = 2.5;
+  standard.width = 0.8;
+  standard.obliqueRadians = 0.2617993877991494;  // 15 degrees
+  standard.upsideDown = standard.vertical = standard.backwards = true;
+  standard.annotative = standard.matchOrientation = true;
+  standards = saveStyleStandards(dir, "all-values.dxf", {standard});
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  addStyles(db, {{"T", "txt"}});
+  fix(db, "T", "T");
+  OdDbTextStyleTableRecordPtr rec = styleId(db, "T").openObject();
+  EXPECT_EQ(OdString("bigfont.shx"), rec->bigFontFileName());
+  EXPECT_DOUBLE_EQ(2.5, rec->textSize());
+  EXPECT_DOUBLE_EQ(0.8, rec->xScale());
+  EXPECT_NEAR(0.2617993877991494, rec->obliquingAngle(), 1e-12);
+  EXPECT_TRUE(rec->isUpsideDown() && rec->isVertical() && rec->isBackwards());
+  bool orientation = false;
+  EXPECT_TRUE(CKtObjectAnnotationContext::IsAnnotative(rec->objectId(), &orientation));
+  EXPECT_TRUE(orientation);
+  rec.release();
+  std::string path = save(db, dir, "fixed.dxf");
+  EXPECT_EQ("15.0 errors 0\n",
+            runPython("import sys, ezdxf\n"
+                      "doc = ezdxf.readfile(sys.argv[1])\n"
+                      "print(round(doc.styles.get('T').dxf.oblique, 9), 'errors',"
+                      " len(doc.audit().errors))\n",
+                      path));
+  checkSaved(db, {"T"});
 }
