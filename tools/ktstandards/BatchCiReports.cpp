@@ -36,7 +36,9 @@ QString ruleId(const Violation& v) { return v.category + QLatin1Char('/') + v.pr
 // Relative paths stay relative (to the folder the run was made in); absolute ones become
 // file URIs.
 QString uriOf(const QString& path) {
-  if (path.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+  if (path.startsWith(QLatin1Char('/'))) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+  }
   return QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
 }
 

@@ -84,7 +84,9 @@ const char* const kScript = R"(
     var st = document.getElementById('shown');
     if (st) st.textContent = shown + ' shown, ' + left + ' of them left';
   }
-  function key(cell) { return cell.dataset.sort !== undefined ? cell.dataset.sort : cell.textContent; }
+  function key(cell) {
+    return cell.dataset.sort !== undefined ? cell.dataset.sort : cell.textContent;
+  }
   function cmpValues(x, y) {
     var a = parseFloat(x), b = parseFloat(y);
     if (!isNaN(a) && !isNaN(b)) return a - b;
@@ -220,14 +222,17 @@ namespace {
 QString statusText(const DrawingResult& r) {
   const QString s = r.status();
   if (s == QLatin1String("error")) return QStringLiteral("not checked");
-  return s == QLatin1String("passed") ? QStringLiteral("passed") : QStringLiteral("violations left");
+  return s == QLatin1String("passed") ? QStringLiteral("passed")
+                                      : QStringLiteral("violations left");
 }
 
 // One row per drawing: its status and its violations per category, linked to its section.
 QString overview(const QVector<DrawingResult>& results, const QStringList& categories) {
   QString h = QStringLiteral(
       "<table class=\"overview\">\n<thead><tr><th>Drawing</th><th>Status</th>");
-  for (const QString& c : categories) h += QStringLiteral("<th class=\"count\">%1</th>").arg(esc(c));
+  for (const QString& c : categories) {
+    h += QStringLiteral("<th class=\"count\">%1</th>").arg(esc(c));
+  }
   h += QStringLiteral("<th class=\"count\">All</th></tr></thead>\n<tbody>\n");
   for (int i = 0; i < results.size(); ++i) {
     const DrawingResult& r = results[i];

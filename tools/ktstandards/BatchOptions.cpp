@@ -86,7 +86,8 @@ void applyCheckFile(const CheckFile& file, const QCommandLineParser& p, BatchOpt
   if (!p.isSet(QStringLiteral("category"))) o.categories = file.categories;
   if (!p.isSet(QStringLiteral("jobs")) && file.jobs) o.jobs = *file.jobs;
   if (!p.isSet(QStringLiteral("format")) && file.format && !parseFormat(*file.format, o.format)) {
-    errors << QStringLiteral("%1: format %2").arg(file.path, QString(kFormatError).arg(*file.format));
+    errors << QStringLiteral("%1: format %2")
+                  .arg(file.path, QString(kFormatError).arg(*file.format));
   }
   if (!p.isSet(QStringLiteral("output")) && file.output) o.output = *file.output;
   if (!p.isSet(QStringLiteral("exclude"))) o.exclude = file.exclude;

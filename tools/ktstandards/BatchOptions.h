@@ -67,8 +67,8 @@ bool parseOptions(const QStringList& args, BatchOptions& options, bool& help,
                   QStringList& errors);
 
 /// Fills `options.drawings` from `options.inputs`: a folder gives its *.dxf and *.dws files
-/// (any case, sub-folders included, sorted; not the NAME.fixed.dxf files fix writes), an argument with * or ? that names no file the
-/// files it matches, anything else itself; --exclude patterns drop what folders and
+/// (any case, sub-folders included, sorted; not the NAME.fixed.dxf files fix writes), an
+/// argument with * or ? that names no file the files it matches, anything else itself; --exclude patterns drop what folders and
 /// patterns bring in; --shard keeps its part of the sorted list. False with `errors` set for
 /// a folder or pattern that gives no drawing.
 bool expandInputs(BatchOptions& options, QStringList& errors);

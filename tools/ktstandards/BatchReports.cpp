@@ -81,7 +81,9 @@ QString violationNote(const Violation& v, const BatchOptions& options) {
         .arg(n);
   }
   if (byRule) return QStringLiteral("chosen: ") + fromFile(v.chosen) + how;
-  if (!v.recommended.name.isEmpty()) return QStringLiteral("recommended: ") + fromFile(v.recommended);
+  if (!v.recommended.name.isEmpty()) {
+    return QStringLiteral("recommended: ") + fromFile(v.recommended);
+  }
   if (n == 0) return QStringLiteral("no candidate");
   return QStringLiteral("no recommended candidate; %1").arg(counted(n, "candidate", "candidates"));
 }

@@ -64,7 +64,8 @@ QByteArray serialize(const DrawingResult& r) {
   QByteArray bytes;
   QDataStream s(&bytes, QIODevice::WriteOnly);
   s.setVersion(kVersion);
-  s << r.drawing << r.standards << r.errors << r.rulesFound << r.log << r.violations << qint32(r.allowed)
+  s << r.drawing << r.standards << r.errors << r.rulesFound << r.log << r.violations
+    << qint32(r.allowed)
     << r.output << r.tempOutput << r.saveTarget << r.readIdentity;
   return bytes;
 }
@@ -73,7 +74,8 @@ bool deserialize(const QByteArray& bytes, DrawingResult& r) {
   QDataStream s(bytes);
   s.setVersion(kVersion);
   qint32 allowed = 0;
-  s >> r.drawing >> r.standards >> r.errors >> r.rulesFound >> r.log >> r.violations >> allowed >> r.output >>
+  s >> r.drawing >> r.standards >> r.errors >> r.rulesFound >> r.log >> r.violations >> allowed >>
+      r.output >>
       r.tempOutput >> r.saveTarget >> r.readIdentity;
   r.allowed = allowed;
   return s.status() == QDataStream::Ok && s.atEnd();

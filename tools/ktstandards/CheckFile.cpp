@@ -227,7 +227,8 @@ bool readCheckFile(const QString& path, CheckFile& file, QStringList& errors) {
   }
   if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
     errors << QStringLiteral("check file %1: %2")
-                  .arg(path, in.exists() ? in.errorString() : QStringLiteral("there is no such file"));
+                  .arg(path, in.exists() ? in.errorString()
+                                         : QStringLiteral("there is no such file"));
     return false;
   }
   QTextStream text(&in);

@@ -155,7 +155,8 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
         index = next++;
       }
       w.current.push_back(index);
-      if (!sendDrawing(w, index, drawingNames[index])) closeInput(w);  // its end of the pipe is gone: it stopped
+      // When its end of the pipe is gone, it stopped.
+      if (!sendDrawing(w, index, drawingNames[index])) closeInput(w);
     }
     // A worker with nothing more to do is told so and ends; one still working keeps its
     // input open to take over what a worker that stops leaves.

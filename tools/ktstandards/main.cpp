@@ -243,7 +243,9 @@ int runMerge(const BatchOptions& o) {
   }
   // One run reports its drawings by sorted path when it is cut in shards.
   std::stable_sort(results.begin(), results.end(),
-                   [](const DrawingResult& a, const DrawingResult& b) { return a.drawing < b.drawing; });
+                   [](const DrawingResult& a, const DrawingResult& b) {
+                     return a.drawing < b.drawing;
+                   });
   dropStandardsFiles(results);
   if (!writeOutputs({ReportFile{o.output, renderReport(results, asRun)}}, {})) return 2;
   for (const DrawingResult& r : results) {
@@ -344,7 +346,9 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     anyChecked = anyChecked || r.errors.isEmpty();
   }
   for (const CategoryRules& c : o.rules) {
-    if (!anyChecked || (!o.categories.isEmpty() && !o.categories.contains(c.category, Qt::CaseInsensitive))) {
+    const bool enabled =
+        o.categories.isEmpty() || o.categories.contains(c.category, Qt::CaseInsensitive);
+    if (!anyChecked || !enabled) {
       continue;
     }
     for (const NameRule& rule : c.translations) {

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -199,6 +200,24 @@ TEST(BatchProjectTest, FixAppliesTheRulesAndLeavesSoundDrawings) {
     EXPECT_EQ(layers.find("WALLS"), std::string::npos) << layers;
     EXPECT_EQ(layers.find("wall-old"), std::string::npos) << layers;
     EXPECT_EQ(layers.find("'NOTES'"), std::string::npos) << layers;
+  }
+}
+
+TEST(BatchProjectTest, KeepGoingWritesTheDrawingsItCouldFix) {
+  std::string dir = freshInputs("project-keep-going");
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    ToolRun r = ktstandards(dir, {"fix", "--keep-going", "--jobs", jobs, "plan.dxf", "broken.dxf",
+                                  "site.dxf"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("broken.dxf: line "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("plan.dxf: saved as plan.fixed.dxf"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("broken.dxf: line "), std::string::npos) << r.err;
+    for (const char* fixed : {"plan.fixed.dxf", "site.fixed.dxf"}) {
+      EXPECT_EQ(runProgram("ktdxf", dir, {"check", fixed}).status, 0) << fixed;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/broken.fixed.dxf"));
+    std::filesystem::remove(dir + "/plan.fixed.dxf");
   }
 }
 
