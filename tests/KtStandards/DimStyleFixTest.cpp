@@ -21,22 +21,16 @@ namespace {
 // The style of every dimension and leader, by block ("*Model_Space", "DETAIL", "SITE").
 std::map<std::string, std::vector<std::string>> dimensionStyles(OdDbDatabase* db) {
   std::map<std::string, std::vector<std::string>> out;
-  OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
-  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
-    OdDbBlockTableRecordPtr btr = it->getRecord();
-    for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
-      OdDbEntityPtr ent = e->entity();
-      OdDbObjectId style;
-      if (OdDbDimensionPtr d = OdDbDimension::cast(ent); !d.isNull()) style = d->dimensionStyle();
-      else if (OdDbLeaderPtr l = OdDbLeader::cast(ent); !l.isNull()) style = l->dimensionStyle();
-      else continue;
-      OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(style.openObject());
-      std::string block = btr->getName().utf8();
-      // Paper-space layouts are told apart by their block names; one name for all here.
-      if (block.rfind("*Paper_Space", 0) == 0) block = "*Paper_Space";
-      out[block].push_back(rec.isNull() ? "<null>" : rec->getName().utf8());
-    }
-  }
+  forEachEntity(db, [&](const std::string& name, OdDbEntity& ent) {
+    OdDbObjectId style;
+    if (OdDbDimensionPtr d = OdDbDimension::cast(&ent); !d.isNull()) style = d->dimensionStyle();
+    else if (OdDbLeaderPtr l = OdDbLeader::cast(&ent); !l.isNull()) style = l->dimensionStyle();
+    else return;
+    OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(style.openObject());
+    // Paper-space layouts are told apart by their block names; one name for all here.
+    std::string block = name.rfind("*Paper_Space", 0) == 0 ? "*Paper_Space" : name;
+    out[block].push_back(rec.isNull() ? "<null>" : rec->getName().utf8());
+  });
   return out;
 }
 
@@ -108,6 +102,17 @@ class DimStyleFixTest : public ::testing::Test {
     return !error.isNull() && !fix.isNull();
   }
 
+  // Checks, then fixes the violation of `name` with the candidate `fixName`: the fix's
+  // message (empty when it succeeded).
+  std::string fixWith(OdDbDatabasePtr db, const std::string& path, const std::string& name,
+                      const std::string& fixName, OdSmartPtr<CKtStdsError>& error) {
+    OdSmartPtr<CKtStdsFix> fix;
+    if (!find(db, path, name, fixName, error, fix)) return "no such violation or candidate";
+    CKtString message;
+    plugin->FixError(error, fix, message);
+    return message.toUtf8();
+  }
+
   // Saved and read again: no fault (as ktdxf check), ezdxf reads it without audit errors,
   // and a second check reports none of `names`.
   void checkSound(OdDbDatabasePtr db, const std::string& standardsPath,
@@ -136,11 +141,7 @@ TEST_F(DimStyleFixTest, MergeIntoPresentStyleMovesEveryUserAndErasesTheOld) {
     OdDbObjectId standardId = dimStyle(db, "Standard")->objectId();
     ASSERT_EQ(oldId, db->getDIMSTYLE());
     OdSmartPtr<CKtStdsError> e;
-    OdSmartPtr<CKtStdsFix> fix;
-    ASSERT_TRUE(find(db, s, "MyDims", "Standard", e, fix));
-    CKtString message;
-    plugin->FixError(e, fix, message);
-    EXPECT_EQ("", message.toUtf8());
+    ASSERT_EQ("", fixWith(db, s, "MyDims", "Standard", e));
     std::vector<std::string> model(c.leaders ? 5 : 4, "Standard");
     std::vector<std::string> detail(c.leaders ? 2 : 1, "Standard");
     std::map<std::string, std::vector<std::string>> styles = dimensionStyles(db);
@@ -167,11 +168,7 @@ TEST_F(DimStyleFixTest, RenameToAbsentStandardKeepsUsersAndClonesWhatItRefersTo)
     OdDbObjectId oldId = dimStyle(db, "MyDims")->objectId();
     std::map<std::string, std::vector<std::string>> before = dimensionStyles(db);
     OdSmartPtr<CKtStdsError> e;
-    OdSmartPtr<CKtStdsFix> fix;
-    ASSERT_TRUE(find(db, s, "MyDims", "Office", e, fix));
-    CKtString message;
-    plugin->FixError(e, fix, message);
-    EXPECT_EQ("", message.toUtf8());
+    ASSERT_EQ("", fixWith(db, s, "MyDims", "Office", e));
     OdDbDimStyleTableRecordPtr office = dimStyle(db, "Office");
     ASSERT_FALSE(office.isNull());
     EXPECT_EQ(oldId, office->objectId());
@@ -221,10 +218,7 @@ TEST_F(DimStyleFixTest, PropertiesFixOfAStyleNotCurrentLeavesTheHeaderAlone) {
     double headerAsz = db->getDimasz();
     ASSERT_NE(1.75, headerAsz);
     OdSmartPtr<CKtStdsError> e;
-    OdSmartPtr<CKtStdsFix> fix;
-    ASSERT_TRUE(find(db, s, "Standard", "Standard", e, fix));
-    CKtString message;
-    plugin->FixError(e, fix, message);
+    ASSERT_EQ("", fixWith(db, s, "Standard", "Standard", e));
     EXPECT_EQ(standardId, dimStyle(db, "Standard")->objectId());
     EXPECT_DOUBLE_EQ(1.75, dimStyle(db, "Standard")->dimasz());
     EXPECT_FALSE(dimStyle(db, "MyDims").isNull());
@@ -237,10 +231,7 @@ TEST_F(DimStyleFixTest, ExternalReferenceKeepsItsDimensionAndTheOldStyle) {
   std::string s = standards();
   OdDbDatabasePtr db = read("tests/data/db/dimstyle_users_xref_r2018.dxf");
   OdSmartPtr<CKtStdsError> e;
-  OdSmartPtr<CKtStdsFix> fix;
-  ASSERT_TRUE(find(db, s, "MyDims", "Standard", e, fix));
-  CKtString message;
-  plugin->FixError(e, fix, message);
+  ASSERT_EQ("", fixWith(db, s, "MyDims", "Standard", e));
   std::map<std::string, std::vector<std::string>> styles = dimensionStyles(db);
   EXPECT_EQ(std::vector<std::string>{"MyDims"}, styles["SITE"]);
   EXPECT_EQ(std::vector<std::string>(5, "Standard"), styles["*Model_Space"]);

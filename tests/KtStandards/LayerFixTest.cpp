@@ -21,14 +21,9 @@ namespace {
 // Layers of every entity, by block ("*Model_Space", "*Paper_Space", "BLK", "XR").
 std::map<std::string, std::vector<std::string>> entityLayers(OdDbDatabase* db) {
   std::map<std::string, std::vector<std::string>> out;
-  OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
-  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
-    OdDbBlockTableRecordPtr btr = it->getRecord();
-    for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
-      OdDbEntityPtr ent = e->entity();
-      out[btr->getName().utf8()].push_back(ent->layer().utf8());
-    }
-  }
+  forEachEntity(db, [&](const std::string& block, OdDbEntity& ent) {
+    out[block].push_back(ent.layer().utf8());
+  });
   return out;
 }
 

@@ -126,6 +126,19 @@ OdDbObjectId addBlock(OdDbDatabase* db, const std::string& name, const std::stri
   return id;
 }
 
+void forEachEntity(OdDbDatabase* db,
+                   const std::function<void(const std::string& block, OdDbEntity& entity)>& visit) {
+  OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
+  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
+    OdDbBlockTableRecordPtr btr = it->getRecord();
+    std::string name = btr->getName().utf8();
+    for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
+      OdDbEntityPtr ent = e->entity();
+      visit(name, *ent);
+    }
+  }
+}
+
 std::string runPython(const std::string& script, const std::string& file) {
   std::string scriptPath = file + ".check.py";
   {

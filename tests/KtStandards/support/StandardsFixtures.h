@@ -2,8 +2,10 @@
 #pragma once
 
 #include "db/OdDbDatabase.h"
+#include "db/OdDbEntity.h"
 #include "kernel/CKtString.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,10 @@ OdDbObjectId addLine(OdDbDatabase* db, const std::string& layer,
 /// external reference.
 OdDbObjectId addBlock(OdDbDatabase* db, const std::string& name, const std::string& layer,
                       int count, bool xref = false);
+/// Calls `visit` with the block's name and each entity of every block (model space, paper
+/// space, definitions and external references alike), blocks in table order.
+void forEachEntity(OdDbDatabase* db,
+                   const std::function<void(const std::string& block, OdDbEntity& entity)>& visit);
 /// Runs /usr/bin/python3 with a script on a file; returns the script's standard output, or
 /// "ERROR: ..." when python or ezdxf is missing or the script failed.
 std::string runPython(const std::string& script, const std::string& file);
