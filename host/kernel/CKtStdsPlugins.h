@@ -41,12 +41,6 @@ class CKtStdsPlugins : public OdRxObject {
                         CKtString& message) = 0;
   virtual void GetAllFixes(OdSmartPtr<CKtStdsError> error, OdArray<OdSmartPtr<CKtStdsFix>>& fixes,
                            int& recommended) = 0;
-  /// How many candidates GetAllFixes would give for `error` and its recommended one (null
-  /// when there is none), for callers that need no list: the verification pass and the
-  /// batch reports. This default builds the list; plug-ins that can count without copying
-  /// their candidates answer more cheaply. A null error gives 0 and null.
-  virtual void GetCandidateSummary(OdSmartPtr<CKtStdsError> error, int& count,
-                                   OdSmartPtr<CKtStdsFix>& recommended);
   virtual OdSmartPtr<CKtStdsError> GetError() = 0;
   virtual void GetPropertyDiffs(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
                                 std::vector<CKtString>& names,
@@ -55,6 +49,13 @@ class CKtStdsPlugins : public OdRxObject {
                                 std::vector<CKtString>& extra) = 0;
   virtual OdSmartPtr<CKtStdsFix> GetRecommendedFix(OdSmartPtr<CKtStdsError> error) = 0;
   virtual void UpdateStatus(OdSmartPtr<CKtStdsError> error) = 0;
+  // Operations added after the original slots, so that those keep their order.
+  /// How many candidates GetAllFixes would give for `error` and its recommended one (null
+  /// when there is none), for callers that need no list: the verification pass and the
+  /// batch reports. This default builds the list; plug-ins that can count without copying
+  /// their candidates answer more cheaply. A null error gives 0 and null.
+  virtual void GetCandidateSummary(OdSmartPtr<CKtStdsError> error, int& count,
+                                   OdSmartPtr<CKtStdsFix>& recommended);
   /// After a fix: true when the error's record (or the record it was merged into) still
   /// breaks the standards, with the reason in `reason` when the plug-in knows it. A record
   /// that no longer exists does not violate. Plug-ins that cannot tell answer false.
