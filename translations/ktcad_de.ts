@@ -518,6 +518,17 @@
     </message>
 </context>
 <context>
+    <name>CKtHelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>The help page %1 cannot be read.</source>
+        <translation>Die Hilfeseite %1 kann nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
     <name>CKtHostCommand</name>
     <message>
         <source>No drawing is open.</source>
@@ -961,6 +972,10 @@
     <message>
         <source>Help on %1: %2</source>
         <translation>Hilfe zu %1: %2</translation>
+    </message>
+    <message>
+        <source>Help on %1</source>
+        <translation>Hilfe zu %1</translation>
     </message>
 </context>
 <context>

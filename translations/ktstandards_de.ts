@@ -23,6 +23,14 @@
         <comment>Command Name: Needs to be unique and all uppercase.</comment>
         <translation>VERIFYSTANDARDS</translation>
     </message>
+    <message>
+        <source>The standards file %1 associated with this drawing was not found there, nor as %2 in %3.</source>
+        <translation>Die dieser Zeichnung zugeordnete Standarddatei %1 wurde dort nicht gefunden, auch nicht als %2 in %3.</translation>
+    </message>
+    <message>
+        <source>any folder (no folder to search)</source>
+        <translation>irgendeinem Ordner (kein Ordner zum Durchsuchen)</translation>
+    </message>
 </context>
 <context>
     <name>CKtDimStylePluginImpl</name>
