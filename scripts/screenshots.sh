@@ -1,6 +1,7 @@
 #!/bin/sh
 # Takes ktcad's pictures for docs/images under Xvfb: the main window with the sample drawing,
-# and the three pages of the standards configuration (one associated file found, one missing).
+# the three pages of the standards configuration (one associated file found, one missing),
+# and the sample's plan before and after a fix.
 # Usage: BUILD_DIR=build scripts/screenshots.sh [output folder]
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,4 +32,18 @@ rm "$WORK/old-standards.dws"
 printf -- '-DWGSTANDARDS List\n\n' > "$WORK/show.scr"
 xvfb-run -a -s "-screen 0 1280x900x24" \
   "$BUILD/bin/ktcad" --script show.scr --screenshots "$OUT" office-plan.dxf
+# The plan as ktcad draws it before and after the batch checker fixed its layers.
+mkdir -p "$WORK/fix"
+cp "$ROOT/data/samples/office-drawing.dxf" "$ROOT/data/samples/office-standards.dxf" "$WORK/fix/"
+cd "$WORK/fix"
+# Status 1: the TEXT layer has no recommended fix and stays.
+"$BUILD/bin/ktstandards" fix office-drawing.dxf >/dev/null || [ $? -eq 1 ]
+printf '\n' > show.scr
+for state in before after; do
+  drawing=office-drawing.dxf
+  [ $state = after ] && drawing=office-drawing.fixed.dxf
+  xvfb-run -a -s "-screen 0 1280x900x24" \
+    "$BUILD/bin/ktcad" --script show.scr --screenshots "$WORK/fix/$state" $drawing
+  cp "$WORK/fix/$state/ktcad-main-window.png" "$OUT/ktcad-drawing-$state-fix.png"
+done
 echo "pictures in $OUT"

@@ -377,6 +377,11 @@ void CKtVerifyStandards::FillPropertyDiffTable(int candidate) {
     p->setItem(i, 1, new QTableWidgetItem(GetString(a).toQString()));
     p->setItem(i, 2, new QTableWidgetItem(GetString(b).toQString()));
   }
+  // Values and titles readable: the columns take their widths, the last one what is left.
+  QHeaderView* h = p->horizontalHeader();
+  h->setStretchLastSection(false);
+  p->resizeColumnsToContents();
+  h->setStretchLastSection(true);
 }
 
 CKtString CKtVerifyStandards::GetString(OdSmartPtr<OdResBuf> value) const {

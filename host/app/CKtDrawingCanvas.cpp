@@ -31,6 +31,7 @@ void CKtDrawingCanvas::setScene(const CKtDrawingScene* scene, bool keepView) {
 void CKtDrawingCanvas::setView(const QTransform& view) {
   m_view = view;
   m_fitted = true;
+  m_userMoved = true;
   update();
 }
 
@@ -41,6 +42,7 @@ void CKtDrawingCanvas::setHighlightLayer(int layer) {
 }
 
 void CKtDrawingCanvas::zoomExtents() {
+  m_userMoved = false;
   if (!m_scene || m_scene->top.prims.empty()) {
     m_view = CKtScenePainter::fit(QRectF(0, 0, 100, 100), size());
   } else {
@@ -63,6 +65,7 @@ void CKtDrawingCanvas::zoomAbout(const QPointF& pixel, double factor) {
                     QTransform::fromScale(factor, factor) *
                     QTransform::fromTranslate(pixel.x(), pixel.y());
   m_view = m_view * step;
+  m_userMoved = true;
   update();
 }
 
@@ -106,6 +109,7 @@ void CKtDrawingCanvas::mouseMoveEvent(QMouseEvent* event) {
   if (m_drag == Drag::Pan) {
     QPoint d = event->pos() - m_lastAt;
     m_view = m_view * QTransform::fromTranslate(d.x(), d.y());
+    m_userMoved = true;
     update();
   } else if (m_drag == Drag::Window) {
     update();
@@ -121,6 +125,7 @@ void CKtDrawingCanvas::mouseReleaseEvent(QMouseEvent* event) {
     // A click without a drag leaves the view as it is.
     if (ok && r.width() > 3 && r.height() > 3) {
       m_view = CKtScenePainter::fit(toWorld.mapRect(QRectF(r)), size(), 0);
+      m_userMoved = true;
     }
     m_windowNext = false;
   }
@@ -135,8 +140,11 @@ void CKtDrawingCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CKtDrawingCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // Until the user zooms, the drawing keeps filling the window.
-  if (m_scene && event->oldSize().isValid() && !event->oldSize().isEmpty()) {
+  // Until the user zooms or pans, the drawing keeps filling the window; after that the
+  // point in the middle stays there.
+  if (m_scene && !m_userMoved) {
+    zoomExtents();
+  } else if (m_scene && event->oldSize().isValid() && !event->oldSize().isEmpty()) {
     QPointF shift((event->size().width() - event->oldSize().width()) / 2.0,
                   (event->size().height() - event->oldSize().height()) / 2.0);
     m_view = m_view * QTransform::fromTranslate(shift.x(), shift.y());

@@ -56,6 +56,7 @@ class CKtDrawingCanvas : public QWidget {
   const CKtDrawingScene* m_scene = nullptr;
   QTransform m_view;
   bool m_fitted = false;
+  bool m_userMoved = false;  // zoomed or panned since the last zoom to the extents
   int m_highlight = -1;
   enum class Drag { None, Pan, Window } m_drag = Drag::None;
   bool m_windowNext = false;

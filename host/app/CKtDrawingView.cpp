@@ -62,6 +62,7 @@ CKtDrawingView::CKtDrawingView(CKtDocument* doc, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   m_header = new QLabel;
   m_header->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_header->setTextFormat(Qt::RichText);
   layout->addWidget(m_header);
 
   auto* split = new QSplitter(Qt::Horizontal);
@@ -101,7 +102,7 @@ CKtDrawingView::CKtDrawingView(CKtDocument* doc, QWidget* parent)
   m_layoutTabs->setFocusPolicy(Qt::NoFocus);
   bottom->addWidget(m_layoutTabs);
   m_status = new QLabel;
-  m_status->setObjectName(QStringLiteral("drawingStatus"));
+  m_status->setObjectName(QStringLiteral("cursorPosition"));
   bottom->addWidget(m_status, 1);
   drawingLayout->addLayout(bottom);
   split->addWidget(drawing);
@@ -117,8 +118,7 @@ CKtDrawingView::CKtDrawingView(CKtDocument* doc, QWidget* parent)
   connect(m_browser->layers(), &QTableWidget::itemSelectionChanged, this,
           &CKtDrawingView::layerSelected);
   connect(m_canvas, &CKtDrawingCanvas::cursorMoved, this, [this](const QPointF& p) {
-    m_status->setText(statusText() + QStringLiteral("   %1, %2").arg(p.x(), 0, 'f', 2)
-                                                              .arg(p.y(), 0, 'f', 2));
+    m_status->setText(QStringLiteral("%1, %2").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2));
   });
   fillLayoutTabs();
   refresh();
@@ -187,9 +187,12 @@ void CKtDrawingView::fillLayoutTabs() {
   for (const auto& entry : layouts->entries()) {
     OdDbObjectPtr layout = entry.id.openObject();
     if (layout.isNull()) continue;
+    // The layout's block is the 330 of its AcDbLayout data (the first 330 is its owner).
     OdDbObjectId block;
+    bool inLayout = false;
     for (const kt::dxf::Tag& t : layout->tags()) {
-      if (t.code != 340) continue;
+      if (t.code == 100) inLayout = t.value == "AcDbLayout";
+      if (!inLayout || t.code != 330) continue;
       block = db->getOdDbObjectId(OdDbHandle(kt::dxf::parseHandle(t.value).value_or(0)));
       break;
     }
@@ -211,7 +214,6 @@ void CKtDrawingView::rebuildScene() {
   m_canvas->setScene(m_scene.get(), sameLayout);
   layerSelected();
   emit statusChanged(statusText());
-  m_status->setText(statusText());
 }
 
 void CKtDrawingView::restyleScene() {

@@ -3,7 +3,10 @@
 // (run it under a display, e.g. xvfb-run, so that fonts and styles are the real ones).
 #include "KtStandards/CKtStdsManagerImpl.h"
 #include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
+#include "KtStandards/dialogs/CKtStandardViolationMessage.h"
+#include "KtStandards/dialogs/CKtStandardsPrompts.h"
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
+#include "kernel/CKtHelpWindow.h"
 #include "kernel/CKtSystemServices.h"
 #include "kernel/CKtTranslations.h"
 #include "support/ModuleHarness.h"
@@ -66,6 +69,29 @@ int main(int argc, char** argv) {
       summary.setIgnored(1);
       summary.show();
       shoot(&summary, out + "/verification-summary.png");
+    }
+    {
+      CKtStandardViolationMessage notification(nullptr);
+      notification.show();
+      shoot(&notification, out + "/live-check-notification.png");
+    }
+    {
+      CKtMissingStandardsFileDlg missing(nullptr);
+      missing.show();
+      shoot(&missing, out + "/prompt-missing-standards-file.png");
+      CKtNoStandardsFileDlg none(nullptr);
+      none.show();
+      shoot(&none, out + "/prompt-no-standards-file.png");
+      CKtNoDwgCategoriesSelectedDlg categories(nullptr);
+      categories.show();
+      shoot(&categories, out + "/prompt-no-categories.png");
+    }
+    {
+      CKtSystemServices* services = GetKtSystemServices();
+      CKtHelpWindow help(services->helpPage(3072), services->helpSection(3072));
+      help.setWindowTitle(QStringLiteral("Help on Verify Standards"));
+      help.show();
+      shoot(&help, out + "/help-window.png");
     }
     entries.clear();
     closeAllDocuments();
