@@ -96,6 +96,45 @@ TEST(DatabaseObjectsTest, NullAndErasedIdsOpenAsAsked) {
   EXPECT_EQ(kt::test::recordId(db, &OdDbDatabase::getLayerTableId, "gone"), id);
 }
 
+// Unerasing brings back what went with the object (attributes and the end marker of a block
+// reference, a block's entities and its BLOCK and ENDBLK), so that the drawing saves as it
+// was; what had been erased on its own before stays erased.
+TEST(DatabaseObjectsTest, UnerasingBringsBackWhatWentWithTheObject) {
+  OdDbDatabasePtr db =
+      OdDbDatabase::readDxfFile(OdString(kt::test::dbDataPath("entities_refs_r2018.dxf")));
+  auto reopen = [](const OdDbObjectId& id, bool erasing) {
+    OdDbObjectPtr o = id.openObject(OdDb::kForWrite, true);
+    o->erase(erasing);
+  };
+  OdDbObjectId insert;
+  {
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().openObject();
+    for (OdDbObjectIteratorPtr e = ms->newIterator(); !e->done(); e->step()) {
+      if (e->objectId().dxfName() == "INSERT") insert = e->objectId();
+    }
+  }
+  ASSERT_FALSE(insert.isNull());
+  OdDbObjectId block = kt::test::recordId(db, &OdDbDatabase::getBlockTableId, "TAG");
+  ASSERT_FALSE(block.isNull());
+  const std::string before = db->writeDxf();
+  for (const OdDbObjectId& id : {insert, block}) {
+    SCOPED_TRACE(id.dxfName().c_str());
+    reopen(id, true);
+    EXPECT_NE(db->writeDxf(), before);
+    reopen(id, false);
+    EXPECT_EQ(db->writeDxf(), before);
+  }
+  std::vector<OdDbObjectId> subs = OdDbEntityPtr(insert.openObject())->subEntityIds();
+  ASSERT_GE(subs.size(), 2u);
+  reopen(subs[0], true);  // the attribute, on its own
+  const std::string withoutAttribute = db->writeDxf();
+  reopen(insert, true);
+  reopen(insert, false);
+  EXPECT_TRUE(subs[0].isErased());
+  EXPECT_FALSE(subs.back().isErased());
+  EXPECT_EQ(db->writeDxf(), withoutAttribute);
+}
+
 TEST(DatabaseObjectsTest, AnObjectIsNewUntilItIsFirstClosed) {
   OdDbDatabasePtr db = OdDbDatabase::createObject();
   OdDbLayerTablePtr table = db->getLayerTableId().openObject(OdDb::kForWrite);

@@ -178,7 +178,19 @@ const Change kChanges[] = {
      }},
     {"erase-insert-with-attributes", "entities_refs_r2018.dxf",
      [](OdDbDatabase* db) { erase(firstOfType(db, "INSERT")); }},
+    {"unerase-insert-with-attributes", "entities_refs_r2018.dxf",
+     [](OdDbDatabase* db) {
+       OdDbObjectId insert = firstOfType(db, "INSERT");
+       erase(insert);
+       erase(insert, false);
+     }},
     {"erase-block", "made", [](OdDbDatabase* db) { erase(blockId(db, "BLK")); }},
+    {"unerase-block", "made",
+     [](OdDbDatabase* db) {
+       OdDbObjectId b = blockId(db, "BLK");
+       erase(b);
+       erase(b, false);
+     }},
     {"clone-layer-in", "made",
      [](OdDbDatabase* db) {
        OdDbDatabasePtr other = otherDrawing();

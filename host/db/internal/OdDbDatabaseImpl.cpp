@@ -471,34 +471,52 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
       dynamic_cast<OdDbSymbolTable*>(s->owner->object) && !s->has(kStubEntity)) {
     recordCountChanged(s->owner);
   }
-  if (erased) {
-    // What the object owns goes with it, so that nothing is left pointing at it.
-    OdDbObjectId xdict = obj->extensionDictionary();
-    if (!xdict.isNull()) setErased(xdict.stub(), true);
-    if (auto* dict = dynamic_cast<OdDbDictionary*>(obj)) {
-      for (const auto& e : dict->entries()) {
-        OdDbStub* child = e.id.stub();
-        if (!child) continue;
-        OdDbObject* c = materialize(child);
-        if (c->ownerId().stub() == s) setErased(child, true);
-      }
-    }
-    if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
-      for (OdDbStub* e : btr->blockEntities) setErased(e, true);
-      for (OdDbStub* e : btr->sectionEntities) setErased(e, true);
-      for (OdDbStub* marker : {btr->blockBegin, btr->blockEnd}) {
-        if (!marker) continue;
-        if (refIndex) refIndex->objectWillChange(marker);
-        marker->set(kStubErased);
-      }
-    }
-    auto kids = children.find(s);
-    if (kids != children.end()) {
-      for (OdDbStub* c : kids->second) {
+  // What the object owns goes with it, so that nothing is left pointing at it, and comes
+  // back with it when it is unerased (what was erased on its own before stays erased:
+  // kStubErasedWithOwner tells them apart).
+  auto along = [&](OdDbStub* c, bool record) {
+    if (!c) return;
+    if (erased) {
+      if (c->has(kStubErased)) return;
+      if (record) {
+        setErased(c, true);
+      } else {
+        // Sub-entities and block markers: no notice of their own.
         if (refIndex) refIndex->objectWillChange(c);
         c->set(kStubErased);
       }
+      c->set(kStubErasedWithOwner);
+      return;
     }
+    if (!c->has(kStubErasedWithOwner)) return;
+    c->set(kStubErasedWithOwner, false);
+    if (record) {
+      setErased(c, false);
+    } else {
+      c->set(kStubErased, false);
+      if (refIndex) refIndex->objectChanged(c);
+    }
+  };
+  OdDbObjectId xdict = obj->extensionDictionary();
+  along(xdict.stub(), true);
+  if (auto* dict = dynamic_cast<OdDbDictionary*>(obj)) {
+    for (const auto& e : dict->entries()) {
+      OdDbStub* child = e.id.stub();
+      if (child && materialize(child)->ownerId().stub() == s) along(child, true);
+    }
+  }
+  if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
+    for (OdDbStub* e : btr->blockEntities) along(e, true);
+    for (OdDbStub* e : btr->sectionEntities) along(e, true);
+    along(btr->blockBegin, false);
+    along(btr->blockEnd, false);
+  }
+  auto kids = children.find(s);
+  if (kids != children.end()) {
+    for (OdDbStub* c : kids->second) along(c, false);
+  }
+  if (!erased) s->set(kStubErasedWithOwner, false);
+  if (erased) {
     // A dictionary entry naming the object is removed with it.
     OdDbObjectId owner = obj->ownerId();
     if (!owner.isNull() && owner.stub() != s) {

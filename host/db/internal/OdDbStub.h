@@ -17,6 +17,7 @@ enum OdDbStubFlags : uint16_t {
   kStubSubEntity = 128,  // attribute, vertex or end-of-sequence of a complex entity
   kStubHasChildren = 256,  // has sub-entities in the database's `children`
   kStubIndexed = 512,    // its references are in the database's reference index
+  kStubErasedWithOwner = 1024,  // erased because what owns it was: unerased with it
 };
 
 /// One object of a database: its handle, where its bytes are in the file read, and the
