@@ -263,7 +263,9 @@ TEST_F(DimStyleFixTest, FixThatCannotBeCarriedOutChangesNothing) {
       {"DIM-fix-renamed-since-check", "Office",
        [](OdDbDatabase* db, CKtStdsFix&) { renameDimStyle(db, "MyDims", "Other"); }},
       {"DIM-fix-standards-file-gone", "Office",
-       [](OdDbDatabase*, CKtStdsFix& fix) { fix.setStandardsFile(CKtString("/nonexistent.dxf")); }},
+       [](OdDbDatabase*, CKtStdsFix& fix) {
+         fix.setStandardsFile(CKtString("/nonexistent.dxf"));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -259,12 +259,13 @@ TEST_F(DimStylePluginTest, PreviewListsDifferencesByLabelInTableOrder) {
   OdArray<OdSmartPtr<OdResBuf>> cur, std_;
   plugin->GetPropertyDiffs(found[0].error, found[0].fixes[0], names, cur, std_, extra);
   std::vector<std::string> rows;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    rows.push_back(text(names[i]) + "=" + text(CKtString(cur[static_cast<unsigned>(i)]->getString())) +
-                   ">" + text(CKtString(std_[static_cast<unsigned>(i)]->getString())));
+  for (unsigned i = 0; i < names.size(); ++i) {
+    rows.push_back(text(names[i]) + "=" + text(CKtString(cur[i]->getString())) + ">" +
+                   text(CKtString(std_[i]->getString())));
   }
   // DIMTVP comes before DIMTXT in the table; DIMMZF has no label.
-  EXPECT_EQ((std::vector<std::string>{"Text pos vert=0.0>1.0", "Text height=3.5>2.5", "=50.0>100.0"}),
+  EXPECT_EQ((std::vector<std::string>{"Text pos vert=0.0>1.0", "Text height=3.5>2.5",
+                                      "=50.0>100.0"}),
             rows);
 }
 
