@@ -80,7 +80,15 @@ void CKtScenePainter::paint(QPainter& p, const QTransform& view, const QSize& de
   double units = std::sqrt(std::fabs(view.determinant()));
   Inherited top;
   top.linetype = 0;
+  m_dots.clear();
   for (uint32_t i : m_visible) draw(p, m_scene.top.prims[i], view, units, top, 0);
+  // What is under a pixel is drawn in one call per colour, after the rest.
+  p.resetTransform();
+  for (auto& run : m_dots) {
+    p.setPen(QPen(shownColor(run.first >> 1, run.first & 1), 1));
+    p.drawPoints(run.second.constData(), run.second.size());
+  }
+  m_pen = PenKey();
   p.restore();
 }
 
@@ -112,8 +120,7 @@ void CKtScenePainter::draw(QPainter& p, const Scene::Prim& prim, const QTransfor
     if (std::max(screen.width(), screen.height()) < 1.5) {
       // A whole reference under a pixel and a half: one dot in its colour, if shown.
       if (!layer.on) return;
-      usePen(p, rgb, Scene::kDefault, 0, units, 0, highlighted);
-      p.drawPoint(screen.center());
+      dot(rgb, highlighted, screen.center());
       ++m_drawn;
       return;
     }
@@ -127,8 +134,7 @@ void CKtScenePainter::draw(QPainter& p, const Scene::Prim& prim, const QTransfor
   ++m_drawn;
   double width = (prim.flags & Scene::kFilledWidth) ? prim.width * units : 0.0;
   if (std::max(screen.width(), screen.height()) < 1.0 && width < 1.5) {
-    usePen(p, rgb, Scene::kDefault, 0, units, 0, highlighted);
-    p.drawPoint(screen.center());
+    dot(rgb, highlighted, screen.center());
     return;
   }
   if (prim.kind == Scene::kText) {
@@ -232,17 +238,24 @@ void CKtScenePainter::drawText(QPainter& p, const Scene::Text& t, const QTransfo
   p.restore();
 }
 
+QColor CKtScenePainter::shownColor(uint32_t rgb, bool highlighted) const {
+  // White and black swap on a light background, as colour 7 does in CAD programs.
+  uint32_t shown = rgb;
+  if (m_lightBackground && shown == 0xFFFFFF) shown = 0;
+  if (m_highlight >= 0 && !highlighted) return mixed(shown, m_background, 0.3);
+  return QColor(QRgb(shown | 0xFF000000u));
+}
+
+void CKtScenePainter::dot(uint32_t rgb, bool highlighted, const QPointF& at) {
+  m_dots[(static_cast<uint64_t>(rgb) << 1) | (highlighted ? 1 : 0)].append(at);
+}
+
 void CKtScenePainter::usePen(QPainter& p, uint32_t rgb, int weight, int linetype, double units,
                              double width, bool highlighted) {
   PenKey key{rgb, weight, linetype, units, width, highlighted};
   if (key == m_pen) return;
   m_pen = key;
-  QColor color;
-  // White and black swap on a light background, as colour 7 does in CAD programs.
-  uint32_t shown = rgb;
-  if (m_lightBackground && shown == 0xFFFFFF) shown = 0;
-  if (m_highlight >= 0 && !highlighted) color = mixed(shown, m_background, 0.3);
-  else color = QColor(QRgb(shown | 0xFF000000u));
+  QColor color = shownColor(rgb, highlighted);
   double px = width > 0 ? width : weightPixels(weight);
   if (highlighted) px += 2;
   QPen pen(color, px, Qt::SolidLine, width > 0 ? Qt::FlatCap : Qt::SquareCap, Qt::MiterJoin);

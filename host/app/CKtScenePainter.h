@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QTransform>
 
+#include <map>
 #include <vector>
 
 class QFont;
@@ -57,6 +58,9 @@ class CKtScenePainter {
   void draw(QPainter& p, const CKtDrawingScene::Prim& prim, const QTransform& xf, double units,
             const Inherited& in, int depth);
   void drawText(QPainter& p, const CKtDrawingScene::Text& t, const QTransform& xf, double units);
+  QColor shownColor(uint32_t rgb, bool highlighted) const;
+  /// Collects a point drawn at the end of paint() with the others of its colour.
+  void dot(uint32_t rgb, bool highlighted, const QPointF& at);
   void usePen(QPainter& p, uint32_t rgb, int weight, int linetype, double units, double width,
               bool highlighted);
 
@@ -68,6 +72,7 @@ class CKtScenePainter {
   QRectF m_device;
   QPolygonF m_scratch;
   std::vector<uint32_t> m_visible;
+  std::map<uint64_t, QVector<QPointF>> m_dots;  // (rgb << 1 | highlighted) -> points
   int m_drawn = 0;
   // The pen last set, so that runs of entities of one style set it once.
   struct PenKey {
