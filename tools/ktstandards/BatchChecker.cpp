@@ -355,6 +355,8 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
     result.errors << readProblem(e, argument);
     return result;
   }
+  // What was read otherwise than the file says (a version newer than any known one).
+  for (const OdString& note : db->readNotes()) result.log << qs(note);
   // The file search looks in the drawing's folder: keep the whole path.
   db->setFilename(CKtString(info.absoluteFilePath()).toOdString());
   CKtDocumentManager* docs = GetKtSystemServices()->documentManager();
