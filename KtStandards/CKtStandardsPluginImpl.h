@@ -31,6 +31,20 @@ struct CKtStdsCacheRecord {
   virtual ~CKtStdsCacheRecord() = default;
 };
 
+/// The RX pseudo-constructor of a check: plug-ins are static objects (their reference
+/// counting does nothing), deleted by the module that made them.
+template <class P>
+OdRxObjectPtr ktCreatePlugin() {
+  return OdRxObjectPtr(new OdStaticRxObject<P>);
+}
+/// A new check through its RX class, or directly while the class is not registered.
+template <class P>
+OdSmartPtr<P> ktCreatePluginObject() {
+  OdRxClass* cls = P::desc();
+  OdRxObjectPtr obj = cls ? cls->create() : ktCreatePlugin<P>();
+  return OdSmartPtr<P>(static_cast<P*>(obj.get()));
+}
+
 /// The shared mechanics of the check plug-ins, for a cache record type `Cache`. A check gives
 /// its identity, its property table, which records it takes, and hooks for what is its own;
 /// detection, violation and fix records, candidates, the recommendation, the preview and the

@@ -6,10 +6,6 @@
 
 namespace {
 
-OdRxObjectPtr createDimStylePlugin() {
-  return OdRxObjectPtr(new OdStaticRxObject<CKtDimStylePluginImpl>);
-}
-
 // The plug-in's own texts, in a context lupdate can see.
 struct Tr {
   Q_DECLARE_TR_FUNCTIONS(CKtDimStylePluginImpl)
@@ -32,13 +28,9 @@ OdDbDimStyleTableRecordPtr liveStyle(const OdDbObjectId& id) {
 
 }  // namespace
 
-KT_RX_DEFINE_MODULE_CLASS(CKtDimStylePluginImpl, CKtStdsPlugins, &createDimStylePlugin, "", "")
+KT_RX_DEFINE_MODULE_CLASS(CKtDimStylePluginImpl, CKtStdsPlugins, &ktCreatePlugin<CKtDimStylePluginImpl>, "", "")
 
-OdSmartPtr<CKtDimStylePluginImpl> CKtDimStylePluginImpl::createObject() {
-  OdRxClass* cls = desc();
-  OdRxObjectPtr obj = cls ? cls->create() : createDimStylePlugin();
-  return OdSmartPtr<CKtDimStylePluginImpl>(static_cast<CKtDimStylePluginImpl*>(obj.get()));
-}
+OdSmartPtr<CKtDimStylePluginImpl> CKtDimStylePluginImpl::createObject() { return ktCreatePluginObject<CKtDimStylePluginImpl>(); }
 
 const char* CKtDimStylePluginImpl::nameText() const {
   return QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dimension Styles");

@@ -9,10 +9,6 @@ using namespace kt::stds;
 
 namespace {
 
-OdRxObjectPtr createLayerPlugin() {
-  return OdRxObjectPtr(new OdStaticRxObject<CKtLayerPluginImpl>);
-}
-
 OdDbLayerTableRecord& layerOf(OdDbObject* record) {
   return static_cast<OdDbLayerTableRecord&>(*record);
 }
@@ -46,13 +42,9 @@ bool isDefpoints(const CKtString& name) { return name.equalNoCase(CKtString(OdDb
 
 }  // namespace
 
-KT_RX_DEFINE_MODULE_CLASS(CKtLayerPluginImpl, CKtStdsPlugins, &createLayerPlugin, "", "")
+KT_RX_DEFINE_MODULE_CLASS(CKtLayerPluginImpl, CKtStdsPlugins, &ktCreatePlugin<CKtLayerPluginImpl>, "", "")
 
-OdSmartPtr<CKtLayerPluginImpl> CKtLayerPluginImpl::createObject() {
-  OdRxClass* cls = desc();
-  OdRxObjectPtr obj = cls ? cls->create() : createLayerPlugin();
-  return OdSmartPtr<CKtLayerPluginImpl>(static_cast<CKtLayerPluginImpl*>(obj.get()));
-}
+OdSmartPtr<CKtLayerPluginImpl> CKtLayerPluginImpl::createObject() { return ktCreatePluginObject<CKtLayerPluginImpl>(); }
 
 const char* CKtLayerPluginImpl::nameText() const { return QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "Layers"); }
 const char* CKtLayerPluginImpl::descriptionText() const {

@@ -9,10 +9,6 @@ using namespace kt::stds;
 
 namespace {
 
-OdRxObjectPtr createLineStylePlugin() {
-  return OdRxObjectPtr(new OdStaticRxObject<CKtLineStylePluginImpl>);
-}
-
 OdDbLinetypeTableRecord& linetypeOf(OdDbObject* record) {
   return static_cast<OdDbLinetypeTableRecord&>(*record);
 }
@@ -34,13 +30,9 @@ const std::vector<CKtStdsProperty> kLineStyleProperties = {
 
 }  // namespace
 
-KT_RX_DEFINE_MODULE_CLASS(CKtLineStylePluginImpl, CKtStdsPlugins, &createLineStylePlugin, "", "")
+KT_RX_DEFINE_MODULE_CLASS(CKtLineStylePluginImpl, CKtStdsPlugins, &ktCreatePlugin<CKtLineStylePluginImpl>, "", "")
 
-OdSmartPtr<CKtLineStylePluginImpl> CKtLineStylePluginImpl::createObject() {
-  OdRxClass* cls = desc();
-  OdRxObjectPtr obj = cls ? cls->create() : createLineStylePlugin();
-  return OdSmartPtr<CKtLineStylePluginImpl>(static_cast<CKtLineStylePluginImpl*>(obj.get()));
-}
+OdSmartPtr<CKtLineStylePluginImpl> CKtLineStylePluginImpl::createObject() { return ktCreatePluginObject<CKtLineStylePluginImpl>(); }
 
 const char* CKtLineStylePluginImpl::nameText() const {
   return QT_TRANSLATE_NOOP("CKtLineStylePluginImpl", "Line Styles");

@@ -10,10 +10,6 @@ using namespace kt::stds;
 
 namespace {
 
-OdRxObjectPtr createTextStylePlugin() {
-  return OdRxObjectPtr(new OdStaticRxObject<CKtTextStylePluginImpl>);
-}
-
 OdDbTextStyleTableRecord& styleOf(OdDbObject* record) {
   return static_cast<OdDbTextStyleTableRecord&>(*record);
 }
@@ -92,13 +88,9 @@ OdString typefaceFromFile(const OdString& file) {
 
 }  // namespace
 
-KT_RX_DEFINE_MODULE_CLASS(CKtTextStylePluginImpl, CKtStdsPlugins, &createTextStylePlugin, "", "")
+KT_RX_DEFINE_MODULE_CLASS(CKtTextStylePluginImpl, CKtStdsPlugins, &ktCreatePlugin<CKtTextStylePluginImpl>, "", "")
 
-OdSmartPtr<CKtTextStylePluginImpl> CKtTextStylePluginImpl::createObject() {
-  OdRxClass* cls = desc();
-  OdRxObjectPtr obj = cls ? cls->create() : createTextStylePlugin();
-  return OdSmartPtr<CKtTextStylePluginImpl>(static_cast<CKtTextStylePluginImpl*>(obj.get()));
-}
+OdSmartPtr<CKtTextStylePluginImpl> CKtTextStylePluginImpl::createObject() { return ktCreatePluginObject<CKtTextStylePluginImpl>(); }
 
 CKtString CKtTextStylePluginImpl::fontStyleOf(const OdDbTextStyleTableRecord& style) {
   if (style.isShxFont()) return CKtString();
