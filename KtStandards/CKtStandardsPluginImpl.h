@@ -540,6 +540,17 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     if (it != standardsDatabases.end()) return it->second;
     return readStandards(path);
   }
+  /// The standards drawing of a fix; null, with `why`, when it cannot be read any more.
+  OdDbDatabasePtr fixStandards(const FixJob& job, CKtString& why) {
+    CKtString file = job.fix->standardsFile();
+    OdDbDatabasePtr standards = standardsDatabaseOf(file);
+    if (standards.isNull()) {
+      why = QCoreApplication::translate("CKtStandardsPluginImpl",
+                                        "The standards file %1 cannot be read.")
+                .arg(file.toQString());
+    }
+    return standards;
+  }
   QString propertyName(const char* text) const {
     return QCoreApplication::translate(contextName(), text);
   }

@@ -110,13 +110,8 @@ bool CKtDimStylePluginImpl::prepareFix(FixJob& job, CKtString& why) {
     return false;
   }
   CKtString file = job.fix->standardsFile();
-  OdDbDatabasePtr standards = standardsDatabaseOf(file);
-  if (standards.isNull()) {
-    why = QCoreApplication::translate("CKtStandardsPluginImpl",
-                                      "The standards file %1 cannot be read.")
-              .arg(file.toQString());
-    return false;
-  }
+  OdDbDatabasePtr standards = fixStandards(job, why);
+  if (standards.isNull()) return false;
   OdDbDimStyleTableRecordPtr source = styleNamed(standards.get(), job.standardName);
   if (source.isNull()) {
     why = Tr::tr("The standards file %1 has no dimension style %2.")

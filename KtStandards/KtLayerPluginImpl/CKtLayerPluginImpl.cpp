@@ -89,14 +89,8 @@ bool CKtLayerPluginImpl::prepareFix(FixJob& job, CKtString& why) {
   if (!m_fixLinetype.isNull()) return true;
   // The standards drawing's definition is the standard one; a host linetype file of the same
   // name may define another pattern (inch.lin's and mm.lin's DASHED differ from an office's).
-  CKtString file = job.fix->standardsFile();
-  OdDbDatabasePtr standards = standardsDatabaseOf(file);
-  if (standards.isNull()) {
-    why = QCoreApplication::translate("CKtStandardsPluginImpl",
-                                      "The standards file %1 cannot be read.")
-              .arg(file.toQString());
-    return false;
-  }
+  OdDbDatabasePtr standards = fixStandards(job, why);
+  if (standards.isNull()) return false;
   OdSmartPtr<OdDbSymbolTable> st = standards->getLinetypeTableId().openObject();
   OdDbObjectId src = st.isNull() ? OdDbObjectId() : st->getAt(name.toOdString());
   if (!src.isNull()) {

@@ -71,13 +71,8 @@ bool CKtLineStylePluginImpl::prepareFix(FixJob& job, CKtString& why) {
   m_fixSource.release();
   m_fixSourceId = OdDbObjectId();
   CKtString file = job.fix->standardsFile();
-  OdDbDatabasePtr standards = standardsDatabaseOf(file);
-  if (standards.isNull()) {
-    why = QCoreApplication::translate("CKtStandardsPluginImpl",
-                                      "The standards file %1 cannot be read.")
-              .arg(file.toQString());
-    return false;
-  }
+  OdDbDatabasePtr standards = fixStandards(job, why);
+  if (standards.isNull()) return false;
   OdSmartPtr<OdDbSymbolTable> table = standards->getLinetypeTableId().openObject();
   OdDbObjectId id = table.isNull() ? OdDbObjectId() : table->getAt(job.standardName.toOdString());
   if (id.isNull()) {
