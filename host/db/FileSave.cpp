@@ -3,6 +3,7 @@
 
 #include "db/OdError.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -84,6 +85,29 @@ void removeStale(const std::string& target) {
   }
   ::closedir(dir);
   for (const std::string& name : stale) ::unlink((folder + "/" + name).c_str());
+}
+
+// The temporaries made by this process, for the signal handler: a list only ever pushed
+// to at its head, whose nodes are never freed, so the handler may walk it at any time.
+struct TempNode {
+  char* path;
+  TempNode* next;
+};
+std::atomic<TempNode*> g_temps{nullptr};
+
+void remember(const std::string& path) {
+  auto* node = new TempNode{::strdup(path.c_str()), nullptr};
+  node->next = g_temps.load();
+  while (!g_temps.compare_exchange_weak(node->next, node)) {
+  }
+}
+
+extern "C" void removeTempsAndDie(int sig) {
+  for (TempNode* n = g_temps.load(); n; n = n->next) {
+    if (n->path) ::unlink(n->path);
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
 }
 
 void syncFolder(const std::string& folder) {
@@ -177,6 +201,7 @@ TempFile createTempBeside(const std::string& target) {
   if (fd < 0) fail(target, "cannot make a temporary file in " + folder, errno);
   t.fd = fd;
   t.path = buf.data();
+  remember(t.path);
   auto undo = [&](const std::string& what, int error) {
     ::close(fd);
     ::unlink(t.path.c_str());
@@ -194,6 +219,10 @@ TempFile createTempBeside(const std::string& target) {
     undo("cannot set the permissions of a new file", errno);
   }
   return t;
+}
+
+void removeTemporariesOnSignals() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, &removeTempsAndDie);
 }
 
 std::string writeTempBeside(const std::string& target, std::string_view bytes) {

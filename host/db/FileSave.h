@@ -52,6 +52,11 @@ struct TempFile {
 };
 TempFile createTempBeside(const std::string& target);
 
+/// From now on SIGINT, SIGTERM and SIGHUP first remove every temporary file this process
+/// made with createTempBeside (those already renamed are gone by then), then end the process
+/// as the signal would. For programs that save: an interrupted run leaves nothing behind.
+void removeTemporariesOnSignals();
+
 /// A temporary file beside `target` (as createTempBeside) holding `bytes`, written and synced;
 /// its path. Raises OdError(eFileWriteError) with the system's reason ("No space left on
 /// device") and leaves no file then.

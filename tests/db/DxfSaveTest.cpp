@@ -4,6 +4,7 @@
 #include "support/TestData.h"
 
 #include "db/DbIntegrityCheck.h"
+#include "db/FileSave.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDictionary.h"
@@ -18,6 +19,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -379,6 +381,27 @@ TEST(DxfSaveTest, EntitiesWrittenBackAfterAChangeSaveAsIfKeptInMemory) {
     // The integrity check finds what it found in the file, nothing new.
     EXPECT_EQ(odDbCheckIntegrity(letGo), odDbCheckIntegrity(kt::test::readText(text, file)));
   }
+}
+
+TEST(DxfSaveTest, AnInterruptedSaveLeavesNoTemporaryFile) {
+  std::string dir = kt::test::scratchDir("DxfSaveTest.interrupted");
+  std::string target = dir + "/drawing.dxf";
+  kt::test::writeFile(target, "old contents");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As a save that is interrupted half-way: the temporary is there, not yet renamed.
+    kt::save::removeTemporariesOnSignals();
+    kt::save::TempFile t = kt::save::createTempBeside(target);
+    if (::write(t.fd, "partial", 7) != 7) ::_exit(3);
+    ::raise(SIGTERM);
+    ::_exit(2);  // not reached: the signal ends the process
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"drawing.dxf"});
+  EXPECT_EQ(readFile(target), "old contents");
 }
 
 }  // namespace

@@ -394,6 +394,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  // A run interrupted while saving leaves no temporary file (workers do the same for theirs).
+  kt::save::removeTemporariesOnSignals();
   const bool worker = !args.isEmpty() && args.first() == QLatin1String(kWorkerArgument);
   if (worker) args.removeFirst();
 
