@@ -8,8 +8,10 @@
 #include "db/OdResBuf.h"
 #include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
+#include "db/dxf/internal/Tokenizer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 using kt::dxf::Tag;
@@ -53,6 +55,8 @@ OdDbUserRedirect::OdDbUserRedirect(OdDbDatabaseImpl& db, OdDbStub* from, OdDbStu
   auto* rec = static_cast<OdDbSymbolTableRecord*>(db.materialize(to));
   m_toRaw = db.encode(rec->getName());
   m_toHandle = kt::dxf::formatHandle(to->handle);
+  m_toFitsLine = m_toRaw.find_first_of("\r\n") == std::string::npos &&
+                 m_toHandle.find_first_of("\r\n") == std::string::npos;
 }
 
 unsigned OdDbUserRedirect::kindOf(const OdDbDatabaseImpl& db, const OdDbStub* user) {
@@ -81,7 +85,66 @@ bool OdDbUserRedirect::inExternalReference(OdDbDatabaseImpl& db, const OdDbStub*
   return false;
 }
 
+bool OdDbUserRedirect::bytePathSuits(const OdDbStub* user) const {
+  // Reactors are told of the change with the object itself; an object in memory may hold
+  // changes its bytes lack. Only entities are written back on closing: other objects stay
+  // in memory after a change.
+  return m_toFitsLine && m_db.reactors.empty() && !user->object && user->rawLength &&
+         user->has(kStubEntity) &&
+         !user->has(kStubNew | kStubDirty | kStubErased | kStubVirtual | kStubAppended);
+}
+
+OdDbUserRedirect::BytePath OdDbUserRedirect::redirectBytes(OdDbStub* user) {
+  m_byteSites.clear();
+  bool alsoUsedTo = false;
+  bool implied = false;
+  kt::refs::forEachSite(m_db, user, m_names, [&](const kt::refs::Site& s) {
+    if (s.target == m_from) {
+      if (s.group < 0) implied = true;
+      else m_byteSites.push_back(ByteSite{s.group, s.table == kTableKindCount});
+    }
+    alsoUsedTo = alsoUsedTo || s.target == m_to;
+  });
+  if (implied) return BytePath::kNotSuited;
+  if (m_byteSites.empty()) return BytePath::kUnchanged;
+  // Each group as writing back lays it out: its code line as read (the same text that
+  // appendCode would make, or the file's own where it differs), the layout's line end.
+  const std::string& eol = m_db.layout.lineEnd;
+  m_bytes.clear();
+  m_bytes.reserve(user->rawLength + 2 * m_toRaw.size() * m_byteSites.size());
+  const char* b = m_db.bytesAt(user->rawOffset);
+  kt::dxf::Tokenizer tz(b, b + user->rawLength, m_db.fileName);
+  kt::dxf::RawTag t;
+  int group = -1;
+  std::size_t next = 0;
+  while (tz.next(t)) {
+    ++group;
+    if (t.codeText.empty() || t.value.find('\r') != std::string_view::npos) {
+      return BytePath::kNotSuited;
+    }
+    m_bytes.append(t.codeText.data(), t.codeText.size());
+    m_bytes += eol;
+    if (next < m_byteSites.size() && m_byteSites[next].group == group) {
+      m_bytes += m_byteSites[next].byHandle ? m_toHandle : m_toRaw;
+      ++next;
+    } else {
+      m_bytes.append(t.value.data(), t.value.size());
+    }
+    m_bytes += eol;
+  }
+  if (next != m_byteSites.size() || m_bytes.size() > UINT32_MAX) return BytePath::kNotSuited;
+  user->rawOffset = m_db.rewritten.append(m_bytes, m_db.source.size() + 1);
+  user->rawLength = static_cast<uint32_t>(m_bytes.size());
+  // Only the sites changed: the user moves from one list to the other.
+  m_db.references().userMoved(user, m_from, m_to, alsoUsedTo);
+  return BytePath::kChanged;
+}
+
 bool OdDbUserRedirect::redirectObject(OdDbStub* user) {
+  if (bytePathSuits(user)) {
+    BytePath done = redirectBytes(user);
+    if (done != BytePath::kNotSuited) return done == BytePath::kChanged;
+  }
   std::vector<kt::refs::Site> sites;
   OdDbObjectPtr obj = OdDbObjectId(user).openObject(OdDb::kForWrite);
   if (obj.isNull()) return false;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 /// Rewrites the references to `from` in one user at a time, and in the header.
 class OdDbUserRedirect {
@@ -20,13 +21,28 @@ class OdDbUserRedirect {
   static bool inExternalReference(OdDbDatabaseImpl& db, const OdDbStub* user,
                                   std::unordered_map<const OdDbStub*, bool>& blocks);
 
-  /// Opens the user for write and makes its references to `from` refer to `to`; false
-  /// (and the user unchanged, not notified) when it has none.
+  /// Makes the user's references to `from` refer to `to`: an entity that nobody has open
+  /// and no reactor listens for has the values of those groups replaced in a copy of its
+  /// bytes, any other user is opened for write. False (and the user unchanged, not
+  /// notified) when it has none.
   bool redirectObject(OdDbStub* user);
   /// Header variables that name `from` name `to`; false when none did.
   bool redirectHeader();
 
  private:
+  enum class BytePath { kChanged, kUnchanged, kNotSuited };
+  /// The user's bytes, copied with the new values, become its bytes, as opening, changing
+  /// and closing it would leave them (written back as appendTags writes); kNotSuited, and
+  /// nothing done, for what writing back would refuse or the groups cannot say (an
+  /// implied style).
+  BytePath redirectBytes(OdDbStub* user);
+  bool bytePathSuits(const OdDbStub* user) const;
+
+  struct ByteSite {
+    int group;
+    bool byHandle;
+  };
+
   OdDbDatabaseImpl& m_db;
   OdDbStub* m_from;
   OdDbStub* m_to;
@@ -34,4 +50,7 @@ class OdDbUserRedirect {
   std::string m_toRaw;     // the name of `to`, in the file's code page
   std::string m_toHandle;  // its handle, as DXF writes it
   kt::refs::NameResolver m_names;  // no record changes while users are redirected
+  bool m_toFitsLine = true;        // the new values hold no line end
+  std::vector<ByteSite> m_byteSites;  // kept across users: no allocation per user
+  std::string m_bytes;
 };

@@ -1,0 +1,110 @@
+// Tests of redirecting users by rewriting their bytes: a drawing saved after it is the same,
+// byte for byte, as one saved after opening, changing and closing every user.
+#include "DbTestSupport.h"
+#include "UsersTestSupport.h"
+
+#include "db/OdDbDatabaseReactor.h"
+#include "db/OdDbSymbolTable.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kt::test::expectUsersMatchScan;
+
+// Attached, it makes every user be opened for write: reactors are told with the object.
+struct Listener : OdDbDatabaseReactor {};
+
+using TableOf = OdDbObjectId (OdDbDatabase::*)() const;
+const TableOf kTables[] = {&OdDbDatabase::getLayerTableId, &OdDbDatabase::getLinetypeTableId,
+                           &OdDbDatabase::getTextStyleTableId,
+                           &OdDbDatabase::getDimStyleTableId};
+
+// The live records of each table, in table order.
+std::vector<std::vector<OdDbObjectId>> liveRecords(OdDbDatabase* db) {
+  std::vector<std::vector<OdDbObjectId>> out;
+  for (TableOf table : kTables) {
+    out.emplace_back();
+    OdSmartPtr<OdDbSymbolTable> t = (db->*table)().openObject();
+    if (t.isNull()) continue;
+    for (OdDbStub* r : t->records()) {
+      OdDbObjectId id(r);
+      if (!id.isErased()) out.back().push_back(id);
+    }
+  }
+  return out;
+}
+
+// Every record's users go to the next record of its table, the last's to the first (users
+// rewritten once are rewritten again from their new bytes); the counts of changed users.
+std::vector<int> redirectAround(OdDbDatabase* db) {
+  std::vector<int> counts;
+  for (const std::vector<OdDbObjectId>& records : liveRecords(db)) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const OdDbObjectId& to = records[(i + 1) % records.size()];
+      kt::test::Raised r = kt::test::raisedBy([&] {
+        counts.push_back(db->redirectUsers(records[i], to));
+      });
+      if (r.code != eOk) counts.push_back(-static_cast<int>(r.code));
+    }
+  }
+  return counts;
+}
+
+std::vector<std::string> drawings() {
+  std::vector<std::string> out = kt::test::readableDrawings();
+  for (const char* f : {"tests/data/layerfix/drawing.dxf", "tests/data/linestyles/plan-r12.dxf",
+                        "tests/data/linestyles/plan-r2018.dxf"}) {
+    out.push_back(kt::test::sourcePath(f));
+  }
+  return out;
+}
+
+// Both ways on two copies of one drawing: the same counts, the same bytes saved, and an
+// index that matches a walk. `holdOpen`: one user stays open meanwhile (it is rewritten as
+// an object even without reactors).
+void expectSameAsOpening(const std::function<OdDbDatabasePtr()>& load, bool holdOpen) {
+  OdDbDatabasePtr fast = load();
+  OdDbDatabasePtr slow = load();
+  Listener listener;
+  slow->addReactor(&listener);
+  OdDbObjectPtr heldFast, heldSlow;
+  if (holdOpen) {
+    std::vector<OdDbObjectId> layers = liveRecords(fast)[0];
+    OdDbObjectIdArray users = layers.empty() ? OdDbObjectIdArray() : fast->usersOf(layers[0]);
+    if (!users.isEmpty()) {
+      heldFast = users[0].openObject();
+      heldSlow = slow->getOdDbObjectId(users[0].getHandle()).openObject();
+    }
+  }
+  std::vector<int> fastCounts = redirectAround(fast);
+  std::vector<int> slowCounts = redirectAround(slow);
+  slow->removeReactor(&listener);
+  EXPECT_EQ(fastCounts, slowCounts);
+  std::string fastBytes = fast->writeDxf();
+  std::string slowBytes = slow->writeDxf();
+  EXPECT_EQ(fastBytes.size(), slowBytes.size());
+  EXPECT_TRUE(fastBytes == slowBytes) << "the saved drawings differ";
+  expectUsersMatchScan(fast);
+}
+
+TEST(UserRedirectBytesTest, SavesWhatOpeningEveryUserSaves) {
+  for (const std::string& path : drawings()) {
+    for (bool holdOpen : {false, true}) {
+      SCOPED_TRACE(path + (holdOpen ? " (one user held open)" : ""));
+      expectSameAsOpening([&] { return OdDbDatabase::readDxfFile(OdString(path)); }, holdOpen);
+    }
+  }
+}
+
+TEST(UserRedirectBytesTest, SavesWhatOpeningEveryUserSavesOnAGeneratedDrawing) {
+  std::string text = kt::test::generatedDrawing(3000);
+  expectSameAsOpening([&] { return kt::test::readText(text, "generated.dxf"); }, false);
+}
+
+}  // namespace
