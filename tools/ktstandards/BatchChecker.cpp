@@ -523,8 +523,11 @@ void BatchChecker::writeFixed(OdDbDatabase* db, bool changed,
     kt::save::checkReplaceable(target);
     temp = db->writeDxfTemporary(OdString(target)).utf8();
   } catch (const OdError& e) {
+    // The error names the file first; the message names it once.
+    std::string reason = e.description().utf8();
+    if (reason.rfind(target + ": ", 0) == 0) reason.erase(0, target.size() + 2);
     result.errors << QStringLiteral("%1: the fixed drawing could not be written to %2: %3")
-                         .arg(argument, result.output, qs(e.description()));
+                         .arg(argument, result.output, QString::fromStdString(reason));
     result.output.clear();
     return;
   }
