@@ -102,9 +102,43 @@ TEST(UserRedirectBytesTest, SavesWhatOpeningEveryUserSaves) {
   }
 }
 
-TEST(UserRedirectBytesTest, SavesWhatOpeningEveryUserSavesOnAGeneratedDrawing) {
-  std::string text = kt::test::generatedDrawing(3000);
-  expectSameAsOpening([&] { return kt::test::readText(text, "generated.dxf"); }, false);
+// Line ends as the file has them: every line with CR LF, or some with LF alone in a file
+// that mostly uses CR LF (those objects' bytes differ from what writing back makes).
+std::string withLineEnds(const std::string& text, int lfEvery) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  long line = 0;
+  for (char c : text) {
+    if (c == '\n' && (lfEvery == 0 || ++line % lfEvery != 0)) out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+struct LineEndCase {
+  const char* id;
+  const char* file;  // under the source tree; null: the generated drawing
+  bool crlf;
+  int lfEvery;       // with crlf: every n-th line ends with LF alone (0: none)
+};
+
+const LineEndCase kLineEndCases[] = {
+    {"generated-lf", nullptr, false, 0},
+    {"generated-crlf", nullptr, true, 0},
+    {"generated-mixed", nullptr, true, 37},
+    {"layerfix-crlf", "tests/data/layerfix/drawing.dxf", true, 0},
+    {"layerfix-mixed", "tests/data/layerfix/drawing.dxf", true, 11},
+    {"linestyles-crlf", "tests/data/linestyles/plan-r2018.dxf", true, 0},
+};
+
+TEST(UserRedirectBytesTest, SavesWhatOpeningEveryUserSavesWhateverTheLineEnds) {
+  std::string generated = kt::test::generatedDrawing(3000);
+  for (const LineEndCase& c : kLineEndCases) {
+    SCOPED_TRACE(c.id);
+    std::string text = c.file ? kt::test::readFile(kt::test::sourcePath(c.file)) : generated;
+    if (c.crlf) text = withLineEnds(text, c.lfEvery);
+    expectSameAsOpening([&] { return kt::test::readText(text, "drawing.dxf"); }, false);
+  }
 }
 
 }  // namespace

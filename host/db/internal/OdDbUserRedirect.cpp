@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using kt::dxf::Tag;
@@ -85,6 +86,21 @@ bool OdDbUserRedirect::inExternalReference(OdDbDatabaseImpl& db, const OdDbStub*
   return false;
 }
 
+bool OdDbUserRedirect::laidOutAsWritten(const char* b, const char* e, const std::string& eol) {
+  // Every line ends as writing back ends them, the last one too, and no value holds a
+  // carriage return (the reader keeps all but one at the end of a line).
+  if (e == b || e[-1] != '\n') return false;
+  std::size_t n = static_cast<std::size_t>(e - b);
+  if (eol == "\n") return !std::memchr(b, '\r', n);
+  if (eol != "\r\n") return false;
+  std::size_t lines = 0;
+  for (const char* p = b; (p = static_cast<const char*>(std::memchr(p, '\n', e - p))); ++p) {
+    if (p == b || p[-1] != '\r') return false;
+    ++lines;
+  }
+  return static_cast<std::size_t>(std::count(b, e, '\r')) == lines;
+}
+
 bool OdDbUserRedirect::bytePathSuits(const OdDbStub* user) const {
   // Reactors are told of the change with the object itself; an object in memory may hold
   // changes its bytes lack. Only entities are written back on closing: other objects stay
@@ -101,19 +117,38 @@ OdDbUserRedirect::BytePath OdDbUserRedirect::redirectBytes(OdDbStub* user) {
   kt::refs::forEachSite(m_db, user, m_names, [&](const kt::refs::Site& s) {
     if (s.target == m_from) {
       if (s.group < 0) implied = true;
-      else m_byteSites.push_back(ByteSite{s.group, s.table == kTableKindCount});
+      else m_byteSites.push_back(ByteSite{s.group, s.table == kTableKindCount, s.value.data()});
     }
     alsoUsedTo = alsoUsedTo || s.target == m_to;
   });
   if (implied) return BytePath::kNotSuited;
   if (m_byteSites.empty()) return BytePath::kUnchanged;
-  // Each group as writing back lays it out: its code line as read (the same text that
-  // appendCode would make, or the file's own where it differs), the layout's line end.
   const std::string& eol = m_db.layout.lineEnd;
   m_bytes.clear();
   m_bytes.reserve(user->rawLength + 2 * m_toRaw.size() * m_byteSites.size());
   const char* b = m_db.bytesAt(user->rawOffset);
-  kt::dxf::Tokenizer tz(b, b + user->rawLength, m_db.fileName);
+  const char* e = b + user->rawLength;
+  if (laidOutAsWritten(b, e, eol)) {
+    // Writing back would give the same bytes but for the values: only those are replaced.
+    const char* from = b;
+    for (const ByteSite& site : m_byteSites) {
+      if (site.value < from || site.value >= e) return BytePath::kNotSuited;
+      const char* lineStart = site.value;
+      while (lineStart > from && lineStart[-1] != '\n') --lineStart;
+      const char* lineEnd = static_cast<const char*>(
+          std::memchr(site.value, '\n', static_cast<std::size_t>(e - site.value)));
+      if (!lineEnd) return BytePath::kNotSuited;
+      if (eol.size() == 2) --lineEnd;
+      m_bytes.append(from, static_cast<std::size_t>(lineStart - from));
+      m_bytes += site.byHandle ? m_toHandle : m_toRaw;
+      from = lineEnd;
+    }
+    m_bytes.append(from, static_cast<std::size_t>(e - from));
+    return commitBytes(user, alsoUsedTo);
+  }
+  // Each group as writing back lays it out: its code line as read (the same text that
+  // appendCode would make, or the file's own where it differs), the layout's line end.
+  kt::dxf::Tokenizer tz(b, e, m_db.fileName);
   kt::dxf::RawTag t;
   int group = -1;
   std::size_t next = 0;
@@ -132,7 +167,12 @@ OdDbUserRedirect::BytePath OdDbUserRedirect::redirectBytes(OdDbStub* user) {
     }
     m_bytes += eol;
   }
-  if (next != m_byteSites.size() || m_bytes.size() > UINT32_MAX) return BytePath::kNotSuited;
+  if (next != m_byteSites.size()) return BytePath::kNotSuited;
+  return commitBytes(user, alsoUsedTo);
+}
+
+OdDbUserRedirect::BytePath OdDbUserRedirect::commitBytes(OdDbStub* user, bool alsoUsedTo) {
+  if (m_bytes.size() > UINT32_MAX) return BytePath::kNotSuited;
   user->rawOffset = m_db.rewritten.append(m_bytes, m_db.source.size() + 1);
   user->rawLength = static_cast<uint32_t>(m_bytes.size());
   // Only the sites changed: the user moves from one list to the other.

@@ -37,10 +37,15 @@ class OdDbUserRedirect {
   /// implied style).
   BytePath redirectBytes(OdDbStub* user);
   bool bytePathSuits(const OdDbStub* user) const;
+  /// The copy in m_bytes becomes the user's bytes.
+  BytePath commitBytes(OdDbStub* user, bool alsoUsedTo);
+  /// True when writing back the groups of [b, e) would give the same bytes.
+  static bool laidOutAsWritten(const char* b, const char* e, const std::string& eol);
 
   struct ByteSite {
     int group;
     bool byHandle;
+    const char* value;  // where the value (trimmed for names) is in the bytes
   };
 
   OdDbDatabaseImpl& m_db;
