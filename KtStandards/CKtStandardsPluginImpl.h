@@ -24,6 +24,7 @@
 struct CKtStdsCacheRecord {
   CKtString name;
   std::string key;  ///< odNameKey of the name, made once
+  std::uint64_t offerKey = 0;  ///< kt::stds::offerKey of the values
   CKtString standardsFile;
   OdDbObjectId recordId;  ///< the record in its standards drawing
   KtValues values;
@@ -110,6 +111,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
         cache->recordId = rec->objectId();
         cache->values = kt::stds::readValues(properties(), rec);
         readCache(rec, *cache);
+        cache->offerKey = kt::stds::offerKey(properties(), cache->values);
         cache->fix = CKtStdsFix::createObject();
         fillFix(*cache->fix, *cache);
         m_firstByName.emplace(cache->key, static_cast<int>(standardRecords.size()));
@@ -486,11 +488,14 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   void forEachCandidate(const OdSmartPtr<CKtStdsError>& error, ErrorKind kind, F f) {
     KtValues current = errorValues(error);
     CKtString errName = error->objectName();
+    // A violation is offered most of the standards records: keys tell them apart at once.
+    std::uint64_t key = kt::stds::offerKey(properties(), current);
     for (Cache* r : standardRecords) {
       bool offered = kind == ErrorKind::Name
                          ? offeredForName(*r, errName)
                          : offeredForProperties(*r, errName) &&
-                               differs(&CKtStdsProperty::offer, current, r->values);
+                               (r->offerKey != key ||
+                                differs(&CKtStdsProperty::offer, current, r->values));
       if (offered) f(*r);
     }
   }

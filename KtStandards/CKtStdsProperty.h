@@ -5,6 +5,7 @@
 #include "db/OdResBuf.h"
 #include "kernel/CKtString.h"
 
+#include <cstdint>
 #include <vector>
 
 /// How two values of a property are compared. A check names one rule for detection, one for
@@ -39,6 +40,11 @@ namespace kt::stds {
 /// True when the two values are equal by `rule`; two nulls are equal, a null and a value
 /// are not (except under Never, where nothing differs).
 bool sameValue(KtCompare rule, const OdResBuf* a, const OdResBuf* b, double tolerance);
+
+/// A key of the values under the rows' offer rules: two value lists that are equal by every
+/// rule have the same key, so lists of different keys differ without being compared. Rows
+/// compared with a tolerance take no part.
+std::uint64_t offerKey(const std::vector<CKtStdsProperty>& rows, const KtValues& values);
 
 /// The values of every row of `rows` for `record`, in row order.
 KtValues readValues(const std::vector<CKtStdsProperty>& rows, OdDbObject* record);
