@@ -50,7 +50,8 @@ OdSmartPtr<P> ktCreatePluginObject() {
 /// its identity, its property table, which records it takes, and hooks for what is its own;
 /// detection, violation and fix records, candidates, the recommendation, the preview and the
 /// fix flow (apply, re-point users, follow the current record, purge) are written here once.
-template <class Cache>
+// "typename", not "class": lupdate would take `Cache` for the class its tr() calls are in.
+template <typename Cache>
 class CKtStandardsPluginImpl : public CKtStdsPlugins {
  public:
   enum class Verdict { Fine, NameViolation, PropertiesViolation };

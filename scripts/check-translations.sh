@@ -15,8 +15,9 @@ if grep -rnE 'QT_TRANSLATE_NOOP\("[^"]*", *[^" ]' KtStandards host tools; then
   echo "these texts are not literals where they are marked: lupdate cannot read them"
   status=1
 fi
-# A helper that hands its argument to translate() hides the texts of its callers.
-if grep -rnE 'QString \w+\(const char\* \w+\).*translate\(' KtStandards host tools; then
+# A free helper that hands its argument to translate() hides the texts of its callers (a
+# member tr() is seen in its own class; the warnings above name callers in other classes).
+if grep -rnE '^QString \w+\(const char\* \w+\).*translate\(' KtStandards host tools; then
   echo "texts given to these helpers are invisible to lupdate: use Q_DECLARE_TR_FUNCTIONS"
   status=1
 fi

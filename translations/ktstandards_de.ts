@@ -487,6 +487,34 @@
         <source>LineStyle</source>
         <translation>Linientyp</translation>
     </message>
+    <message>
+        <source>The fix has no standard values to apply.</source>
+        <translation>Die Korrektur enthält keine Standardwerte, die angewendet werden könnten.</translation>
+    </message>
+    <message>
+        <source>The fix names no standards record.</source>
+        <translation>Die Korrektur nennt keinen Standardeintrag.</translation>
+    </message>
+    <message>
+        <source>The record is no longer in the drawing.</source>
+        <translation>Der Eintrag ist nicht mehr in der Zeichnung vorhanden.</translation>
+    </message>
+    <message>
+        <source>The fix did not change the drawing.</source>
+        <translation>Die Korrektur hat die Zeichnung nicht geändert.</translation>
+    </message>
+    <message>
+        <source>%1 objects still use the old record.</source>
+        <translation>%1 Objekte verwenden noch den alten Eintrag.</translation>
+    </message>
+    <message>
+        <source>The old record is still in the drawing.</source>
+        <translation>Der alte Eintrag ist noch in der Zeichnung vorhanden.</translation>
+    </message>
+    <message>
+        <source>The record still differs from the standards after the fix.</source>
+        <translation>Der Eintrag weicht nach der Korrektur noch immer von den Standards ab.</translation>
+    </message>
 </context>
 <context>
     <name>CKtStdsManagerImpl</name>
@@ -706,37 +734,6 @@
     <message>
         <source>another program keeps an object of another kind under that name</source>
         <translation>ein anderes Programm führt unter diesem Namen ein Objekt anderer Art</translation>
-    </message>
-</context>
-<context>
-    <name>Cache</name>
-    <message>
-        <source>The fix has no standard values to apply.</source>
-        <translation>Die Korrektur enthält keine Standardwerte, die angewendet werden könnten.</translation>
-    </message>
-    <message>
-        <source>The record is no longer in the drawing.</source>
-        <translation>Der Eintrag ist nicht mehr in der Zeichnung vorhanden.</translation>
-    </message>
-    <message>
-        <source>The fix did not change the drawing.</source>
-        <translation>Die Korrektur hat die Zeichnung nicht geändert.</translation>
-    </message>
-    <message>
-        <source>%1 objects still use the old record.</source>
-        <translation>%1 Objekte verwenden noch den alten Eintrag.</translation>
-    </message>
-    <message>
-        <source>The old record is still in the drawing.</source>
-        <translation>Der alte Eintrag ist noch in der Zeichnung vorhanden.</translation>
-    </message>
-    <message>
-        <source>The record still differs from the standards after the fix.</source>
-        <translation>Der Eintrag weicht nach der Korrektur noch immer von den Standards ab.</translation>
-    </message>
-    <message>
-        <source>The fix names no standards record.</source>
-        <translation>Die Korrektur nennt keinen Standardeintrag.</translation>
     </message>
 </context>
 </TS>
