@@ -54,7 +54,7 @@ void CKtStandardEditorReactor::clearSet() {
 
 void CKtStandardEditorReactor::executeStandards() {
   CKtStdsManagerImpl* m = manager();
-  if (!m || m->getSet().empty()) return;
+  if (!m || !m->hasPending()) return;
   m->submitLiveCheck();
 }
 

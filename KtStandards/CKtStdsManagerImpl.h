@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 class QTimer;
@@ -80,7 +81,11 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   /// Detaches the database reactor from every drawing that carries it.
   void removeAllReactors();
   void addObject(const OdDbObject* object);
-  std::set<OdDbObjectId> getSet() const { return pendingIds; }
+  /// The pending ids in handle order (built when asked: a big command files many).
+  std::set<OdDbObjectId> getSet() const {
+    return std::set<OdDbObjectId>(pendingIds.begin(), pendingIds.end());
+  }
+  bool hasPending() const { return !pendingIds.empty(); }
   void clearSet() { pendingIds.clear(); }
   static void ConvertSetIntoArray(std::set<OdDbObjectId>& set, OdArray<OdDbObjectId>& array);
   void processObjects(OdArray<OdDbObjectId> ids);
@@ -101,7 +106,14 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   OdStaticRxObject<CKtStandardDatabaseReactor> databaseReactor;
   QTimer* timer;
   std::map<CKtDocument*, bool> attachedDocuments;
-  std::set<OdDbObjectId> pendingIds;
+  struct IdHash {
+    std::size_t operator()(const OdDbObjectId& id) const {
+      return std::hash<const void*>()(id.stub());
+    }
+  };
+  // Filed by stub: an ordered set compared handles through two pointers on every insert,
+  // a second of a fix that changes every entity of a big drawing.
+  std::unordered_set<OdDbObjectId, IdHash> pendingIds;
   std::vector<CKtString> dwsPaths;
   std::vector<CKtString> dwsNames;
   std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
