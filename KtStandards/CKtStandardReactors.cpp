@@ -141,6 +141,14 @@ void CKtStandardDatabaseReactor::objectModified(const OdDbDatabase*, const OdDbO
   }
 }
 
+void CKtStandardDatabaseReactor::entityModifiedById(const OdDbDatabase*, const OdDbObjectId& id) {
+  if (CKtStdsManagerImpl* m = manager()) {
+    m->addEntityId(id);
+    m->liveTimer()->stop();
+    m->liveTimer()->start();
+  }
+}
+
 void CKtStandardDatabaseReactor::objectAppended(const OdDbDatabase*, const OdDbObject* object) {
   if (CKtStdsManagerImpl* m = manager()) m->addObject(object);
 }

@@ -25,6 +25,9 @@ class CKtStandardDatabaseReactor : public CKtDatabaseReactor {
   void objectOpenedForModify(const OdDbDatabase* db, const OdDbObject* object) override;
   void objectModified(const OdDbDatabase* db, const OdDbObject* object) override;
   void objectAppended(const OdDbDatabase* db, const OdDbObject* object) override;
+  /// An entity re-pointed in its bytes is collected like any modified entity.
+  bool takesChangesById() const override { return true; }
+  void entityModifiedById(const OdDbDatabase* db, const OdDbObjectId& id) override;
 };
 
 /// The request list that asks the host to run a command: 5005 name, [5003 page], 5000.

@@ -81,6 +81,10 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   /// Detaches the database reactor from every drawing that carries it.
   void removeAllReactors();
   void addObject(const OdDbObject* object);
+  /// An entity changed without being opened; collected as addObject collects entities.
+  void addEntityId(const OdDbObjectId& id) {
+    if (!id.isNull()) pendingIds.insert(id);
+  }
   /// The pending ids in handle order (built when asked: a big command files many).
   std::set<OdDbObjectId> getSet() const {
     return std::set<OdDbObjectId>(pendingIds.begin(), pendingIds.end());

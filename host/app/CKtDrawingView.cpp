@@ -43,6 +43,10 @@ class CKtDrawingView::Watcher : public OdDbDatabaseReactor {
     if (odNameKey(name.utf8()) == odNameKey("LTSCALE")) m_view->changed(false);
   }
   void goodbye(const OdDbDatabase*) override { m_db = nullptr; }
+  bool takesChangesById() const override { return true; }
+  void entityModifiedById(const OdDbDatabase*, const OdDbObjectId&) override {
+    m_view->changed(true);
+  }
 
  private:
   void note(const OdDbObject* obj) {

@@ -5,6 +5,7 @@
 
 class OdDbDatabase;
 class OdDbObject;
+class OdDbObjectId;
 
 /// Receives object events of the databases it is attached to. Handlers run on the thread
 /// that changed the object; they may open other objects but must not erase the object
@@ -23,4 +24,12 @@ class OdDbDatabaseReactor : public OdRxObject {
   virtual void headerSysVarChanged(const OdDbDatabase* db, const OdString& name);
   /// The database is about to be destroyed: the reactor is detached afterwards.
   virtual void goodbye(const OdDbDatabase* db);
+  /// True when the reactor can be told of an entity the database changed in its bytes,
+  /// without opening it (references re-pointed by redirectUsers), by its id alone. While
+  /// any attached reactor answers false (the default), such changes open the entity and
+  /// come through objectOpenedForModify and objectModified like any other.
+  virtual bool takesChangesById() const;
+  /// An entity changed in its bytes; called once per change, and only when
+  /// takesChangesById() is true.
+  virtual void entityModifiedById(const OdDbDatabase* db, const OdDbObjectId& id);
 };

@@ -36,6 +36,10 @@ class ModificationTracker : public OdDbDatabaseReactor {
   void headerSysVarChanged(const OdDbDatabase* db, const OdString&) override {
     markModified(db);
   }
+  bool takesChangesById() const override { return true; }
+  void entityModifiedById(const OdDbDatabase* db, const OdDbObjectId&) override {
+    markModified(db);
+  }
 };
 
 OdDbDatabaseReactor* modificationTracker() {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,3 +143,56 @@ TEST(UserRedirectBytesTest, SavesWhatOpeningEveryUserSavesWhateverTheLineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts what it is told, and takes the database's changes in bytes by id.
+struct ByIdListener : OdDbDatabaseReactor {
+  bool takesChangesById() const override { return true; }
+  void entityModifiedById(const OdDbDatabase*, const OdDbObjectId& id) override { ++byId[id]; }
+  void objectModified(const OdDbDatabase*, const OdDbObject* obj) override {
+    ++opened[obj->objectId()];
+  }
+  std::map<OdDbObjectId, int> byId, opened;
+};
+
+int notices(const std::map<OdDbObjectId, int>& told) {
+  int n = 0;
+  for (const auto& kv : told) {
+    EXPECT_EQ(1, kv.second) << "told twice of " << kv.first.getHandle().ascii().c_str();
+    n += kv.second;
+  }
+  return n;
+}
+
+}  // namespace
+
+// A document's reactors take changes by id, so a fix that re-points thousands of entities
+// opens none of them; a reactor that needs the objects still gets them.
+TEST(UserRedirectBytesTest, ReactorsThatTakeChangesByIdAreToldOncePerChange) {
+  std::string path = kt::test::sourcePath("tests/data/layerfix/drawing.dxf");
+  struct Case {
+    const char* id;
+    bool alsoOneThatNeedsObjects;
+  };
+  for (const Case& c : {Case{"RBYID-all-by-id", false}, Case{"RBYID-one-needs-objects", true}}) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabasePtr db = OdDbDatabase::readDxfFile(OdString(path));
+    OdDbDatabasePtr reference = OdDbDatabase::readDxfFile(OdString(path));
+    ByIdListener listener;
+    Listener needsObjects;
+    db->addReactor(&listener);
+    if (c.alsoOneThatNeedsObjects) db->addReactor(&needsObjects);
+    OdSmartPtr<OdDbSymbolTable> layers = db->getLayerTableId().openObject();
+    int changed = db->redirectUsers(layers->getAt("OLD"), layers->getAt("A"));
+    db->removeReactor(&listener);
+    db->removeReactor(&needsObjects);
+    OdSmartPtr<OdDbSymbolTable> refLayers = reference->getLayerTableId().openObject();
+    EXPECT_EQ(changed, reference->redirectUsers(refLayers->getAt("OLD"), refLayers->getAt("A")));
+    ASSERT_GT(changed, 5);
+    EXPECT_EQ(changed, notices(listener.byId) + notices(listener.opened));
+    EXPECT_EQ(c.alsoOneThatNeedsObjects, listener.byId.empty());
+    EXPECT_TRUE(db->writeDxf() == reference->writeDxf()) << "the saved drawings differ";
+    expectUsersMatchScan(db);
+  }
+}

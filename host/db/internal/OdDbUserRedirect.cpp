@@ -1,5 +1,6 @@
 // Re-pointing users: references by name take the new name, by handle the new handle.
 #include "db/internal/OdDbUserRedirect.h"
+#include "db/OdDbDatabaseReactor.h"
 
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
@@ -102,10 +103,12 @@ bool OdDbUserRedirect::laidOutAsWritten(const char* b, const char* e, const std:
 }
 
 bool OdDbUserRedirect::bytePathSuits(const OdDbStub* user) const {
-  // Reactors are told of the change with the object itself; an object in memory may hold
-  // changes its bytes lack. Only entities are written back on closing: other objects stay
-  // in memory after a change.
-  return m_toFitsLine && m_db.reactors.empty() && !user->object && user->rawLength &&
+  // Reactors are told of the change by id, when every one of them can take it so; an
+  // object in memory may hold changes its bytes lack. Only entities are written back on
+  // closing: other objects stay in memory after a change.
+  bool byId = std::all_of(m_db.reactors.begin(), m_db.reactors.end(),
+                          [](const OdDbDatabaseReactor* r) { return r->takesChangesById(); });
+  return m_toFitsLine && byId && !user->object && user->rawLength &&
          user->has(kStubEntity) &&
          !user->has(kStubNew | kStubDirty | kStubErased | kStubVirtual | kStubAppended);
 }
@@ -177,6 +180,8 @@ OdDbUserRedirect::BytePath OdDbUserRedirect::commitBytes(OdDbStub* user, bool al
   user->rawLength = static_cast<uint32_t>(m_bytes.size());
   // Only the sites changed: the user moves from one list to the other.
   m_db.references().userMoved(user, m_from, m_to, alsoUsedTo);
+  auto reactors = m_db.reactors;  // a handler may detach itself
+  for (OdDbDatabaseReactor* r : reactors) r->entityModifiedById(m_db.self, OdDbObjectId(user));
   return BytePath::kChanged;
 }
 
