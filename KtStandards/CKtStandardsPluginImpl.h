@@ -230,7 +230,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   void GetPropertyDiffs(OdSmartPtr<CKtStdsError> error, OdSmartPtr<CKtStdsFix> fix,
                         std::vector<CKtString>& names, OdArray<OdSmartPtr<OdResBuf>>& current,
                         OdArray<OdSmartPtr<OdResBuf>>& standard,
-                        std::vector<CKtString>& extra) override {
+                        std::vector<CKtString>&) override {
     if (error.isNull()) return;
     std::vector<CKtString> n;
     OdArray<OdSmartPtr<OdResBuf>> c, s;
@@ -246,7 +246,6 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
           s.append(fv);
         }
       }
-      previewExtra(error, fix, extra);
     }
     names = n;
     current = c;
@@ -414,9 +413,6 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   }
   /// Whether a record that differs may be offered for a properties violation at all.
   virtual bool offeredForProperties(const Cache&, const CKtString&) const { return true; }
-  /// Texts the preview adds below the rows (the layer check adds none).
-  virtual void previewExtra(const OdSmartPtr<CKtStdsError>&, const OdSmartPtr<CKtStdsFix>&,
-                            std::vector<CKtString>&) {}
   virtual bool keepsStandardsDatabases() const { return true; }
 
   // The fix.
@@ -551,9 +547,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     CKtString file = job.fix->standardsFile();
     OdDbDatabasePtr standards = standardsDatabaseOf(file);
     if (standards.isNull()) {
-      why = QCoreApplication::translate("CKtStandardsPluginImpl",
-                                        "The standards file %1 cannot be read.")
-                .arg(file.toQString());
+      why = tr("The standards file %1 cannot be read.").arg(file.toQString());
     }
     return standards;
   }
@@ -601,7 +595,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
       if (c->fix == fix) return c;
     }
     for (const Cache* c : standardRecords) {
-      if (c->standardsFile == file && nameKey(c->name) == key) return c;
+      if (c->standardsFile == file && c->key == key) return c;
     }
     return nullptr;
   }
