@@ -100,11 +100,10 @@ void applyCheckFile(const CheckFile& file, const QCommandLineParser& p, BatchOpt
 
 // A pattern is matched against the path as shown, the path inside the folder walked, and
 // the file name.
-bool excluded(const QStringList& patterns, const QString& path, const QString& inFolder) {
+bool excluded(const QVector<QRegularExpression>& patterns, const QString& path,
+              const QString& inFolder) {
   const QString name = QFileInfo(path).fileName();
-  for (const QString& pattern : patterns) {
-    QString unused;
-    QRegularExpression re = wildcardPattern(pattern, unused);
+  for (const QRegularExpression& re : patterns) {
     if (re.match(path).hasMatch() || re.match(inFolder).hasMatch() || re.match(name).hasMatch())
       return true;
   }
@@ -278,12 +277,18 @@ bool parseOptions(const QStringList& args, BatchOptions& o, bool& help, QStringL
 bool expandInputs(BatchOptions& o, QStringList& errors) {
   QSet<QString> standards;
   for (const QString& s : o.standards) standards.insert(QFileInfo(s).absoluteFilePath());
+  // Compiled once: a folder walked may bring in thousands of files.
+  QVector<QRegularExpression> exclude;
+  for (const QString& pattern : o.exclude) {
+    QString unused;
+    exclude << wildcardPattern(pattern, unused);
+  }
   // `found`: the paths as shown and as inside the folder walked.
   auto bringIn = [&](QVector<QPair<QString, QString>> found, const QString& from) {
     std::sort(found.begin(), found.end());
     int added = 0;
     for (const auto& [f, inFolder] : found) {
-      if (excluded(o.exclude, f, inFolder) ||
+      if (excluded(exclude, f, inFolder) ||
           standards.contains(QFileInfo(f).absoluteFilePath())) {
         continue;
       }
