@@ -42,9 +42,10 @@ QString uriOf(const QString& path) {
   return QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
 }
 
-// A result's or notification's message and the start of its one location, the drawing:
-// the caller adds to the location and closes it and the list.
-void messageAndDrawing(JsonText& j, const QString& text, const QString& drawing) {
+// A result's or notification's message and its one location, the drawing, with the record
+// named in it when there is one.
+void messageAndDrawing(JsonText& j, const QString& text, const QString& drawing,
+                       const Violation* v = nullptr) {
   j.key("message");
   j.beginObject();
   j.member("text", text);
@@ -59,6 +60,18 @@ void messageAndDrawing(JsonText& j, const QString& text, const QString& drawing)
   j.member("uri", uriOf(drawing));
   j.endObject();
   j.endObject();
+  if (v) {
+    j.key("logicalLocations");
+    j.beginArray();
+    j.beginObject();
+    j.member("name", v->name);
+    j.member("fullyQualifiedName", v->category + QLatin1Char('/') + v->name);
+    j.member("kind", QStringLiteral("resource"));
+    j.endObject();
+    j.endArray();
+  }
+  j.endObject();
+  j.endArray();
 }
 
 }  // namespace
@@ -182,8 +195,6 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
       j.member("level", QStringLiteral("error"));
       messageAndDrawing(j, e, r.drawing);
       j.endObject();
-      j.endArray();
-      j.endObject();
     }
   }
   j.endArray();
@@ -198,17 +209,7 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
       j.member("ruleId", ruleId(v));
       j.member("ruleIndex", static_cast<int>(rules.indexOf(ruleId(v))));
       j.member("level", QStringLiteral("error"));
-      messageAndDrawing(j, describe(v, options), r.drawing);
-      j.key("logicalLocations");
-      j.beginArray();
-      j.beginObject();
-      j.member("name", v.name);
-      j.member("fullyQualifiedName", v.category + QLatin1Char('/') + v.name);
-      j.member("kind", QStringLiteral("resource"));
-      j.endObject();
-      j.endArray();
-      j.endObject();
-      j.endArray();
+      messageAndDrawing(j, describe(v, options), r.drawing, &v);
       if (v.ignored) {
         // A violation a user chose to ignore in the drawing stays visible as suppressed.
         j.key("suppressions");
