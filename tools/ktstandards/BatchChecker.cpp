@@ -119,6 +119,12 @@ QString standardsFileProblem(const QString& path, const QString& shown) {
   return QString();
 }
 
+QString saveFailureReason(const OdError& e, const std::string& target) {
+  std::string text = e.description().utf8();
+  if (text.rfind(target + ": ", 0) == 0) text.erase(0, target.size() + 2);
+  return QString::fromStdString(text);
+}
+
 QString shownPath(const QString& path, const QString& drawingArgument) {
   if (QFileInfo(path).isAbsolute() && QFileInfo(drawingArgument).isRelative()) {
     // The run never changes its folder; asking the system for it per path is costly.
@@ -523,11 +529,8 @@ void BatchChecker::writeFixed(OdDbDatabase* db, bool changed,
     kt::save::checkReplaceable(target);
     temp = db->writeDxfTemporary(OdString(target)).utf8();
   } catch (const OdError& e) {
-    // The error names the file first; the message names it once.
-    std::string reason = e.description().utf8();
-    if (reason.rfind(target + ": ", 0) == 0) reason.erase(0, target.size() + 2);
     result.errors << QStringLiteral("%1: the fixed drawing could not be written to %2: %3")
-                         .arg(argument, result.output, QString::fromStdString(reason));
+                         .arg(argument, result.output, saveFailureReason(e, target));
     result.output.clear();
     return;
   }

@@ -12,6 +12,7 @@
 #include "kernel/CKtModuleLoader.h"
 
 class CKtDocument;
+class OdError;
 
 namespace kt::batch {
 
@@ -21,6 +22,10 @@ QString fixedOutputPath(const BatchOptions& options, const QString& drawing);
 /// Why a standards file cannot be used (the file, the line and what was expected); empty
 /// when it reads as a drawing. `shown` is the name used in the message.
 QString standardsFileProblem(const QString& path, const QString& shown);
+
+/// What an error of saving `target` says, without the file's name in front (the caller's
+/// message names it once); the whole description when it does not start with the name.
+QString saveFailureReason(const OdError& e, const std::string& target);
 
 /// How a path the module gave is shown in reports: a path found by the file search is
 /// absolute, and is shown relative to the current folder when the drawing was given

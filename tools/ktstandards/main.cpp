@@ -141,13 +141,6 @@ struct ReportFile {
 
 // The reports are written as temporary files, the fixed drawings renamed into place, and
 // only then the reports renamed over their names: a failure leaves nothing half written.
-// What an error of saving `target` says, without the file's name in front.
-QString reasonOf(const OdError& e, const std::string& target) {
-  std::string text = e.description().utf8();
-  if (text.rfind(target + ": ", 0) == 0) text.erase(0, target.size() + 2);
-  return QString::fromStdString(text);
-}
-
 bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>& results) {
   // Reports are written beside their files first and put in place after the drawings.
   struct Pending {
@@ -167,7 +160,7 @@ bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>
       reports.push_back({temp, target});
     } catch (const OdError& e) {
       printError(QStringLiteral("%1: the report cannot be written: %2")
-                     .arg(f.path, reasonOf(e, target)));
+                     .arg(f.path, saveFailureReason(e, target)));
       dropReports();
       removeTemporaries(results);
       return false;
@@ -210,7 +203,7 @@ bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>
       kt::save::replaceWith(p.temp, p.target, kt::save::FileIdentity());
     } catch (const OdError& e) {
       printError(QStringLiteral("%1: the report cannot be written: %2")
-                     .arg(QString::fromStdString(p.target), reasonOf(e, p.target)));
+                     .arg(QString::fromStdString(p.target), saveFailureReason(e, p.target)));
       return false;
     }
   }
