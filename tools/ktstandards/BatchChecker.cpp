@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <iostream>
 #include <list>
 #include <set>
@@ -274,15 +275,15 @@ void BatchChecker::checkRules(DrawingResult& result) {
     const std::vector<CKtString> types = p->GetObjectFilter();
     for (const NameRule& rule : rules->translations) {
       const std::string key = odNameKey(rule.standardName.toStdString());
-      bool found = false;
-      for (const CKtString& path : paths) {
+      // The first standards file that has the record settles it; the others stay unread.
+      auto has = [&](const CKtString& path) {
         const NamesByType& names = standardsNames(path.toQString());
-        for (const CKtString& type : types) {
+        return std::any_of(types.begin(), types.end(), [&](const CKtString& type) {
           auto t = names.find(type.toQString());
-          found = found || (t != names.end() && t->count(key));
-        }
-      }
-      if (found) result.rulesFound << rule.where;
+          return t != names.end() && t->count(key) > 0;
+        });
+      };
+      if (std::any_of(paths.begin(), paths.end(), has)) result.rulesFound << rule.where;
     }
   }
 }
