@@ -287,7 +287,7 @@ void CKtSceneBuilder::addEntity(const OdDbEntity& e, Scene::Block& into, bool to
   Scene::Prim style = styleOf(e);
   style.type = typeOf(dxf);
   bool shown = g.kind != DbEntityGeometry::kNone && g.kind != DbEntityGeometry::kBlockBegin &&
-               addGeometry(e, g, style, into);
+               addGeometry(g, style, into);
   if (topLevel) ++(shown ? m_drawn : m_skipped)[style.type];
   // Only a reference that says so (66) has attributes after it.
   if (g.kind != DbEntityGeometry::kInsert || !g.hasAttributes) return;
@@ -303,9 +303,8 @@ void CKtSceneBuilder::addEntity(const OdDbEntity& e, Scene::Block& into, bool to
   }
 }
 
-bool CKtSceneBuilder::addGeometry(const OdDbEntity& e, const DbEntityGeometry& g,
-                                  Scene::Prim style, Scene::Block& into) {
-  (void)e;
+bool CKtSceneBuilder::addGeometry(const DbEntityGeometry& g, Scene::Prim style,
+                                  Scene::Block& into) {
   std::vector<QPointF> pts;
   auto mirror = [&](std::vector<QPointF>& v) {
     if (g.mirroredPlane) {
@@ -420,7 +419,7 @@ bool CKtSceneBuilder::addGeometry(const OdDbEntity& e, const DbEntityGeometry& g
           QTransform xf = base * QTransform::fromScale(g.scaleX, g.scaleY) *
                           QTransform::fromTranslate(c * g.columnSpacing, r * g.rowSpacing) *
                           place;
-          addInsert(g, block, xf, style, into);
+          addInsert(block, xf, style, into);
         }
       }
       return true;
@@ -428,7 +427,7 @@ bool CKtSceneBuilder::addGeometry(const OdDbEntity& e, const DbEntityGeometry& g
     case DbEntityGeometry::kDimension: {
       int block = blockIndex(g.block);
       if (block < 0) return false;
-      addInsert(g, block, QTransform(), style, into);
+      addInsert(block, QTransform(), style, into);
       return true;
     }
     default:
@@ -495,7 +494,7 @@ void CKtSceneBuilder::addText(const DbEntityGeometry& g, Scene::Prim style, Scen
   }
   double h = t.height * 1.4 + (lines - 1) * t.lineSpacing;
   QRectF local(-w, -h, 2 * w, 2 * h);
-  style.bounds = QTransform().rotateRadians(t.rotation).translate(0, 0).mapRect(local)
+  style.bounds = QTransform().rotateRadians(t.rotation).mapRect(local)
                      .translated(t.position);
   style.kind = Scene::kText;
   style.first = static_cast<uint32_t>(m_scene->texts.size());
@@ -505,9 +504,8 @@ void CKtSceneBuilder::addText(const DbEntityGeometry& g, Scene::Prim style, Scen
   into.prims.push_back(style);
 }
 
-void CKtSceneBuilder::addInsert(const DbEntityGeometry& g, int block, const QTransform& xf,
-                                Scene::Prim style, Scene::Block& into) {
-  (void)g;
+void CKtSceneBuilder::addInsert(int block, const QTransform& xf, Scene::Prim style,
+                                Scene::Block& into) {
   const Scene::Block& b = m_scene->blocks[block];
   if (b.prims.empty()) return;
   style.kind = Scene::kInsert;

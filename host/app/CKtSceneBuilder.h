@@ -34,14 +34,14 @@ class CKtSceneBuilder {
 
  private:
   void addEntity(const OdDbEntity& e, CKtDrawingScene::Block& into, bool topLevel);
-  bool addGeometry(const OdDbEntity& e, const DbEntityGeometry& g, CKtDrawingScene::Prim style,
+  bool addGeometry(const DbEntityGeometry& g, CKtDrawingScene::Prim style,
                    CKtDrawingScene::Block& into);
   void addPath(const std::vector<QPointF>& pts, CKtDrawingScene::Prim style, bool closed,
                CKtDrawingScene::Block& into);
   void addText(const DbEntityGeometry& g, CKtDrawingScene::Prim style,
                CKtDrawingScene::Block& into);
-  void addInsert(const DbEntityGeometry& g, int block, const QTransform& xf,
-                 CKtDrawingScene::Prim style, CKtDrawingScene::Block& into);
+  void addInsert(int block, const QTransform& xf, CKtDrawingScene::Prim style,
+                 CKtDrawingScene::Block& into);
   int blockIndex(const OdDbObjectId& id);
   int layerIndex(const std::string& name);
   uint8_t typeOf(const std::string& dxfName);
