@@ -131,21 +131,26 @@ void CKtStandardDatabaseReactor::objectOpenedForModify(const OdDbDatabase*,
   }
 }
 
+namespace {
+
+// Each change starts the wait for a quiet moment again (start() restarts a running timer).
+void waitForQuiet(CKtStdsManagerImpl* m) { m->liveTimer()->start(); }
+
+}  // namespace
+
 void CKtStandardDatabaseReactor::objectModified(const OdDbDatabase*, const OdDbObject* object) {
   if (!object || object->isErased() || object->isNewObject()) return;
   if (object->isKindOf(OdDbViewportTableRecord::desc())) return;
   if (CKtStdsManagerImpl* m = manager()) {
     m->addObject(object);
-    m->liveTimer()->stop();
-    m->liveTimer()->start();
+    waitForQuiet(m);
   }
 }
 
 void CKtStandardDatabaseReactor::entityModifiedById(const OdDbDatabase*, const OdDbObjectId& id) {
   if (CKtStdsManagerImpl* m = manager()) {
     m->addEntityId(id);
-    m->liveTimer()->stop();
-    m->liveTimer()->start();
+    waitForQuiet(m);
   }
 }
 
