@@ -61,6 +61,10 @@ class CKtDrawingScene {
     bool mirrorX = false;
     double fitLength = 0.0;  ///< aligned and fitted texts: the width they must fill
     double wrapWidth = 0.0;  ///< multiline texts: lines wrap at this width (0: no wrapping)
+    /// `lines` wrapped at wrapWidth, filled by the painter the first time it draws the text
+    /// big enough to read: the wrap does not depend on the zoom, so later frames reuse it.
+    mutable QStringList wrapped;
+    mutable bool isWrapped = false;
   };
   struct Insert {
     int block = -1;

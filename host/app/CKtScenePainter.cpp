@@ -190,9 +190,8 @@ void CKtScenePainter::drawText(QPainter& p, const Scene::Text& t, const QTransfo
   static const QFontMetricsF metrics(textFont());
   const double cap = metrics.capHeight();
   const double k = t.height / cap;  // drawing units per font pixel
-  // Wrapped here, where only the texts big enough to read are measured.
-  QStringList lines = t.lines;
-  if (t.wrapWidth > 0) {
+  // Wrapped here, where only the texts big enough to read are measured, and only once.
+  if (t.wrapWidth > 0 && !t.isWrapped) {
     const double limit = t.wrapWidth / (k * t.widthFactor);
     QStringList wrapped;
     for (const QString& line : t.lines) {
@@ -208,8 +207,10 @@ void CKtScenePainter::drawText(QPainter& p, const Scene::Text& t, const QTransfo
       }
       wrapped << current;
     }
-    lines = wrapped;
+    t.wrapped = wrapped;
+    t.isWrapped = true;
   }
+  const QStringList& lines = t.wrapWidth > 0 ? t.wrapped : t.lines;
   const int n = lines.size();
   // Baseline of the first line below the alignment point, in drawing units.
   double first = 0.0;
