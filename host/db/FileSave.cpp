@@ -119,16 +119,28 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-FileIdentity FileIdentity::of(const std::string& path) {
+namespace {
+FileIdentity identityOf(const struct stat& st) {
   FileIdentity id;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return id;
   id.exists = true;
   id.device = static_cast<uint64_t>(st.st_dev);
   id.inode = static_cast<uint64_t>(st.st_ino);
   id.size = static_cast<int64_t>(st.st_size);
   id.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return id;
+}
+}  // namespace
+
+FileIdentity FileIdentity::of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FileIdentity();
+  return identityOf(st);
+}
+
+FileIdentity FileIdentity::of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return FileIdentity();
+  return identityOf(st);
 }
 
 std::string FileIdentity::text() const {

@@ -19,6 +19,8 @@ struct FileIdentity {
   /// The identity of the file at `path` (a symbolic link followed); exists false when there
   /// is none.
   static FileIdentity of(const std::string& path);
+  /// The identity of the file open as `fd`; exists false when fstat fails.
+  static FileIdentity of(int fd);
   /// Same device and inode: the same file, whatever the names.
   bool sameFile(const FileIdentity& o) const {
     return exists && o.exists && device == o.device && inode == o.inode;

@@ -64,15 +64,10 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
   OdDbDatabasePtr db(new OdDbDatabase);
   OdDbDatabaseImpl& impl = *db->m_impl;
   // What the file was when read, so that a save over it can tell that it changed since.
-  if (::fstat(fd, &st) == 0) {
-    impl.readIdentity.exists = true;
-    impl.readIdentity.device = static_cast<uint64_t>(st.st_dev);
-    impl.readIdentity.inode = static_cast<uint64_t>(st.st_ino);
-    impl.readIdentity.size = static_cast<int64_t>(st.st_size);
-    impl.readIdentity.mtimeNs =
-        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  }
-  std::size_t size = static_cast<std::size_t>(st.st_size);
+  impl.readIdentity = kt::save::FileIdentity::of(fd);
+  // The size of the file opened, not of what the name named a moment before.
+  std::size_t size = static_cast<std::size_t>(impl.readIdentity.exists ? impl.readIdentity.size
+                                                                       : st.st_size);
   if (!impl.sourceBuffer.allocate(size)) {
     ::close(fd);
     throw OdError(eFileAccessErr, path + ": not enough memory to read the file");
