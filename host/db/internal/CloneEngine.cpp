@@ -35,13 +35,6 @@ void recode(OdDbObject& obj, const kt::dxf::CodePage& from, const kt::dxf::CodeP
   }
 }
 
-OdDbTableKind kindOfTable(const OdDbDatabaseImpl& db, const OdDbStub* table) {
-  for (int k = 0; k < kTableKindCount; ++k) {
-    if (db.tables[k] == table) return static_cast<OdDbTableKind>(k);
-  }
-  return kTableKindCount;
-}
-
 class Cloner {
  public:
   Cloner(OdDbDatabaseImpl& src, OdDbDatabaseImpl& dst, OdDbIdMapping& map)
@@ -96,7 +89,7 @@ OdDbStub* Cloner::ensureByName(OdDbTableKind kind, const OdString& name) {
 
 OdDbStub* Cloner::mapRecord(OdDbStub* srcRec, OdDb::DuplicateRecordCloning drc) {
   if (OdDbStub* d = mapped(srcRec)) return d;
-  OdDbTableKind kind = kindOfTable(m_src, srcRec->owner);
+  OdDbTableKind kind = kt::refs::tableOf(m_src, srcRec->owner);
   if (kind == kTableKindCount) return nullptr;
   OdString name = recordName(srcRec);
   OdDbSymbolTable* dt = m_dst.table(kind);
@@ -177,7 +170,7 @@ OdDbStub* Cloner::translateHandle(OdDbStub* target, const OdDbStub* srcStub, OdD
   if (!target || target->db != m_src.self) return nullptr;
   if (OdDbStub* d = mapped(target)) return d;
   if (target->has(kStubErased)) return nullptr;
-  if (target->owner && kindOfTable(m_src, target->owner) != kTableKindCount &&
+  if (target->owner && kt::refs::tableOf(m_src, target->owner) != kTableKindCount &&
       !target->has(kStubEntity)) {
     return mapRecord(target, OdDb::kDrcIgnore);
   }

@@ -659,7 +659,7 @@ bool followsTables(const OdDxfSection& s) {
 
 void OdDbDatabaseImpl::realizeTable(OdDbStub* tableStub) {
   if (!tableStub->has(kStubVirtual)) return;
-  int kind = static_cast<int>(std::find(tables, tables + kTableKindCount, tableStub) - tables);
+  OdDbTableKind kind = kt::refs::tableOf(*this, tableStub);
   // R12 files have no block records: their blocks are written from the BLOCKS section.
   if (kind >= kBlockRecordTable) return;
   int sec = -1;
@@ -670,8 +670,7 @@ void OdDbDatabaseImpl::realizeTable(OdDbStub* tableStub) {
   // Tables keep their usual order (VPORT, LTYPE, LAYER, ...): some readers rely on it.
   auto& items = sections[static_cast<std::size_t>(sec)].items;
   auto at = std::find_if(items.begin(), items.end(), [&](const OdDbStub* t) {
-    int k = static_cast<int>(std::find(tables, tables + kTableKindCount, t) - tables);
-    return k > kind;
+    return kt::refs::tableOf(*this, t) > kind;
   });
   items.insert(at, tableStub);
   OdDbObject* obj = materialize(tableStub);
