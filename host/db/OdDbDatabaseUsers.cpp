@@ -102,8 +102,10 @@ int OdDbDatabase::redirectUsers(const OdDbObjectId& from, const OdDbObjectId& to
                   "Users can be redirected only between records of the same table");
   }
   if (t->has(kStubErased) || t->has(kStubVirtual) || f->has(kStubVirtual)) {
+    // Name the record at fault: the target, unless only the source is not saved.
+    const OdDbObjectId& bad = t->has(kStubErased) || t->has(kStubVirtual) ? to : from;
     throw OdError(eInvalidInput, OdString("Users cannot be redirected to or from record ") +
-                                     to.getHandle().ascii() + ": it is erased or not saved");
+                                     bad.getHandle().ascii() + ": it is erased or not saved");
   }
   if (f == t) return 0;
   OdDbUserRedirect r(db, f, t, table);
