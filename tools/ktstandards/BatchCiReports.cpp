@@ -17,7 +17,7 @@ QString describe(const Violation& v, const BatchOptions& options) {
   if (!v.candidates.isEmpty()) {
     QStringList names;
     for (const Candidate& c : v.candidates) {
-      names << QStringLiteral("%1 from %2").arg(c.name, c.standardsFile);
+      names << fromFile(c);
     }
     text += QStringLiteral("\ncandidates: ") + names.join(QStringLiteral(", "));
   } else if (v.candidateCount > 0 && !v.chosen.name.isEmpty()) {

@@ -24,11 +24,11 @@ QString counted(int n, const char* singular, const char* plural) {
   return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? singular : plural));
 }
 
-namespace {
-
 QString fromFile(const Candidate& c) {
   return QStringLiteral("%1 from %2").arg(c.name, c.standardsFile);
 }
+
+namespace {
 
 // A candidate as an object, or null for one without a name (none).
 void candidate(JsonText& j, const Candidate& c) {

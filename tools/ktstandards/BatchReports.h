@@ -31,6 +31,9 @@ struct Totals {
 /// "3 violations", "1 violation".
 QString counted(int n, const char* singular, const char* plural);
 
+/// "NAME from FILE": a candidate and the standards file it comes from.
+QString fromFile(const Candidate& c);
+
 /// What the text report says after a violation: recommendation, fix or ignore state.
 QString violationNote(const Violation& v, const BatchOptions& options);
 
