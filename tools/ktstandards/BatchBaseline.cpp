@@ -3,6 +3,8 @@
 
 #include "BatchJsonReader.h"
 
+#include <algorithm>
+
 namespace kt::batch {
 
 QString Baseline::keyOf(const QString& drawing, const Violation& v) {
@@ -28,15 +30,13 @@ bool Baseline::read(const QString& path, QString& error) {
 void Baseline::apply(QVector<DrawingResult>& results) const {
   if (!m_read) return;
   for (DrawingResult& r : results) {
-    QVector<Violation> kept;
-    for (const Violation& v : r.violations) {
-      if (!v.fixed && m_known.contains(keyOf(r.drawing, v))) {
-        ++r.baselined;
-      } else {
-        kept.append(v);
-      }
-    }
-    r.violations = kept;
+    // In place: most violations stay, and a drawing may have thousands.
+    auto known = [&](const Violation& v) {
+      return !v.fixed && m_known.contains(keyOf(r.drawing, v));
+    };
+    auto end = std::remove_if(r.violations.begin(), r.violations.end(), known);
+    r.baselined += static_cast<int>(r.violations.end() - end);
+    r.violations.erase(end, r.violations.end());
   }
 }
 
