@@ -270,13 +270,14 @@ void CKtStdsManagerImpl::UpdateErrorIgnoredFlag(OdSmartPtr<CKtStdsError> error) 
   }
   OdDbDictionaryPtr xdict = obj->extensionDictionary().openObject();
   OdDbDictionaryPtr marks =
-      xdict.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(xdict->getAt("AcStStandard", OdDb::kForRead));
+      xdict.isNull() ? OdDbDictionaryPtr()
+                     : OdDbDictionary::cast(xdict->getAt(kIgnoreMarkDictionary, OdDb::kForRead));
   if (marks.isNull()) {
     error->setIgnored(false, CKtString());
     return;
   }
   // Only our own entry is read: other programs keep xrecords of their own beside it.
-  OdDbXrecordPtr x = OdDbXrecord::cast(marks->getAt("AcStFlags", OdDb::kForRead));
+  OdDbXrecordPtr x = OdDbXrecord::cast(marks->getAt(kIgnoreMarkEntry, OdDb::kForRead));
   if (x.isNull()) {
     error->setIgnored(false, CKtString());
     return;

@@ -68,6 +68,10 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
                                   OdArray<CKtVerifyStandardsInfo>& entries);
   /// Reads the ignored-violation mark of the error's object into the error.
   void UpdateErrorIgnoredFlag(OdSmartPtr<CKtStdsError> error);
+  /// Where that mark is kept: the xrecord kIgnoreMarkEntry of the dictionary
+  /// kIgnoreMarkDictionary in the object's extension dictionary (90 ignored, 300 user).
+  static constexpr const char* kIgnoreMarkDictionary = "AcStStandard";
+  static constexpr const char* kIgnoreMarkEntry = "AcStFlags";
 
   /// The Verify Standards dialog on the list; its summary names the standards files that
   /// could not be read (one "Cannot open ..." line each).

@@ -2,6 +2,7 @@
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 
 #include "KtStandards/CKtStandardReactors.h"
+#include "KtStandards/CKtStdsManagerImpl.h"
 #include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDictionary.h"
@@ -479,10 +480,11 @@ void CKtVerifyStandards::ViolationIgnoredClicked(bool checked) {
   try {
     obj->createExtensionDictionary();
     OdDbDictionaryPtr xdict = obj->extensionDictionary().openObject(OdDb::kForWrite);
-    // Other programs keep entries of their own beside ours: only "AcStFlags" is ours.
+    // Other programs keep entries of their own beside ours: only our xrecord is written.
     OdDbDictionaryPtr marks;
     OdDbXrecordPtr flags;
-    if (!ownEntry(xdict, "AcStStandard", marks) || !ownEntry(marks, "AcStFlags", flags)) {
+    if (!ownEntry(xdict, CKtStdsManagerImpl::kIgnoreMarkDictionary, marks) ||
+        !ownEntry(marks, CKtStdsManagerImpl::kIgnoreMarkEntry, flags)) {
       refuse(tr("another program keeps an object of another kind under that name"));
       return;
     }
