@@ -277,9 +277,12 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
         }
       } else if (keptByName(*this, d)) {
         OdString name = kt::appdata::getString(*this, d.name, OdString());
-        if (!name.isEmpty()) v.id = OdSmartPtr<OdDbSymbolTable>(tableFor(*db, d).openObject())->getAt(name);
+        auto recordIn = [](const OdDbObjectId& table, const OdString& n) {
+          return OdSmartPtr<OdDbSymbolTable>(table.openObject())->getAt(n);
+        };
+        if (!name.isEmpty()) v.id = recordIn(tableFor(*db, d), name);
         if (v.id.isNull() && isTextStyleDefault(d)) {
-          v.id = OdSmartPtr<OdDbSymbolTable>(db->getTextStyleTableId().openObject())->getAt("Standard");
+          v.id = recordIn(db->getTextStyleTableId(), "Standard");
         }
       } else if (xdFormOf(d) && d.kind == Kind::Linetype) {
         OdResBufPtr rb = xData(xdFormOf(d)->app);
