@@ -191,7 +191,7 @@ bool BatchChecker::start(QString& error) {
       return false;
     }
   }
-  for (const CategoryRules& r : m_options.rules) {
+  for (const CKtCategoryRules& r : m_options.rules.categories) {
     if (!names.contains(r.category, Qt::CaseInsensitive)) {
       error = QStringLiteral("%1: unknown category [%2]: the categories are %3")
                   .arg(r.where, r.category, names.join(QStringLiteral(", ")));
@@ -221,7 +221,7 @@ Candidate BatchChecker::candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QSt
 }
 
 bool BatchChecker::allowedByRule(const CKtVerifyStandardsInfo& entry, const Violation& v) const {
-  const CategoryRules* rules = rulesFor(m_options.rules, v.category);
+  const CKtCategoryRules* rules = m_options.rules.rulesFor(v.category);
   return rules && entry.getError()->kind() == CKtStdsError::Kind::Name && rules->allows(v.name);
 }
 
@@ -270,10 +270,10 @@ void BatchChecker::checkRules(DrawingResult& result) {
   const std::vector<CKtString> paths = manager->getDwsPathArray();
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
     if (p.isNull() || !p->Enabled()) continue;
-    const CategoryRules* rules = rulesFor(m_options.rules, CKtString(p->Name()).toQString());
+    const CKtCategoryRules* rules = m_options.rules.rulesFor(CKtString(p->Name()).toQString());
     if (!rules) continue;
     const std::vector<CKtString> types = p->GetObjectFilter();
-    for (const NameRule& rule : rules->translations) {
+    for (const CKtNameRule& rule : rules->translations) {
       const std::string key = odNameKey(rule.standardName.toStdString());
       // The first standards file that has the record settles it; the others stay unread.
       auto has = [&](const CKtString& path) {
@@ -405,7 +405,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
   for (const CKtVerifyStandardsInfo& entry : pass) {
     if (!isViolation(entry)) continue;
     Violation v = violationOf(entry);
-    const CategoryRules* rules = rulesFor(m_options.rules, v.category);
+    const CKtCategoryRules* rules = m_options.rules.rulesFor(v.category);
     const bool nameViolation = entry.getError()->kind() == CKtStdsError::Kind::Name;
     if (allowedByRule(entry, v)) {
       ++result.allowed;
@@ -424,7 +424,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
       if (v.recommendedIndex >= v.candidates.size()) v.recommendedIndex = -1;
     }
     OdSmartPtr<CKtStdsFix> choice = recommended;
-    if (const NameRule* rule = rules && nameViolation ? rules->translationFor(v.name) : nullptr) {
+    if (const CKtNameRule* rule = rules && nameViolation ? rules->translationFor(v.name) : nullptr) {
       v.rule = rule->text;
       v.ruleWhere = rule->where;
       choice = candidateNamed(entry, rule->standardName);

@@ -281,7 +281,7 @@ bool expandInputs(BatchOptions& o, QStringList& errors) {
   QVector<QRegularExpression> exclude;
   for (const QString& pattern : o.exclude) {
     QString unused;
-    exclude << wildcardPattern(pattern, unused);
+    exclude << CKtOfficeRules::wildcardPattern(pattern, unused);
   }
   // `found`: the paths as shown and as inside the folder walked.
   auto bringIn = [&](QVector<QPair<QString, QString>> found, const QString& from) {

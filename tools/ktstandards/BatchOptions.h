@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "NameRules.h"
+#include "kernel/CKtOfficeRules.h"
 
 namespace kt::batch {
 
@@ -41,7 +41,7 @@ struct BatchOptions {
   /// The check file given with --config; empty when none.
   QString configFile;
   /// Its translation and naming rules, per category.
-  QVector<CategoryRules> rules;
+  CKtOfficeRules rules;
   /// Patterns of paths or names that folders and patterns do not bring in.
   QStringList exclude;
   /// A drawing that cannot be checked is reported as such and the others are checked.

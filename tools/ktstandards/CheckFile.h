@@ -7,7 +7,7 @@
 #include <QVector>
 #include <optional>
 
-#include "NameRules.h"
+#include "kernel/CKtCheckFile.h"
 
 namespace kt::batch {
 
@@ -27,14 +27,13 @@ struct CheckFile {
   std::optional<QString> candidates;
   std::optional<bool> keepGoing;
   std::optional<QString> baseline;
-  QVector<CategoryRules> rules;
+  CKtOfficeRules rules;
 };
 
-/// Reads a check file: INI syntax as QSettings writes it (sections, `key = value`, `;`
-/// comments, lists separated by commas, double quotes around a value or key that holds
-/// them), read in order so that rules keep theirs. False with one message per fault, each
-/// naming the file and line ("office.ini:7: ..."), when the file cannot be read or holds an
-/// unknown key, a line without "=", a bad pattern or a bad value.
+/// Reads a check file (CKtCheckFile: its rules as the desktop reads them, its [check] section
+/// into the settings). False with one message per fault, each naming the file and line
+/// ("office.ini:7: ..."), when the file cannot be read or holds an unknown key, a line
+/// without "=", a bad pattern or a bad value.
 bool readCheckFile(const QString& path, CheckFile& file, QStringList& errors);
 
 /// A commented example of a check file, the one `ktstandards init-config` writes.

@@ -338,13 +338,13 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     for (const QString& w : r.rulesFound) found.insert(w);
     anyChecked = anyChecked || r.errors.isEmpty();
   }
-  for (const CategoryRules& c : o.rules) {
+  for (const CKtCategoryRules& c : o.rules.categories) {
     const bool enabled =
         o.categories.isEmpty() || o.categories.contains(c.category, Qt::CaseInsensitive);
     if (!anyChecked || !enabled) {
       continue;
     }
-    for (const NameRule& rule : c.translations) {
+    for (const CKtNameRule& rule : c.translations) {
       if (found.contains(rule.where)) continue;
       checkFileErrors << QStringLiteral(
                              "%1: the rule \"%2\" names \"%3\", which none of the standards "

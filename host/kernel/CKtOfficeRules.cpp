@@ -1,7 +1,5 @@
 // Matching names against the translation and naming rules of a check file.
-#include "NameRules.h"
-
-namespace kt::batch {
+#include "kernel/CKtOfficeRules.h"
 
 namespace {
 
@@ -11,21 +9,36 @@ bool matchesWhole(const QRegularExpression& re, const QString& name) {
 
 }  // namespace
 
-const NameRule* CategoryRules::translationFor(const QString& name) const {
-  for (const NameRule& r : translations) {
+const CKtNameRule* CKtCategoryRules::translationFor(const QString& name) const {
+  for (const CKtNameRule& r : translations) {
     if (matchesWhole(r.pattern, name)) return &r;
   }
   return nullptr;
 }
 
-bool CategoryRules::allows(const QString& name) const {
-  for (const NameRule& r : allowed) {
-    if (matchesWhole(r.pattern, name)) return true;
+const CKtNameRule* CKtCategoryRules::allowedBy(const QString& name) const {
+  for (const CKtNameRule& r : allowed) {
+    if (matchesWhole(r.pattern, name)) return &r;
   }
-  return false;
+  return nullptr;
 }
 
-QRegularExpression wildcardPattern(const QString& wildcard, QString& error) {
+const CKtCategoryRules* CKtOfficeRules::rulesFor(const QString& category) const {
+  for (const CKtCategoryRules& c : categories) {
+    if (c.category.compare(category, Qt::CaseInsensitive) == 0) return &c;
+  }
+  return nullptr;
+}
+
+CKtCategoryRules& CKtOfficeRules::section(const QString& category, const QString& where) {
+  for (CKtCategoryRules& c : categories) {
+    if (c.category.compare(category, Qt::CaseInsensitive) == 0) return c;
+  }
+  categories.append(CKtCategoryRules{category, where, {}, {}});
+  return categories.last();
+}
+
+QRegularExpression CKtOfficeRules::wildcardPattern(const QString& wildcard, QString& error) {
   if (wildcard.isEmpty()) {
     error = QStringLiteral("the pattern is empty");
     return QRegularExpression(QStringLiteral("("));
@@ -42,7 +55,7 @@ QRegularExpression wildcardPattern(const QString& wildcard, QString& error) {
                                 QRegularExpression::DotMatchesEverythingOption);
 }
 
-QRegularExpression regexPattern(const QString& expression, QString& error) {
+QRegularExpression CKtOfficeRules::regexPattern(const QString& expression, QString& error) {
   QRegularExpression re(QRegularExpression::anchoredPattern(expression),
                         QRegularExpression::CaseInsensitiveOption);
   if (expression.isEmpty()) {
@@ -52,12 +65,3 @@ QRegularExpression regexPattern(const QString& expression, QString& error) {
   }
   return re;
 }
-
-const CategoryRules* rulesFor(const QVector<CategoryRules>& all, const QString& category) {
-  for (const CategoryRules& c : all) {
-    if (c.category.compare(category, Qt::CaseInsensitive) == 0) return &c;
-  }
-  return nullptr;
-}
-
-}  // namespace kt::batch

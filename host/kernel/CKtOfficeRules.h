@@ -1,0 +1,55 @@
+// The office's naming and translation rules: which names a category allows beyond its
+// standards files, and which standards record a misnamed record is to become.
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+#include <QVector>
+
+/// One rule of a check file: a pattern of names, and for a translation rule the name of the
+/// standards record that replaces a name it matches.
+struct CKtNameRule {
+  QString text;                // as written: "WALL* = A-WALL", "allow = A-*-????"
+  QString where;               // "office.ini:12"
+  QRegularExpression pattern;  // case-insensitive, anchored
+  QString standardName;        // translation rules only
+};
+
+/// The rules of one category (a section of the check file, named as the plug-in names the
+/// category, compared ignoring case).
+struct CKtCategoryRules {
+  QString category;
+  QString where;  // the line of the section, for an unknown category
+  QVector<CKtNameRule> translations;
+  QVector<CKtNameRule> allowed;
+
+  /// The first translation rule, in order, whose pattern matches the whole name; null when
+  /// none does.
+  const CKtNameRule* translationFor(const QString& name) const;
+  /// The first naming rule that allows the name; null when none does.
+  const CKtNameRule* allowedBy(const QString& name) const;
+  bool allows(const QString& name) const { return allowedBy(name) != nullptr; }
+};
+
+/// Every rule of one check file, by category. Empty (no category) when there is no check
+/// file: then nothing is allowed beyond the standards and no rule chooses a candidate.
+class CKtOfficeRules {
+ public:
+  /// The check file the rules come from, as it was named; empty without one.
+  QString path;
+  QVector<CKtCategoryRules> categories;
+
+  bool isEmpty() const { return categories.isEmpty(); }
+  /// The rules of `category`, null when the check file has none for it.
+  const CKtCategoryRules* rulesFor(const QString& category) const;
+  /// The section of that name, added (with `where`) when there is none yet: a category
+  /// written twice keeps its rules in the order of the file.
+  CKtCategoryRules& section(const QString& category, const QString& where);
+
+  /// A pattern with `*` (any run of characters) and `?` (one character), matched against a
+  /// whole name without regard to case; invalid (with `error` set) for an empty pattern.
+  static QRegularExpression wildcardPattern(const QString& wildcard, QString& error);
+  /// A regular expression matched against a whole name without regard to case; invalid
+  /// (with `error` set) when it is empty or does not compile.
+  static QRegularExpression regexPattern(const QString& expression, QString& error);
+};
