@@ -455,7 +455,7 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
                        const std::vector<Choice>& chosen, int /*index*/) {
   const QString& argument = result.drawing;
   OdDbDatabase* db = doc->database();
-  std::vector<OdString> before = odDbCheckIntegrity(db);
+  std::vector<OdDbIntegrityFault> before = odDbIntegrityFaults(db);
   bool applied = false;
   try {
     for (std::size_t i = 0; i < chosen.size(); ++i) {
@@ -499,11 +499,11 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     }
     result.violations += appeared;
   }
-  std::vector<OdString> faults = odDbCheckIntegrity(db);
-  std::set<OdString> known(before.begin(), before.end());
+  // A fault the drawing had is not new under another name: faults compare by kind and
+  // object, so renaming a record that had one does not refuse the fix.
   QStringList introduced;
-  for (const OdString& f : faults) {
-    if (!known.count(f)) introduced << qs(f);
+  for (const OdDbIntegrityFault& f : odDbNewFaults(before, odDbIntegrityFaults(db))) {
+    introduced << qs(f.text);
   }
   if (!introduced.isEmpty()) {
     result.errors << QStringLiteral("%1: fixing left the drawing unsound, it is not written: %2")
@@ -515,7 +515,8 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
 }
 
 void BatchChecker::writeFixed(OdDbDatabase* db, bool changed,
-                              const std::vector<OdString>& before, DrawingResult& result) {
+                              const std::vector<OdDbIntegrityFault>& before,
+                              DrawingResult& result) {
   const QString& argument = result.drawing;
   // A link is written through to its file, whose folder gets the temporary file.
   const std::string target = kt::save::saveTarget(QFile::encodeName(result.output).toStdString());
@@ -540,12 +541,8 @@ void BatchChecker::writeFixed(OdDbDatabase* db, bool changed,
   QStringList unsound;
   try {
     OdDbDatabasePtr written = OdDbDatabase::readDxfFile(OdString(temp));
-    std::vector<OdString> faults = odDbCheckIntegrity(written);
-    std::set<OdString> known(before.begin(), before.end());
-    if (faults.size() > before.size()) {
-      for (const OdString& f : faults) {
-        if (!known.count(f)) unsound << qs(f);
-      }
+    for (const OdDbIntegrityFault& f : odDbNewFaults(before, odDbIntegrityFaults(written))) {
+      unsound << qs(f.text);
     }
   } catch (const OdError& e) {
     unsound << QStringLiteral("it cannot be read back: %1").arg(qs(e.description()));

@@ -13,6 +13,7 @@
 
 class CKtDocument;
 class OdError;
+struct OdDbIntegrityFault;
 
 namespace kt::batch {
 
@@ -77,8 +78,8 @@ class BatchChecker {
   /// Writes the fixed drawing to a temporary file beside `result.output` (a link followed)
   /// and checks it as it reads back; `result.tempOutput` is left empty when nothing needs
   /// writing (an unchanged drawing fixed in place) and on every error.
-  void writeFixed(OdDbDatabase* db, bool changed, const std::vector<OdString>& before,
-                  DrawingResult& result);
+  void writeFixed(OdDbDatabase* db, bool changed,
+                  const std::vector<OdDbIntegrityFault>& before, DrawingResult& result);
   /// shownPath, worked out once per standards file (a report names each file many times).
   QString shownOnce(const QString& path, const QString& argument);
   Candidate candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QString& argument);

@@ -4,12 +4,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "BatchTestSupport.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDatabase.h"
+#include "db/OdDbEntity.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbSymbolTable.h"
 #include "support/TestData.h"
 
 namespace kt::test::batch {
@@ -145,6 +151,55 @@ TEST(BatchFixTest, WorkersFixTheSameWay) {
     const std::string& d = drawings[i];
     EXPECT_EQ(readFile(dir + "/" + d.substr(0, d.size() - 4) + ".fixed.dxf"), first[i]);
   }
+}
+
+// A layer whose plot style names a handle no object has, as some programs write layers.
+void addFaultyLayer(OdDbDatabase* db, const char* name, int aci, bool faulty) {
+  OdSmartPtr<OdDbSymbolTable> t = db->getLayerTableId().openObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+  layer->setName(OdString(name));
+  layer->setColor(OdCmColor::fromIndex(static_cast<int16_t>(aci)));
+  OdDbObjectId id = t->add(layer);
+  layer.release();
+  if (faulty) {
+    OdDbObjectPtr rec = id.openObject(OdDb::kForWrite);
+    kt::dxf::TagList& tags = rec->tags();
+    auto at = std::find_if(tags.begin(), tags.end(), [](const dxf::Tag& g) { return g.code == 390; });
+    if (at != tags.end()) at->value = "DEAD";
+    else tags.emplace_back(390, "DEAD");
+  }
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().openObject(OdDb::kForWrite);
+  OdDbEntityPtr line = OdDbEntity::createObject();
+  space->appendOdDbEntity(line);
+  line->setLayer(OdString(name));
+}
+
+// Faults a drawing had are not new when a fix renames, merges or changes their records:
+// the gate knows a fault by its kind and object, not by the text that names the record.
+TEST(BatchFixTest, FaultsTheDrawingHadDoNotRefuseItsFix) {
+  std::string dir = scratchDir("ktstandards/fix-old-faults");
+  OdDbDatabasePtr standards = OdDbDatabase::createObject();
+  addFaultyLayer(standards, "STD-NEW", 2, false);
+  addFaultyLayer(standards, "STD-HAS", 3, false);
+  standards->writeDxfFile(OdString(dir + "/standards.dxf"));
+  OdDbDatabasePtr drawing = OdDbDatabase::createObject();
+  addFaultyLayer(drawing, "OLD", 1, true);     // renamed: STD-NEW is not in the drawing
+  addFaultyLayer(drawing, "OTHER", 1, true);   // merged into STD-HAS
+  addFaultyLayer(drawing, "STD-HAS", 5, true); // given the standard's colour
+  drawing->writeDxfFile(OdString(dir + "/plan.dxf"));
+  writeFile(dir + "/check.ini",
+            "[check]\nstandards = standards.dxf\ncategories = Layers\n"
+            "[Layers]\nOLD = STD-NEW\nOTHER = STD-HAS\n");
+  ToolRun fix = ktstandards(dir, {"fix", "--config", "check.ini", "plan.dxf"});
+  EXPECT_EQ(fix.status, 0) << fix.out << fix.err;
+  EXPECT_EQ(fix.err, "");
+  EXPECT_NE(fix.out.find("3 fixed"), std::string::npos) << fix.out;
+  ToolRun sound = runProgram("ktdxf", dir, {"check", "plan.fixed.dxf"});
+  EXPECT_EQ(sound.out,
+            "plan.fixed.dxf: LAYER 40 \"STD-NEW\": group 390 refers to handle DEAD, which no "
+            "object has\n"
+            "plan.fixed.dxf: LAYER 44 \"STD-HAS\": group 390 refers to handle DEAD, which no "
+            "object has\n2 faults found\n");
 }
 
 }  // namespace
