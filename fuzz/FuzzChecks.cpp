@@ -60,6 +60,49 @@ std::string openEverything(OdDbDatabase* db) {
   return std::string();
 }
 
+// The style records the text holds, counted by a scan of its own (group 0 / LAYER, ...
+// wherever it stands), against those the drawing read has: a record the reader put out of
+// the checks' sight (in a section it keeps whole, among the entities) is a false pass.
+std::string hiddenRecords(std::string_view bytes, OdDbDatabase* db) {
+  const struct {
+    const char* type;
+    TableGetter table;
+  } kinds[] = {{"LAYER", &OdDbDatabase::getLayerTableId},
+               {"LTYPE", &OdDbDatabase::getLinetypeTableId},
+               {"STYLE", &OdDbDatabase::getTextStyleTableId},
+               {"DIMSTYLE", &OdDbDatabase::getDimStyleTableId}};
+  std::size_t inText[std::size(kinds)] = {};
+  auto trimmed = [](std::string_view l) {
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    std::size_t b = l.find_first_not_of(" \t"), e = l.find_last_not_of(" \t");
+    return b == std::string_view::npos ? std::string_view() : l.substr(b, e - b + 1);
+  };
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  bool codeLine = true, zero = false;
+  while (!bytes.empty()) {
+    std::size_t nl = bytes.find('\n');
+    std::string_view line = trimmed(bytes.substr(0, nl));
+    bytes.remove_prefix(nl == std::string_view::npos ? bytes.size() : nl + 1);
+    if (codeLine) {
+      zero = line == "0";
+    } else if (zero) {
+      if (line == "EOF") break;
+      for (std::size_t k = 0; k < std::size(kinds); ++k) inText[k] += line == kinds[k].type;
+    }
+    codeLine = !codeLine;
+  }
+  for (std::size_t k = 0; k < std::size(kinds); ++k) {
+    OdSmartPtr<OdDbSymbolTable> table = (db->*kinds[k].table)().openObject();
+    std::size_t read = 0;
+    for (auto it = table->newIterator(); !it->done(); it->step()) ++read;
+    if (read < inText[k]) {
+      return std::string("the text holds ") + std::to_string(inText[k]) + " " + kinds[k].type +
+             " records, the drawing read " + std::to_string(read);
+    }
+  }
+  return std::string();
+}
+
 OdDbDatabasePtr readOrNull(std::string_view bytes) {
   try {
     return OdDbDatabase::readDxf(std::string(bytes), "fuzz.dxf");
@@ -75,7 +118,8 @@ std::string readAndWriteBack(std::string_view bytes) {
   if (db.isNull()) return std::string();
   if (db->writeDxf() != bytes) return "the drawing read is not written back as read";
   try {
-    std::string problem = openEverything(db);
+    std::string problem = hiddenRecords(bytes, db);
+    if (problem.empty()) problem = openEverything(db);
     if (!problem.empty()) return problem;
   } catch (const OdError&) {
     // An object whose groups are refused when it is opened: the drawing says so, fine.

@@ -30,21 +30,22 @@ common="-max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1"
 status=0
 for target in DxfReader CheckFix LinReader; do
   kind=dxf
-  [ "$target" = LinReader ] && kind=lin
+  dict="-dict=fuzz/dxf.dict"
+  [ "$target" = LinReader ] && kind=lin && dict=
   findings="$BUILD/fuzz-findings/$target"
   mkdir -p "$findings"
   if [ "${1:-}" = "--smoke" ]; then
     scratch="$BUILD/fuzz-smoke/$target"
     rm -rf "$scratch"
     mkdir -p "$scratch"
-    "$BUILD/bin/kt_fuzz_$target" $common -seed=1 -runs=3000 -artifact_prefix="$findings/" \
+    "$BUILD/bin/kt_fuzz_$target" $common $dict -seed=1 -runs=3000 -artifact_prefix="$findings/" \
       "$scratch" "$seeds/$kind" || status=1
     continue
   fi
   corpus="$BUILD/fuzz-corpus/$target"
   mkdir -p "$corpus"
   workers=${2:-1}
-  "$BUILD/bin/kt_fuzz_$target" $common -max_total_time="${1:-60}" -jobs="$workers" \
+  "$BUILD/bin/kt_fuzz_$target" $common $dict -max_total_time="${1:-60}" -jobs="$workers" \
     -workers="$workers" -artifact_prefix="$findings/" "$corpus" "$seeds/$kind" || status=1
 done
 exit $status

@@ -6,6 +6,7 @@
 #include "db/DbIntegrityCheck.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbObject.h"
+#include "db/OdDbSymbolTable.h"
 #include "db/OdError.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,116 @@ TEST(DamagedDxfTest, BrokenStructureSaysWhatWasExpected) {
     SCOPED_TRACE(c.id);
     Raised r = expectRefused(c.text, c.id);
     EXPECT_NE(r.text.find(c.says), std::string::npos) << r.text;
+  }
+}
+
+// How many records each table has: what a damaged section must never take away unnoticed.
+std::vector<int> tableSizes(OdDbDatabase* db) {
+  std::vector<int> sizes;
+  for (OdDbObjectId (OdDbDatabase::*table)() const :
+       {&OdDbDatabase::getLayerTableId, &OdDbDatabase::getLinetypeTableId,
+        &OdDbDatabase::getTextStyleTableId, &OdDbDatabase::getDimStyleTableId,
+        &OdDbDatabase::getBlockTableId, &OdDbDatabase::getRegAppTableId}) {
+    OdSmartPtr<OdDbSymbolTable> t = OdDbSymbolTable::cast((db->*table)().openObject());
+    int n = 0;
+    if (!t.isNull()) {
+      for (OdDbSymbolTableIteratorPtr it = t->newIterator(); !it->done(); it->step()) ++n;
+    }
+    sizes.push_back(n);
+  }
+  return sizes;
+}
+
+// A section whose name is damaged, or whose end is lost so that it runs on over the tables,
+// must not leave a drawing without style records that then checks as clean.
+TEST(DamagedDxfTest, ADamagedSectionNeverHidesTheTables) {
+  const std::string r2013 = fixtureText(kFixtures[4]);  // CLASSES and THUMBNAILIMAGE
+  const std::string r12 = fixtureText(kFixtures[3]);    // HEADER, then TABLES
+  // Groups written as "  0\n..." put into a file's own layout (codes padded or not).
+  auto inLayoutOf = [](const std::string& text, const std::string& groups) {
+    if (text.compare(0, 2, "0\n") != 0) return groups;
+    std::string out;
+    bool codeLine = true;
+    for (char c : groups) {
+      if (!(codeLine && c == ' ')) out += c;
+      if (c == '\n') codeLine = !codeLine;
+    }
+    return out;
+  };
+  auto replaced = [&](const std::string& text, std::string what, std::string with) {
+    what = inLayoutOf(text, what);
+    with = inLayoutOf(text, with);
+    std::size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return at == std::string::npos ? text
+                                   : text.substr(0, at) + with + text.substr(at + what.size());
+  };
+  const std::string tablesBegin = "  0\nSECTION\n  2\nTABLES\n";
+  // A section kept whole put before the tables, its end and the tables' beginning lost.
+  const std::string thumbnail = "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n4\n310\n00000000\n";
+  const std::string acds =
+      "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n2\n  0\nACDSSCHEMA\n 90\n0\n";
+  struct Case {
+    const char* id;
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"SEC-name-lower-case", replaced(r2013, tablesBegin, "  0\nSECTION\n  2\ntables\n"),
+       "a section name (HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS, THUMBNAILIMAGE or "
+       "ACDSDATA) expected, found 'tables'"},
+      {"SEC-name-misspelt", replaced(r2013, tablesBegin, "  0\nSECTION\n  2\nTABLEZ\n"),
+       "found 'TABLEZ'"},
+      {"SEC-name-broken-byte", replaced(r2013, tablesBegin, "  0\nSECTION\n  2\nTAB\xC5" "ES\n"),
+       "a section name"},
+      {"SEC-name-r12", replaced(r12, tablesBegin, "  0\nSECTION\n  2\nTABLE\n"), "found 'TABLE'"},
+      {"SEC-classes-run-over-tables", replaced(r2013, "  0\nENDSEC\n" + tablesBegin, ""),
+       "CLASS or ENDSEC expected in CLASSES, found 'TABLE'"},
+      {"SEC-header-run-over-tables", replaced(r12, "  0\nENDSEC\n" + tablesBegin, ""),
+       "ENDSEC expected in HEADER, found 'TABLE'"},
+      {"SEC-thumbnail-run-over-tables", replaced(r2013, tablesBegin, thumbnail),
+       "ENDSEC expected in section THUMBNAILIMAGE, found 'TABLE'"},
+      {"SEC-acdsdata-run-over-tables", replaced(r2013, tablesBegin, acds),
+       "ENDSEC expected in section ACDSDATA, found 'TABLE'"},
+      {"SEC-layer-among-entities",
+       replaced(r2013, "  2\nENTITIES\n", "  2\nENTITIES\n  0\nLAYER\n  2\nHIDDEN\n"),
+       "LAYER records expected only in the LAYER table, found one in section ENTITIES"},
+      {"SEC-layer-in-a-block",
+       replaced(r2013, "  0\nENDBLK\n", "  0\nLAYER\n  2\nX\n  0\nENDBLK\n"),
+       "found one in section BLOCKS"},
+      {"SEC-style-among-objects",
+       replaced(r2013, "  2\nOBJECTS\n", "  2\nOBJECTS\n  0\nSTYLE\n  2\nHIDDEN\n"),
+       "STYLE records expected only in the STYLE table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Raised r = expectRefused(c.text, c.id);
+    EXPECT_NE(r.text.find(c.says), std::string::npos) << r.text;
+  }
+
+  // Groups lost around every section boundary: refused, or every table as it was.
+  for (const Fixture& f : {kFixtures[4], kFixtures[3], kFixtures[0]}) {
+    SCOPED_TRACE(f.path);
+    const std::string text = fixtureText(f);
+    const std::vector<int> sizes = tableSizes(kt::test::readText(text, "whole.dxf"));
+    Lines lines = splitLines(text);
+    std::vector<std::size_t> groups;  // offsets of the code lines
+    for (std::size_t i = 0; i < lines.starts.size(); i += 2) groups.push_back(lines.starts[i]);
+    groups.push_back(text.size());
+    for (std::size_t g = 0; g + 1 < groups.size(); ++g) {
+      const std::string value = trim(lines.text[2 * g + 1]);
+      if (trim(lines.text[2 * g]) != "0" || (value != "ENDSEC" && value != "SECTION")) continue;
+      for (std::size_t from = g > 0 ? g - 1 : 0; from <= g + 2; ++from) {
+        for (std::size_t lost = 1; lost <= 4 && from + lost < groups.size(); ++lost) {
+          std::string damaged = text.substr(0, groups[from]) + text.substr(groups[from + lost]);
+          OdDbDatabasePtr db;
+          Raised r = raisedBy([&] { db = kt::test::readText(damaged, "lost.dxf"); });
+          if (r.code != eOk) continue;
+          EXPECT_EQ(tableSizes(db), sizes)
+              << lost << " group(s) lost from line " << 2 * from + 1 << " read";
+        }
+      }
+    }
   }
 }
 

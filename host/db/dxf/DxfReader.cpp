@@ -37,10 +37,57 @@ struct BlockScan {
 
 enum class Where { Top, Header, Classes, Tables, Blocks, Entities, Objects, Raw };
 
+// The sections a DXF file has. Those this reader does not model are kept whole and written
+// back as read; the names are known all the same.
+struct SectionKind {
+  const char* name;
+  OdDxfSection::Kind kind;
+  Where where;
+  bool recordsInside;  // kept whole: whether group 0 begins records of its own in it
+};
+constexpr SectionKind kSectionKinds[] = {
+    {"HEADER", OdDxfSection::Header, Where::Header, false},
+    {"CLASSES", OdDxfSection::Classes, Where::Classes, false},
+    {"TABLES", OdDxfSection::Tables, Where::Tables, false},
+    {"BLOCKS", OdDxfSection::Blocks, Where::Blocks, false},
+    {"ENTITIES", OdDxfSection::Entities, Where::Entities, false},
+    {"OBJECTS", OdDxfSection::Objects, Where::Objects, false},
+    // The preview image: groups 90 and 310 only.
+    {"THUMBNAILIMAGE", OdDxfSection::Raw, Where::Raw, false},
+    // Data of other applications, in records of their own types.
+    {"ACDSDATA", OdDxfSection::Raw, Where::Raw, true},
+};
+
+const SectionKind* sectionKindOf(std::string_view name) {
+  for (const SectionKind& k : kSectionKinds) {
+    if (name == k.name) return &k;
+  }
+  return nullptr;
+}
+
+std::string sectionNames() {
+  std::string out;
+  constexpr std::size_t n = std::size(kSectionKinds);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i) out += i + 1 == n ? " or " : ", ";
+    out += kSectionKinds[i].name;
+  }
+  return out;
+}
+
+OdDbTableKind tableKindOf(std::string_view name);
+
+// Group 0 values that only the structure of another section has: met in a section kept
+// whole, they mean that its end was lost and it swallowed what followed.
+bool isStructureOfOtherSections(std::string_view v) {
+  return v == "TABLE" || v == "ENDTAB" || v == "BLOCK" || v == "ENDBLK" || v == "CLASS" ||
+         tableKindOf(v) != kTableKindCount;
+}
+
 // What the scan needs to know of a record type, worked out once per type.
 enum TypeTrait : uint8_t {
   kInsert = 1, kPolyline = 2, kDimstyle = 4, kNamed = 8, kChild = 16, kSeqend = 32,
-  kTable = 64
+  kTable = 64, kTableRecord = 128
 };
 
 uint8_t traitsOf(std::string_view type) {
@@ -52,6 +99,7 @@ uint8_t traitsOf(std::string_view type) {
   if (type == "BLOCK") t |= kNamed;
   if (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND") t |= kChild;
   if (type == "SEQEND") t |= kSeqend;
+  if (tableKindOf(type) != kTableKindCount) t |= kTableRecord;
   return t;
 }
 
@@ -86,6 +134,7 @@ class Reader {
   void onGroup(const RawTag& t);
   OdDbStub* startStub(const RawTag& t, bool entity);
   void startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel);
+  void refuseTableRecord(const RawTag& t, const OdDbStub* s);
   void finish();
   void finishTables();
   void checkRecord(const OdDbSymbolTableRecord& r, const std::string& type, long line);
@@ -121,7 +170,9 @@ class Reader {
   OdDxfSection* m_section = nullptr;
   bool m_expectSectionName = false;
   long m_sectionLine = 0;
-  long m_sectionLines[6] = {};  // where each known section begins, 0 before it is seen
+  // Where each known section begins, 0 before it is seen.
+  long m_sectionLines[std::size(kSectionKinds)] = {};
+  const SectionKind* m_sectionKind = nullptr;
 
   // The unit being read: from its 0 group to the next one.
   const char* m_unitStart = nullptr;
@@ -229,8 +280,18 @@ OdDbStub* Reader::startStub(const RawTag& t, bool entity) {
   return s;
 }
 
+void Reader::refuseTableRecord(const RawTag& t, const OdDbStub* s) {
+  // Out of its table a record is out of every check's sight: the table's structure is lost.
+  if (traits(s) & kTableRecord) {
+    const std::string& type = m_db.typeNames[s->type];
+    fail(t.line, type + " records expected only in the " + type + " table, found one in "
+                 "section " + m_section->name + " (the structure of the TABLES section is lost?)");
+  }
+}
+
 void Reader::startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel) {
   OdDbStub* s = startStub(t, true);
+  refuseTableRecord(t, s);
   uint8_t tr = traits(s);
   if (m_complexParent && (tr & kChild)) {
     s->set(kStubSubEntity);
@@ -266,8 +327,14 @@ void Reader::onZero(const RawTag& t) {
   if (m_expectSectionName) {
     fail(t.line, "section name (group 2) expected after SECTION, found group 0");
   }
-  // A section this reader does not know is kept whole, whatever groups it holds.
-  if (m_where == Where::Raw && v != "ENDSEC" && v != "SECTION" && v != "EOF") return;
+  // A section kept whole holds what it holds, but not what only another section has.
+  if (m_where == Where::Raw && v != "ENDSEC" && v != "SECTION" && v != "EOF") {
+    if (!m_sectionKind->recordsInside || isStructureOfOtherSections(v)) {
+      fail(t.line, "ENDSEC expected in section " + m_section->name + ", found " +
+                       quoteValue(v) + " (the section's end is lost?)");
+    }
+    return;
+  }
   if (m_where == Where::Header && m_var) {
     m_var->rawLength = static_cast<uint32_t>(t.start - m_src.data() - m_var->rawOffset);
     m_var = nullptr;
@@ -323,6 +390,10 @@ void Reader::onZero(const RawTag& t) {
     case Where::Header:
       fail(t.line, "ENDSEC expected in HEADER, found " + quoteValue(v));
     case Where::Classes:
+      // Anything else means the section's end was lost and it swallowed the tables.
+      if (v != "CLASS") {
+        fail(t.line, "CLASS or ENDSEC expected in CLASSES, found " + quoteValue(v));
+      }
       m_db.classUnits.emplace_back(offsetOf(t.start), 0);
       m_unitStart = t.start;
       m_spanOffset = &m_db.classUnits.back().first;
@@ -377,6 +448,7 @@ void Reader::onZero(const RawTag& t) {
       return;
     case Where::Objects:
       m_section->items.push_back(startStub(t, false));
+      refuseTableRecord(t, m_section->items.back());
       return;
     case Where::Raw:
     case Where::Top:
@@ -390,39 +462,30 @@ void Reader::onGroup(const RawTag& t) {
     if (t.code != 2) fail(t.line, "section name (group 2) expected after SECTION");
     std::string name(trim(t.value));
     m_section->name = name;
+    const SectionKind* kind = sectionKindOf(name);
+    // A misspelt name would keep what follows as an opaque section: a TABLES section so
+    // kept leaves a drawing without style records that checks as clean.
+    if (!kind) {
+      fail(t.line, "a section name (" + sectionNames() + ") expected, found " +
+                       quoteValue(name));
+    }
     // A second HEADER, TABLES, ... would be merged into the first or hidden by it.
-    static const char* const kOnce[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES",
-                                        "OBJECTS"};
-    for (std::size_t k = 0; k < std::size(kOnce); ++k) {
-      if (name != kOnce[k]) continue;
-      if (m_sectionLines[k]) {
-        fail(m_sectionLine, "one " + name + " section expected, found a second (the first "
-                            "begins at line " + std::to_string(m_sectionLines[k]) + ")");
-      }
-      m_sectionLines[k] = m_sectionLine;
+    long& first = m_sectionLines[kind - kSectionKinds];
+    if (first) {
+      fail(m_sectionLine, "one " + name + " section expected, found a second (the first "
+                          "begins at line " + std::to_string(first) + ")");
     }
-    if (name == "HEADER") { m_section->kind = OdDxfSection::Header; m_where = Where::Header; }
-    else if (name == "CLASSES") { m_section->kind = OdDxfSection::Classes; m_where = Where::Classes; }
-    else if (name == "TABLES") { m_section->kind = OdDxfSection::Tables; m_where = Where::Tables; }
-    else if (name == "BLOCKS") {
-      m_section->kind = OdDxfSection::Blocks;
-      m_where = Where::Blocks;
-      m_db.blocksSection = static_cast<int>(m_db.sections.size()) - 1;
-    } else if (name == "ENTITIES") {
+    first = m_sectionLine;
+    m_sectionKind = kind;
+    m_section->kind = kind->kind;
+    m_where = kind->where;
+    const int index = static_cast<int>(m_db.sections.size()) - 1;
+    if (kind->where == Where::Blocks) m_db.blocksSection = index;
+    if (kind->where == Where::Entities) {
       m_section->items.reserve(m_src.size() / 160 + 16);
-      m_section->kind = OdDxfSection::Entities;
-      m_where = Where::Entities;
-      m_db.entitiesSection = static_cast<int>(m_db.sections.size()) - 1;
-    } else if (name == "OBJECTS") {
-      m_section->kind = OdDxfSection::Objects;
-      m_where = Where::Objects;
-      if (m_db.objectsSection < 0) {
-        m_db.objectsSection = static_cast<int>(m_db.sections.size()) - 1;
-      }
-    } else {
-      m_section->kind = OdDxfSection::Raw;
-      m_where = Where::Raw;
+      m_db.entitiesSection = index;
     }
+    if (kind->where == Where::Objects && m_db.objectsSection < 0) m_db.objectsSection = index;
     return;
   }
   if (m_where == Where::Header) {
