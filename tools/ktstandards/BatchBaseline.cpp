@@ -12,19 +12,16 @@ QString Baseline::keyOf(const QString& drawing, const Violation& v) {
          QLatin1Char('\n') + v.problem;
 }
 
-bool Baseline::read(const QString& path, QString& error) {
-  RunReport report;
-  if (!readJsonReport(path, report, error)) {
-    error = QStringLiteral("baseline ") + error;
-    return false;
-  }
-  for (const DrawingResult& r : report.drawings) {
+Result<> Baseline::read(const QString& path) {
+  Result<RunReport> report = readJsonReport(path);
+  if (!report) return Failure(QStringLiteral("baseline ") + report.errors().join(QLatin1Char(' ')));
+  for (const DrawingResult& r : report->drawings) {
     for (const Violation& v : r.violations) {
       if (!v.fixed) m_known.insert(keyOf(r.drawing, v));
     }
   }
   m_read = true;
-  return true;
+  return {};
 }
 
 void Baseline::apply(QVector<DrawingResult>& results) const {

@@ -13,8 +13,8 @@ namespace kt::batch {
 /// reported), category, record name and problem.
 class Baseline {
  public:
-  /// Reads a json report; false with `error` set when it is not one.
-  bool read(const QString& path, QString& error);
+  /// Reads a json report; fails when it is not one.
+  Result<> read(const QString& path);
   /// Takes the violations the baseline lists out of the results (counted in `baselined`).
   /// Does nothing without a baseline.
   void apply(QVector<DrawingResult>& results) const;

@@ -108,16 +108,16 @@ QString fixedOutputPath(const BatchOptions& options, const QString& drawing) {
   return dir == QLatin1String(".") ? name : QDir::cleanPath(dir + QLatin1Char('/') + name);
 }
 
-QString standardsFileProblem(const QString& path, const QString& shown) {
+Result<> standardsFileProblem(const QString& path, const QString& shown) {
   QFileInfo info(path);
-  if (!info.exists()) return QStringLiteral("%1: there is no such file").arg(shown);
-  if (info.isDir()) return QStringLiteral("%1: is a folder, not a drawing").arg(shown);
+  if (!info.exists()) return Failure(QStringLiteral("%1: there is no such file").arg(shown));
+  if (info.isDir()) return Failure(QStringLiteral("%1: is a folder, not a drawing").arg(shown));
   try {
     OdDbDatabase::readDxfFile(CKtString(shown).toOdString());
   } catch (const OdError& e) {
-    return readProblem(e, shown);
+    return Failure(readProblem(e, shown));
   }
-  return QString();
+  return {};
 }
 
 QString saveFailureReason(const OdError& e, const std::string& target) {
@@ -150,7 +150,7 @@ BatchChecker::~BatchChecker() {
   // The library stays mapped, as in the host: objects it made may outlive this.
 }
 
-bool BatchChecker::start(QString& error) {
+Result<> BatchChecker::start() {
   CKtSystemServices* services = GetKtSystemServices();
   services->setMessageSink([this](const QString& line) {
     if (m_log) {
@@ -161,22 +161,20 @@ bool BatchChecker::start(QString& error) {
   });
   QString path = CKtModuleLoader::defaultPath();
   if (!m_loader.load(path)) {
-    error = m_loadFailure;
-    return false;
+    return Failure(m_loadFailure.isEmpty() ? QStringLiteral("%1: the module did not load").arg(path)
+                                           : m_loadFailure);
   }
   m_started = true;
   m_runPass = reinterpret_cast<KtStandardsRunPassFn>(m_loader.symbol("KtStandardsRunPass"));
   if (!m_runPass) {
-    error = QStringLiteral("%1 is not a standards module of this version: it lacks the entry "
-                           "point KtStandardsRunPass")
-                .arg(path);
-    return false;
+    return Failure(QStringLiteral("%1 is not a standards module of this version: it lacks the "
+                                  "entry point KtStandardsRunPass")
+                       .arg(path));
   }
 
   CKtStdsManager* manager = GetKtStandardManager();
   if (!manager) {
-    error = QStringLiteral("the standards module registered no standards manager");
-    return false;
+    return Failure(QStringLiteral("the standards module registered no standards manager"));
   }
   std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
   manager->getPluginList(plugins);
@@ -186,16 +184,14 @@ bool BatchChecker::start(QString& error) {
   }
   for (const QString& wanted : m_options.categories) {
     if (!names.contains(wanted, Qt::CaseInsensitive)) {
-      error = QStringLiteral("unknown category \"%1\": the categories are %2")
-                  .arg(wanted, names.join(QStringLiteral(", ")));
-      return false;
+      return Failure(QStringLiteral("unknown category \"%1\": the categories are %2")
+                         .arg(wanted, names.join(QStringLiteral(", "))));
     }
   }
   for (const CKtCategoryRules& r : m_options.rules.categories) {
     if (!names.contains(r.category, Qt::CaseInsensitive)) {
-      error = QStringLiteral("%1: unknown category [%2]: the categories are %3")
-                  .arg(r.where, r.category, names.join(QStringLiteral(", ")));
-      return false;
+      return Failure(QStringLiteral("%1: unknown category [%2]: the categories are %3")
+                         .arg(r.where, r.category, names.join(QStringLiteral(", "))));
     }
   }
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
@@ -204,7 +200,7 @@ bool BatchChecker::start(QString& error) {
     p->setEnabled(m_options.categories.isEmpty() ||
                   m_options.categories.contains(name, Qt::CaseInsensitive));
   }
-  return true;
+  return {};
 }
 
 QString BatchChecker::shownOnce(const QString& path, const QString& argument) {
@@ -288,26 +284,24 @@ void BatchChecker::checkRules(DrawingResult& result) {
   }
 }
 
-bool BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument,
-                                     QStringList& errors) {
+Result<> BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument) {
   QStringList associated = CKtStandardsAssociations::read(doc->database());
   if (associated.isEmpty()) {
-    errors << QStringLiteral(
-                  "%1: no standards file is associated with the drawing "
-                  "(give one with --standards)")
-                  .arg(argument);
-    return false;
+    return Failure(QStringLiteral("%1: no standards file is associated with the drawing "
+                                  "(give one with --standards)")
+                       .arg(argument));
   }
+  Faults faults;
   for (const QString& stored : associated) {
     QString found = CKtStandardsAssociations::resolve(doc->database(), stored);
     if (found.isEmpty()) {
-      errors << QStringLiteral(
-                    "%1: the associated standards file \"%2\" was not found (neither "
-                    "there nor as %3 in the drawing's folder, the support folders or the data "
-                    "folders)")
-                    .arg(argument, stored,
-                         QFileInfo(QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/')))
-                             .fileName());
+      faults.add(QStringLiteral(
+                     "%1: the associated standards file \"%2\" was not found (neither "
+                     "there nor as %3 in the drawing's folder, the support folders or the "
+                     "data folders)")
+                     .arg(argument, stored,
+                          QFileInfo(QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                              .fileName()));
       continue;
     }
     auto known = m_standardsProblems.find(found);
@@ -315,16 +309,15 @@ bool BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument,
       known = m_standardsProblems.insert(found,
                                          standardsFileProblem(found, shownPath(found, argument)));
     }
-    if (!known->isEmpty()) {
-      errors << QStringLiteral("%1: the associated standards file cannot be read: %2")
-                    .arg(argument, *known);
+    for (const QString& e : known->errors()) {
+      faults.add(QStringLiteral("%1: the associated standards file cannot be read: %2")
+                     .arg(argument, e));
     }
   }
-  return errors.isEmpty();
+  return faults.result();
 }
 
-bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Entries& entries,
-                           QString& error) {
+Result<> BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Entries& entries) {
   std::vector<QByteArray> utf8;
   std::vector<const char*> pointers;
   for (const QString& p : paths) utf8.push_back(p.toUtf8());
@@ -332,13 +325,11 @@ bool BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Entries& 
   entries.clear();
   int status = m_runPass(doc, pointers.empty() ? nullptr : pointers.data(),
                          static_cast<int>(pointers.size()), &entries);
-  if (status == kKtPassRan) return true;
-  error = status == kKtPassStopped
-              ? QStringLiteral("the verification pass was stopped by the drawing")
-              : QStringLiteral(
-                    "the verification pass did not run (no standards file could be "
-                    "used, or no category is enabled)");
-  return false;
+  if (status == kKtPassRan) return {};
+  return Failure(status == kKtPassStopped
+                     ? QStringLiteral("the verification pass was stopped by the drawing")
+                     : QStringLiteral("the verification pass did not run (no standards file "
+                                      "could be used, or no category is enabled)"));
 }
 
 DrawingResult BatchChecker::process(const QString& argument, int index) {
@@ -378,16 +369,18 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
   } docScope{docs, doc};
   StepScope verify("_VERIFYSTANDARDS");
 
-  if (m_options.standards.isEmpty() && !checkAssociations(doc, argument, result.errors)) {
-    return result;
+  if (m_options.standards.isEmpty()) {
+    if (Result<> r = checkAssociations(doc, argument); !r) {
+      result.errors = r.errors();
+      return result;
+    }
   }
   // With associations the module resolves them itself (and puts the preferred file first).
   const QStringList passPaths = m_options.standards;
   Entries pass;
-  QString error;
   try {
-    if (!runPass(doc, passPaths, pass, error)) {
-      result.errors << argument + QStringLiteral(": ") + error;
+    if (Result<> r = runPass(doc, passPaths, pass); !r) {
+      for (const QString& e : r.errors()) result.errors << argument + QStringLiteral(": ") + e;
       return result;
     }
   } catch (const std::exception& e) {
@@ -425,11 +418,11 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
     }
     OdSmartPtr<CKtStdsFix> choice = recommended;
     if (const CKtNameRule* rule = rules && nameViolation ? rules->translationFor(v.name) : nullptr) {
-      v.rule = rule->text;
-      v.ruleWhere = rule->where;
+      v.rule.rule = rule->text;
+      v.rule.at = rule->where;
       choice = candidateNamed(entry, rule->standardName);
+      if (!choice.isNull()) v.rule.candidate = candidateOf(choice, argument);
     }
-    if (!choice.isNull()) v.chosen = candidateOf(choice, argument);
     if (!choice.isNull()) {
       std::vector<CKtString> names, extra;
       OdArray<OdSmartPtr<OdResBuf>> current, standard;
@@ -465,7 +458,7 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       CKtString message;
       c.entry->getCurrentPlugin()->FixError(c.entry->getError(), c.fix, message);
       if (!message.isEmpty()) result.log << message.toQString();
-      v.applied = true;
+      v.applied = v.chosen();
       applied = true;
     }
   } catch (const std::exception& e) {
@@ -476,9 +469,10 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
   if (applied) {
     // What is fixed is what the check of the changed drawing no longer finds.
     Entries after;
-    QString error;
-    if (!runPass(doc, passPaths, after, error)) {
-      result.errors << argument + QStringLiteral(": after fixing, ") + error;
+    if (Result<> r = runPass(doc, passPaths, after); !r) {
+      for (const QString& e : r.errors()) {
+        result.errors << argument + QStringLiteral(": after fixing, ") + e;
+      }
       return;
     }
     std::set<QString> firstPass;
@@ -495,7 +489,7 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       appeared.append(v);
     }
     for (Violation& v : result.violations) {
-      v.fixed = v.applied && left.count(keyOf(v)) == 0;
+      v.fixed = !v.applied.none() && left.count(keyOf(v)) == 0;
     }
     result.violations += appeared;
   }

@@ -8,6 +8,7 @@
 
 #include "BatchOptions.h"
 #include "BatchResult.h"
+#include "Result.h"
 #include "KtStandards/KtBatchEntry.h"
 #include "kernel/CKtModuleLoader.h"
 
@@ -20,9 +21,9 @@ namespace kt::batch {
 /// Where `fix` writes the fixed version of a drawing.
 QString fixedOutputPath(const BatchOptions& options, const QString& drawing);
 
-/// Why a standards file cannot be used (the file, the line and what was expected); empty
-/// when it reads as a drawing. `shown` is the name used in the message.
-QString standardsFileProblem(const QString& path, const QString& shown);
+/// Fails saying why a standards file cannot be used (the file, the line and what was
+/// expected) unless it reads as a drawing. `shown` is the name used in the message.
+Result<> standardsFileProblem(const QString& path, const QString& shown);
 
 /// What an error of saving `target` says, without the file's name in front (the caller's
 /// message names it once); the whole description when it does not start with the name.
@@ -42,9 +43,9 @@ class BatchChecker {
   BatchChecker(const BatchChecker&) = delete;
   BatchChecker& operator=(const BatchChecker&) = delete;
 
-  /// Loads and starts the module and enables the categories asked for; false with the
-  /// reason when the module cannot be used or a category is unknown.
-  bool start(QString& error);
+  /// Loads and starts the module and enables the categories asked for; fails when the
+  /// module cannot be used or a category is unknown.
+  Result<> start();
   /// Checks a drawing, the index-th of the run (fix: fixes it and writes the result to a
   /// temporary file beside its output, for the caller to rename once every drawing
   /// succeeded). A name violation that a naming rule allows is counted, not reported; one
@@ -53,10 +54,10 @@ class BatchChecker {
 
  private:
   using Entries = OdArray<CKtVerifyStandardsInfo>;
-  bool runPass(CKtDocument* doc, const QStringList& paths, Entries& entries, QString& error);
+  Result<> runPass(CKtDocument* doc, const QStringList& paths, Entries& entries);
   /// Every associated standards file must be found and read: a check against part of the
   /// standards could pass a drawing that breaks the missing part.
-  bool checkAssociations(CKtDocument* doc, const QString& argument, QStringList& errors);
+  Result<> checkAssociations(CKtDocument* doc, const QString& argument);
   /// A reported violation's entry of the pass and the candidate a fix applies (null: none).
   struct Choice {
     const CKtVerifyStandardsInfo* entry;
@@ -92,8 +93,8 @@ class BatchChecker {
   QString m_loadFailure;
   KtStandardsRunPassFn m_runPass = nullptr;
   QStringList* m_log = nullptr;
-  /// Standards files already tried: the problem found (empty when fine).
-  QHash<QString, QString> m_standardsProblems;
+  /// Standards files already tried, and what was found.
+  QHash<QString, Result<>> m_standardsProblems;
   /// Paths as reports show them: [0] for drawings given absolute, [1] relative.
   QHash<QString, QString> m_shownPaths[2];
   QHash<QString, NamesByType> m_standardsNames;

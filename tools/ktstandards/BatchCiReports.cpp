@@ -20,7 +20,7 @@ QString describe(const Violation& v, const BatchOptions& options) {
       names << fromFile(c);
     }
     text += QStringLiteral("\ncandidates: ") + names.join(QStringLiteral(", "));
-  } else if (v.candidateCount > 0 && !v.chosen.name.isEmpty()) {
+  } else if (v.candidateCount > 0 && !v.chosen().none()) {
     text += QStringLiteral("\n") + counted(v.candidateCount, "candidate", "candidates");
   }
   for (const Difference& d : v.differences) {

@@ -174,10 +174,10 @@ QString fromCell(const Candidate& c) {
 QString candidateCell(const Violation& v) {
   if (v.candidateCount == 0) return QStringLiteral("<span class=\"none\">no candidate</span>");
   QString out;
-  const bool shown = !v.chosen.name.isEmpty();
+  const bool shown = !v.chosen().none();
   if (shown) {
-    out += fromCell(v.chosen);
-    if (v.chosen.name == v.recommended.name && !v.recommended.name.isEmpty())
+    out += fromCell(v.chosen());
+    if (v.chosen().name == v.recommended.name && !v.recommended.name.isEmpty())
       out += QStringLiteral(" (recommended)");
   } else {
     out += QStringLiteral("<span class=\"none\">no recommended candidate</span>");

@@ -15,9 +15,8 @@ struct RunReport {
   bool allCandidates = false;  // written with --candidates all
 };
 
-/// Reads a report written by --format json (either candidate layout). False with `error`
-/// naming the file (and the line, for text that is not json) when it cannot be read or is
-/// not such a report.
-bool readJsonReport(const QString& path, RunReport& report, QString& error);
+/// Reads a report written by --format json (either candidate layout). Fails naming the file
+/// (and the line, for text that is not json) when it cannot be read or is not such a report.
+Result<RunReport> readJsonReport(const QString& path);
 
 }  // namespace kt::batch

@@ -11,39 +11,9 @@
 #include <algorithm>
 
 #include "CheckFile.h"
+#include "OptionTable.h"
 
 namespace kt::batch {
-
-QString usageText() {
-  return QStringLiteral(
-      "usage: ktstandards check [options] DRAWING|FOLDER...\n"
-      "       ktstandards fix   [options] DRAWING|FOLDER...\n"
-      "       ktstandards merge [--format F] [--output FILE] REPORT.json...\n"
-      "       ktstandards init-config [FILE]\n"
-      "  --config FILE         read the settings and the name rules from a check file\n"
-      "  --standards FILE      use these standards files (repeatable, in order) instead of\n"
-      "                        each drawing's own associations\n"
-      "  --preferred FILE      the preferred standards file (as the host setting)\n"
-      "  --category NAME       check only these categories (\"Layers\", ...; repeatable)\n"
-      "  --format text|json|html|junit|sarif   report format (default text)\n"
-      "  --output FILE         write the report there (default standard output)\n"
-      "  --jobs N              check N drawings at once (default: the number of cores)\n"
-      "  --candidates all|recommended   json and html reports list every candidate of\n"
-      "                        every violation, or (default) the recommended one and their\n"
-      "                        number\n"
-      "  --exclude GLOB        drop what folders and patterns bring in (repeatable)\n"
-      "  --keep-going          report a drawing that cannot be checked and check the others\n"
-      "  --baseline FILE       count only violations this earlier json report does not list\n"
-      "  --write-baseline FILE write this run's violations as a baseline (a json report)\n"
-      "  --shard K/N           check the K-th of N parts of the drawings (by sorted path)\n"
-      "fix only:\n"
-      "  --in-place            overwrite each drawing with its fixed version\n"
-      "  --output-dir DIR      write the fixed drawings into DIR (default: NAME.fixed.dxf\n"
-      "                        beside each drawing)\n"
-      "Exit status: 0 no violation left that is not ignored, 1 violations left, 2 a drawing\n"
-      "or standards file could not be read or an argument is wrong (nothing is written,\n"
-      "unless --keep-going).\n");
-}
 
 int availableCores() {
   cpu_set_t set;
@@ -56,47 +26,6 @@ int availableCores() {
 }
 
 namespace {
-
-bool parseFormat(const QString& f, Format& format) {
-  static const struct {
-    const char* name;
-    Format format;
-  } kFormats[] = {{"text", Format::Text},   {"json", Format::Json},  {"html", Format::Html},
-                  {"junit", Format::Junit}, {"sarif", Format::Sarif}};
-  for (const auto& k : kFormats) {
-    if (f == QLatin1String(k.name)) {
-      format = k.format;
-      return true;
-    }
-  }
-  return false;
-}
-
-const char* const kFormatError = "expects text, json, html, junit or sarif, not \"%1\"";
-
-// Settings of the check file that the command line did not give.
-void applyCheckFile(const CheckFile& file, const QCommandLineParser& p, BatchOptions& o,
-                    QStringList& errors) {
-  o.rules = file.rules;
-  if (!p.isSet(QStringLiteral("standards"))) {
-    o.standards = file.standards;
-    o.standardsWhere = file.standardsWhere;
-  }
-  if (!p.isSet(QStringLiteral("preferred")) && file.preferred) o.preferred = *file.preferred;
-  if (!p.isSet(QStringLiteral("category"))) o.categories = file.categories;
-  if (!p.isSet(QStringLiteral("jobs")) && file.jobs) o.jobs = *file.jobs;
-  if (!p.isSet(QStringLiteral("format")) && file.format && !parseFormat(*file.format, o.format)) {
-    errors << QStringLiteral("%1: format %2")
-                  .arg(file.path, QString(kFormatError).arg(*file.format));
-  }
-  if (!p.isSet(QStringLiteral("output")) && file.output) o.output = *file.output;
-  if (!p.isSet(QStringLiteral("exclude"))) o.exclude = file.exclude;
-  if (!p.isSet(QStringLiteral("candidates")) && file.candidates) {
-    o.allCandidates = *file.candidates == QLatin1String("all");
-  }
-  if (!p.isSet(QStringLiteral("keep-going")) && file.keepGoing) o.keepGoing = *file.keepGoing;
-  if (!p.isSet(QStringLiteral("baseline")) && file.baseline) o.baseline = *file.baseline;
-}
 
 // A pattern is matched against the path as shown, the path inside the folder walked, and
 // the file name.
@@ -115,166 +44,124 @@ bool isDrawingName(const QString& name) {
          name.endsWith(QLatin1String(".dws"), Qt::CaseInsensitive);
 }
 
-}  // namespace
-
-bool parseOptions(const QStringList& args, BatchOptions& o, bool& help, QStringList& errors) {
-  help = false;
-  QCommandLineParser p;
-  p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption helpOpt({"h", "help"}, "help");
-  const QCommandLineOption config("config", "", "FILE");
-  const QCommandLineOption standards("standards", "", "FILE");
-  const QCommandLineOption preferred("preferred", "", "FILE");
-  const QCommandLineOption category("category", "", "NAME");
-  const QCommandLineOption format("format", "", "FORMAT");
-  const QCommandLineOption output("output", "", "FILE");
-  const QCommandLineOption jobs("jobs", "", "N");
-  const QCommandLineOption candidates("candidates", "", "WHICH");
-  const QCommandLineOption exclude("exclude", "", "GLOB");
-  const QCommandLineOption keepGoing("keep-going", "");
-  const QCommandLineOption baseline("baseline", "", "FILE");
-  const QCommandLineOption writeBaseline("write-baseline", "", "FILE");
-  const QCommandLineOption shard("shard", "", "K/N");
-  const QCommandLineOption all("all", "");
-  const QCommandLineOption inPlace("in-place", "");
-  const QCommandLineOption outputDir("output-dir", "", "DIR");
-  p.addOptions({helpOpt, config, standards, preferred, category, format, output, jobs, candidates,
-                exclude, keepGoing, baseline, writeBaseline, shard, all, inPlace, outputDir});
-  auto fail = [&errors](const QString& e) {
-    errors << e;
-    return false;
-  };
-  // QCommandLineParser skips the first argument as the program's name.
-  if (!p.parse(QStringList{QStringLiteral("ktstandards")} + args)) return fail(p.errorText());
-  if (p.isSet(helpOpt)) {
-    help = true;
-    return true;
-  }
-  QStringList positional = p.positionalArguments();
-  if (positional.isEmpty()) return fail(QStringLiteral("a command is expected: check or fix"));
-  const QString command = positional.takeFirst();
-  if (command == QLatin1String("check")) {
-    o.mode = Mode::Check;
-  } else if (command == QLatin1String("fix")) {
-    o.mode = Mode::Fix;
-  } else if (command == QLatin1String("merge")) {
-    o.mode = Mode::Merge;
-  } else if (command == QLatin1String("init-config")) {
-    o.mode = Mode::InitConfig;
-  } else {
-    return fail(QStringLiteral("unknown command \"%1\": check, fix, merge or init-config expected")
-                    .arg(command));
-  }
-  o.inputs = positional;
-  if (p.isSet(all)) {
-    return fail(QStringLiteral(
-        "--all is gone: name violations are fixed by the translation rules of a check file "
-        "(--config; ktstandards init-config writes an example)"));
-  }
-  if (o.mode == Mode::InitConfig) {
-    if (positional.size() > 1) return fail(QStringLiteral("init-config writes one file"));
-    return true;
-  }
-  if (positional.isEmpty()) {
-    return fail(o.mode == Mode::Merge ? QStringLiteral("no report given")
-                                      : QStringLiteral("no drawing given"));
-  }
-  for (const QCommandLineOption* once :
-       {&config, &preferred, &format, &output, &jobs, &candidates, &baseline, &writeBaseline,
-        &shard, &outputDir}) {
-    if (p.values(*once).size() > 1) {
-      return fail(QStringLiteral("--%1 is given more than once").arg(once->names().first()));
-    }
-  }
-  if (p.isSet(config)) {
-    o.configFile = p.value(config);
-    CheckFile file;
-    if (!readCheckFile(o.configFile, file, errors)) return false;
-    applyCheckFile(file, p, o, errors);
-    if (!errors.isEmpty()) return false;
-  }
-  if (p.isSet(standards)) o.standards = p.values(standards);
-  for (const QString& s : o.standards) {
-    if (s.isEmpty()) return fail(QStringLiteral("--standards expects a file name"));
-  }
-  if (p.isSet(preferred)) {
-    o.preferred = p.value(preferred);
-    if (o.preferred.isEmpty()) return fail(QStringLiteral("--preferred expects a file name"));
-  }
-  if (p.isSet(category)) o.categories = p.values(category);
-  if (p.isSet(format) && !parseFormat(p.value(format), o.format)) {
-    return fail(QStringLiteral("--format ") + QString(kFormatError).arg(p.value(format)));
-  }
-  if (p.isSet(output)) {
-    o.output = p.value(output);
-    if (o.output.isEmpty()) return fail(QStringLiteral("--output expects a file name"));
-  }
-  if (p.isSet(jobs)) {
-    bool ok = false;
-    int n = p.value(jobs).toInt(&ok);
-    if (!ok || n < 1) {
-      return fail(QStringLiteral("--jobs expects a whole number of at least 1, not \"%1\"")
-                      .arg(p.value(jobs)));
-    }
-    o.jobs = n;
-  }
-  if (p.isSet(candidates)) {
-    QString c = p.value(candidates);
-    if (c != QLatin1String("all") && c != QLatin1String("recommended")) {
-      return fail(QStringLiteral("--candidates expects all or recommended, not \"%1\"").arg(c));
-    }
-    o.allCandidates = c == QLatin1String("all");
-  }
-  if (p.isSet(exclude)) o.exclude = p.values(exclude);
-  if (p.isSet(keepGoing)) o.keepGoing = true;
-  if (p.isSet(baseline)) o.baseline = p.value(baseline);
-  o.writeBaseline = p.value(writeBaseline);
-  for (const QCommandLineOption* file : {&baseline, &writeBaseline}) {
-    if (p.isSet(*file) && p.value(*file).isEmpty()) {
-      return fail(QStringLiteral("--%1 expects a file name").arg(file->names().first()));
-    }
-  }
-  if (p.isSet(shard)) {
-    const QStringList parts = p.value(shard).split(QLatin1Char('/'));
-    bool okK = false, okN = false;
-    int k = parts.size() == 2 ? parts[0].toInt(&okK) : 0;
-    int n = parts.size() == 2 ? parts[1].toInt(&okN) : 0;
-    if (!okK || !okN || n < 1 || k < 1 || k > n) {
-      return fail(QStringLiteral("--shard expects K/N with 1 <= K <= N, not \"%1\"")
-                      .arg(p.value(shard)));
-    }
-    o.shard = k;
-    o.shards = n;
-  }
-  o.inPlace = p.isSet(inPlace);
-  o.outputDir = p.value(outputDir);
-  if (o.mode != Mode::Fix) {
-    for (const QCommandLineOption* fixOnly : {&inPlace, &outputDir}) {
-      if (p.isSet(*fixOnly)) {
-        return fail(QStringLiteral("--%1 belongs to fix, not %2")
-                        .arg(fixOnly->names().first(), command));
-      }
-    }
-  }
-  if (o.mode == Mode::Merge) {
-    for (const QCommandLineOption* runOnly : {&config, &standards, &preferred, &category, &jobs,
-                                              &exclude, &keepGoing, &shard, &candidates}) {
-      if (p.isSet(*runOnly)) {
-        return fail(QStringLiteral("--%1 belongs to check and fix, not merge")
-                        .arg(runOnly->names().first()));
-      }
-    }
-  }
-  if (o.inPlace && p.isSet(outputDir)) {
-    return fail(QStringLiteral("--in-place and --output-dir exclude each other"));
-  }
-  if (p.isSet(outputDir) && o.outputDir.isEmpty()) {
-    return fail(QStringLiteral("--output-dir expects a folder"));
-  }
-  return true;
+// An argument error: its one line, and where to find what is right.
+Failure usageError(const QString& what, const QString& command) {
+  return Failure(QStringList{
+      what, QStringLiteral("see ktstandards %1--help")
+                .arg(command.isEmpty() ? QString() : command + QLatin1Char(' '))});
 }
 
-bool expandInputs(BatchOptions& o, QStringList& errors) {
+QCommandLineOption parserOption(const OptionSpec& spec) {
+  QStringList names{QLatin1String(spec.name)};
+  if (qstrcmp(spec.name, "help") == 0) names.prepend(QStringLiteral("h"));
+  return spec.value ? QCommandLineOption(names, QString(), QLatin1String(spec.value))
+                    : QCommandLineOption(names, QString());
+}
+
+// "check, fix, merge or init-config".
+QString commandList() {
+  QStringList names;
+  for (const CommandSpec& c : commandTable()) names << QLatin1String(c.name);
+  const QString last = names.takeLast();
+  return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+}  // namespace
+
+Result<BatchOptions> parseOptions(const QStringList& args) {
+  BatchOptions o;
+  QCommandLineParser p;
+  p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QVector<OptionSpec>& table = optionTable();
+  for (const OptionSpec& spec : table) p.addOption(parserOption(spec));
+  // QCommandLineParser skips the first argument as the program's name.
+  if (!p.parse(QStringList{QStringLiteral("ktstandards")} + args)) {
+    return usageError(p.errorText(), QString());
+  }
+  const bool help = p.isSet(QStringLiteral("help"));
+  QStringList positional = p.positionalArguments();
+  if (positional.isEmpty()) {
+    if (help) {
+      o.help = o.generalHelp = true;
+      return o;
+    }
+    return usageError(QStringLiteral("a command is expected: %1").arg(commandList()), QString());
+  }
+  const QString command = positional.takeFirst();
+  const CommandSpec* spec = commandNamed(command);
+  if (!spec) {
+    return usageError(
+        QStringLiteral("unknown command \"%1\": %2 expected").arg(command, commandList()),
+        QString());
+  }
+  o.mode = spec->mode;
+  o.inputs = positional;
+  for (const OptionSpec& option : table) {
+    if (!p.isSet(QLatin1String(option.name)) || (option.modes & modeBit(o.mode))) continue;
+    return usageError(QStringLiteral("--%1 belongs to %2, not %3")
+                          .arg(QLatin1String(option.name), modeNames(option.modes), command),
+                      command);
+  }
+  if (help) {
+    o.help = true;
+    return o;
+  }
+  for (const OptionSpec& option : table) {
+    if (!option.repeatable && p.values(QLatin1String(option.name)).size() > 1) {
+      return usageError(
+          QStringLiteral("--%1 is given more than once").arg(QLatin1String(option.name)), command);
+    }
+  }
+  if (o.mode == Mode::InitConfig && o.inputs.size() > 1) {
+    return usageError(QStringLiteral("init-config writes one file"), command);
+  }
+  if (o.mode != Mode::InitConfig && o.inputs.isEmpty()) {
+    return usageError(o.mode == Mode::Merge ? QStringLiteral("no report given")
+                                            : QStringLiteral("no drawing given"),
+                      command);
+  }
+  auto given = [&p](const OptionSpec& option) {
+    QStringList texts = option.value ? p.values(QLatin1String(option.name)) : QStringList();
+    if (!option.value && p.isSet(QLatin1String(option.name))) texts << QStringLiteral("true");
+    return texts;
+  };
+  auto take = [&](const OptionSpec& option, const QString& text) -> Result<> {
+    Result<> r = option.apply(OptionValue{option.name, text, QString(), QString()}, o);
+    if (r) return r;
+    return usageError(r.errors().join(QLatin1Char(' ')), command);
+  };
+  // The check file first: the command line overrides what it sets.
+  const OptionSpec& config = *std::find_if(table.begin(), table.end(), [](const OptionSpec& s) {
+    return qstrcmp(s.name, "config") == 0;
+  });
+  CheckFile file;
+  for (const QString& text : given(config)) {
+    if (Result<> r = take(config, text); !r) return Failure(r.errors());
+    Result<CheckFile> read = readCheckFile(o.configFile);
+    if (!read) return Failure(read.errors());
+    file = std::move(*read);
+    o.rules = file.rules;
+  }
+  for (const OptionSpec& option : table) {
+    if (&option == &config) continue;
+    const QStringList texts = given(option);
+    for (const QString& text : texts) {
+      if (Result<> r = take(option, text); !r) return Failure(r.errors());
+    }
+    if (!texts.isEmpty()) continue;
+    // Checked when the file was read, each at its line.
+    for (const CheckSetting& s : file.settings) {
+      if (s.option == &option) (void)option.apply(s.value, o);
+    }
+  }
+  if (o.inPlace && !o.outputDir.isEmpty()) {
+    return usageError(QStringLiteral("--in-place and --output-dir exclude each other"), command);
+  }
+  return o;
+}
+
+Result<> expandInputs(BatchOptions& o) {
+  QStringList errors;
   QSet<QString> standards;
   for (const QString& s : o.standards) standards.insert(QFileInfo(s).absoluteFilePath());
   // Compiled once: a folder walked may bring in thousands of files.
@@ -350,7 +237,8 @@ bool expandInputs(BatchOptions& o, QStringList& errors) {
     o.drawings = part;
     o.broughtIn = partBroughtIn;
   }
-  return errors.isEmpty();
+  if (!errors.isEmpty()) return Failure(errors);
+  return {};
 }
 
 }  // namespace kt::batch

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "Result.h"
 #include "kernel/CKtOfficeRules.h"
 
 namespace kt::batch {
@@ -16,6 +17,9 @@ enum class Format { Text, Json, Html, Junit, Sarif };
 
 struct BatchOptions {
   Mode mode = Mode::Check;
+  /// --help was asked for (the usage of `mode`, or the general one when `generalHelp`).
+  bool help = false;
+  bool generalHelp = false;
   /// The arguments after the command: drawings, folders and patterns (merge: the reports;
   /// init-config: the file to write, if any).
   QStringList inputs;
@@ -57,21 +61,22 @@ struct BatchOptions {
   QString outputDir;
 };
 
-/// The usage text (for --help and after argument errors).
+/// The usage of every command and option (ktstandards --help).
 QString usageText();
+/// The usage of one command: its operands and the options it takes (ktstandards CMD --help).
+QString usageText(Mode mode);
 
 /// Parses the arguments after the program name, reading the check file that --config
-/// names (the command line overrides it). False with `errors` set when they are wrong;
-/// `help` is set (and true returned) when help was asked for.
-bool parseOptions(const QStringList& args, BatchOptions& options, bool& help,
-                  QStringList& errors);
+/// names (the command line overrides it). A fault of the arguments is one line followed by
+/// a line pointing at --help; a fault of the check file names its file and line.
+Result<BatchOptions> parseOptions(const QStringList& args);
 
 /// Fills `options.drawings` from `options.inputs`: a folder gives its *.dxf and *.dws files
 /// (any case, sub-folders included, sorted; not the NAME.fixed.dxf files fix writes), an
-/// argument with * or ? that names no file the files it matches, anything else itself; --exclude patterns drop what folders and
-/// patterns bring in; --shard keeps its part of the sorted list. False with `errors` set for
-/// a folder or pattern that gives no drawing.
-bool expandInputs(BatchOptions& options, QStringList& errors);
+/// argument with * or ? that names no file the files it matches, anything else itself;
+/// --exclude patterns drop what folders and patterns bring in; --shard keeps its part of the
+/// sorted list. Fails for a folder or pattern that gives no drawing.
+Result<> expandInputs(BatchOptions& options);
 
 /// The cores this process may run on (at least 1).
 int availableCores();

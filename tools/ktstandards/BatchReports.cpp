@@ -3,6 +3,8 @@
 #include "kt_version.h"
 
 #include <cstdio>
+#include <type_traits>
+#include <utility>
 
 #include "JsonText.h"
 
@@ -30,30 +32,81 @@ QString fromFile(const Candidate& c) {
 
 namespace {
 
-// A candidate as an object, or null for one without a name (none).
-void candidate(JsonText& j, const Candidate& c) {
-  if (c.name.isEmpty()) {
-    j.null();
-    return;
-  }
-  j.beginObject();
-  j.member("name", c.name);
-  j.member("standards_file", c.standardsFile);
-  j.endObject();
-}
+// Records that may be json's null say so with none().
+template <class T, class = void>
+constexpr bool kHasNone = false;
+template <class T>
+constexpr bool kHasNone<T, std::void_t<decltype(std::declval<const T&>().none())>> = true;
 
-void summary(JsonText& j, int violations, int fixed, int ignored, int left, int allowed,
-             int baselined) {
-  j.member("violations", violations);
-  j.member("fixed", fixed);
-  j.member("ignored", ignored);
-  j.member("left", left);
-  j.member("allowed", allowed);
-  j.member("in_baseline", baselined);
-}
+// The fields of a record, as its list says the report shows them.
+class JsonOut {
+ public:
+  JsonOut(JsonText& j, const BatchOptions& options) : m_j(j), m_options(options) {}
+  template <class T>
+  void operator()(const char* key, const T& value, Shown shown = Shown::Always) {
+    if (!showsField(shown, value)) return;
+    m_j.key(key);
+    put(value);
+  }
+  template <class Fn>
+  void derived(const char* key, Fn&& fn) {
+    m_j.key(key);
+    put(fn());
+  }
+  template <class Body>
+  void object(const char* key, Body&& body) {
+    m_j.key(key);
+    m_j.beginObject();
+    body();
+    m_j.endObject();
+  }
+ private:
+  template <class T>
+  bool showsField(Shown shown, const T& value) const {
+    switch (shown) {
+      case Shown::Always: return true;
+      case Shown::AllCandidates: return m_options.allCandidates;
+      case Shown::Fix: return m_options.mode == Mode::Fix;
+      case Shown::Stream: return false;
+      case Shown::NonEmpty:
+        if constexpr (std::is_same_v<T, QStringList>) return !value.isEmpty();
+        break;
+    }
+    return true;
+  }
+  void put(const QString& s) { m_j.value(s); }
+  void put(bool b) { m_j.value(b); }
+  void put(int n) { m_j.value(n); }
+  void put(const QStringList& list) {
+    m_j.beginArray();
+    for (const QString& s : list) m_j.value(s);
+    m_j.endArray();
+  }
+  template <class T>
+  void put(const QVector<T>& list) {
+    m_j.beginArray();
+    for (const T& x : list) put(x);
+    m_j.endArray();
+  }
+  template <class T>
+  void put(const T& record) {
+    if constexpr (kHasNone<T>) {
+      if (record.none()) {
+        m_j.null();
+        return;
+      }
+    }
+    m_j.beginObject();
+    T::fields(record, *this);
+    m_j.endObject();
+  }
+
+  JsonText& m_j;
+  const BatchOptions& m_options;
+};
 
 QString ruleNote(const Violation& v) {
-  return QStringLiteral("rule %1 at %2").arg(v.rule, v.ruleWhere);
+  return QStringLiteral("rule %1 at %2").arg(v.rule.rule, v.rule.at);
 }
 
 }  // namespace
@@ -65,22 +118,22 @@ QString violationNote(const Violation& v, const BatchOptions& options) {
                                  : QStringLiteral("ignored by %1").arg(v.ignoredBy);
   }
   const int n = v.candidateCount;
-  const bool byRule = !v.rule.isEmpty();
-  if (byRule && v.chosen.name.isEmpty()) {
+  const bool byRule = !v.rule.none();
+  if (byRule && v.chosen().none()) {
     return QStringLiteral("%1%2 names no candidate")
         .arg(options.mode == Mode::Fix ? QStringLiteral("not fixed: ") : QString(), ruleNote(v));
   }
   const QString how = byRule ? QStringLiteral(" by ") + ruleNote(v) : QString();
   if (options.mode == Mode::Fix) {
-    if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.chosen) + how;
-    if (v.applied) {
-      return QStringLiteral("not fixed: %1%2 did not take").arg(fromFile(v.chosen), how);
+    if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.chosen()) + how;
+    if (!v.applied.none()) {
+      return QStringLiteral("not fixed: %1%2 did not take").arg(fromFile(v.chosen()), how);
     }
     if (n == 0) return QStringLiteral("not fixed: no candidate");
     return QStringLiteral("not fixed: no recommended candidate among %1, no translation rule")
         .arg(n);
   }
-  if (byRule) return QStringLiteral("chosen: ") + fromFile(v.chosen) + how;
+  if (byRule) return QStringLiteral("chosen: ") + fromFile(v.chosen()) + how;
   if (!v.recommended.name.isEmpty()) {
     return QStringLiteral("recommended: ") + fromFile(v.recommended);
   }
@@ -112,87 +165,23 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
 
 QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions& options) {
   JsonText j;
+  JsonOut out(j, options);
   j.beginObject();
   // Readers check the schema version before they rely on a key.
-  j.member("schema_version", KT_REPORT_SCHEMA_VERSION);
-  j.member("tool_version", QStringLiteral(KT_VERSION));
-  j.key("drawings");
-  j.beginArray();
-  for (const DrawingResult& r : results) {
-    j.beginObject();
-    j.member("drawing", r.drawing);
-    j.member("status", r.status());
-    j.member("brought_in", r.broughtIn);
-    j.member("standards", r.standards);
-    if (options.mode == Mode::Fix) j.member("output", r.output);
-    if (!r.errors.isEmpty()) j.member("errors", r.errors);
-    j.key("violations");
-    j.beginArray();
-    for (const Violation& v : r.violations) {
-      j.beginObject();
-      j.member("category", v.category);
-      j.member("object_type", v.objectType);
-      j.member("name", v.name);
-      j.member("handle", v.handle);
-      j.member("problem", v.problem);
-      j.member("message", v.message);
-      j.member("ignored", v.ignored);
-      j.member("ignored_by", v.ignoredBy);
-      j.member("candidate_count", v.candidateCount);
-      if (options.allCandidates) {
-        j.key("candidates");
-        j.beginArray();
-        for (const Candidate& c : v.candidates) candidate(j, c);
-        j.endArray();
-        j.member("recommended", v.recommendedIndex);
-      }
-      j.key("recommended_candidate");
-      candidate(j, v.recommended);
-      j.key("rule");
-      if (v.rule.isEmpty()) {
-        j.null();
-      } else {
-        j.beginObject();
-        j.member("rule", v.rule);
-        j.member("at", v.ruleWhere);
-        j.key("candidate");
-        candidate(j, v.chosen);
-        j.endObject();
-      }
-      j.key("differences");
-      j.beginArray();
-      for (const Difference& d : v.differences) {
-        j.beginObject();
-        j.member("property", d.property);
-        j.member("current", d.current);
-        j.member("standard", d.standard);
-        j.endObject();
-      }
-      j.endArray();
-      if (options.mode == Mode::Fix) {
-        j.key("applied");
-        candidate(j, v.applied ? v.chosen : Candidate());
-      }
-      j.member("fixed", v.fixed);
-      if (options.mode == Mode::Fix) j.member("found_after_fix", v.appearedAfterFix);
-      j.endObject();
-    }
-    j.endArray();
-    j.key("summary");
-    j.beginObject();
-    summary(j, r.count(), r.fixedCount(), r.ignoredCount(), r.leftCount(), r.allowed,
-            r.baselined);
-    j.endObject();
-    j.endObject();
-  }
-  j.endArray();
-  Totals t(results);
-  j.key("summary");
-  j.beginObject();
-  j.member("drawings", static_cast<int>(results.size()));
-  j.member("not_checked", t.errors);
-  summary(j, t.violations, t.fixed, t.ignored, t.left, t.allowed, t.baselined);
-  j.endObject();
+  out.derived("schema_version", [] { return KT_REPORT_SCHEMA_VERSION; });
+  out.derived("tool_version", [] { return QStringLiteral(KT_VERSION); });
+  out("drawings", results);
+  const Totals t(results);
+  out.object("summary", [&] {
+    out.derived("drawings", [&] { return static_cast<int>(results.size()); });
+    out.derived("not_checked", [&] { return t.errors; });
+    out.derived("violations", [&] { return t.violations; });
+    out.derived("fixed", [&] { return t.fixed; });
+    out.derived("ignored", [&] { return t.ignored; });
+    out.derived("left", [&] { return t.left; });
+    out.derived("allowed", [&] { return t.allowed; });
+    out.derived("in_baseline", [&] { return t.baselined; });
+  });
   j.endObject();
   return j.take();
 }

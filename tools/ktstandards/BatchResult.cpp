@@ -28,57 +28,105 @@ QString DrawingResult::status() const {
   return leftCount() > 0 ? QStringLiteral("violations") : QStringLiteral("passed");
 }
 
-// Parent and worker are the same program: the stream only has to agree with itself. The
-// operators live in this namespace, where Qt's container operators find them.
+namespace {
+
+// Parent and worker are the same program: the stream only has to agree with itself.
 constexpr QDataStream::Version kVersion = QDataStream::Qt_5_15;
 
-QDataStream& operator<<(QDataStream& s, const Candidate& c) {
-  return s << c.name << c.standardsFile;
-}
-QDataStream& operator>>(QDataStream& s, Candidate& c) { return s >> c.name >> c.standardsFile; }
-QDataStream& operator<<(QDataStream& s, const Difference& d) {
-  return s << d.property << d.current << d.standard;
-}
-QDataStream& operator>>(QDataStream& s, Difference& d) {
-  return s >> d.property >> d.current >> d.standard;
-}
+// Every stored field in the order of its record's list, json or not.
+class StreamOut {
+ public:
+  explicit StreamOut(QDataStream& s) : m_s(s) {}
+  template <class T>
+  void operator()(const char*, const T& value, Shown = Shown::Always) {
+    put(value);
+  }
+  template <class Fn>
+  void derived(const char*, Fn&&) {}
+  template <class Body>
+  void object(const char*, Body&& body) {
+    body();
+  }
 
-QDataStream& operator<<(QDataStream& s, const Violation& v) {
-  return s << v.category << v.objectType << v.name << v.handle << v.problem << v.message
-           << v.ignored << v.ignoredBy << qint32(v.candidateCount) << v.recommended
-           << v.candidates << qint32(v.recommendedIndex) << v.rule << v.ruleWhere << v.chosen
-           << v.differences << v.applied << v.fixed << v.appearedAfterFix;
-}
+ private:
+  void put(const QString& s) { m_s << s; }
+  void put(const QStringList& s) { m_s << s; }
+  void put(bool b) { m_s << b; }
+  void put(int n) { m_s << qint32(n); }
+  template <class T>
+  void put(const QVector<T>& list) {
+    m_s << qint32(list.size());
+    for (const T& x : list) put(x);
+  }
+  template <class T>
+  void put(const T& record) {
+    T::fields(record, *this);
+  }
+  QDataStream& m_s;
+};
 
-QDataStream& operator>>(QDataStream& s, Violation& v) {
-  qint32 count = 0, index = -1;
-  s >> v.category >> v.objectType >> v.name >> v.handle >> v.problem >> v.message >> v.ignored >>
-      v.ignoredBy >> count >> v.recommended >> v.candidates >> index >> v.rule >> v.ruleWhere >>
-      v.chosen >> v.differences >> v.applied >> v.fixed >> v.appearedAfterFix;
-  v.candidateCount = count;
-  v.recommendedIndex = index;
-  return s;
-}
+class StreamIn {
+ public:
+  explicit StreamIn(QDataStream& s) : m_s(s) {}
+  template <class T>
+  void operator()(const char*, T& value, Shown = Shown::Always) {
+    get(value);
+  }
+  template <class Fn>
+  void derived(const char*, Fn&&) {}
+  template <class Body>
+  void object(const char*, Body&& body) {
+    body();
+  }
+
+ private:
+  void get(QString& s) { m_s >> s; }
+  void get(QStringList& s) { m_s >> s; }
+  void get(bool& b) { m_s >> b; }
+  void get(int& n) {
+    qint32 v = 0;
+    m_s >> v;
+    n = v;
+  }
+  template <class T>
+  void get(QVector<T>& list) {
+    qint32 n = 0;
+    m_s >> n;
+    list.clear();
+    // A damaged count must not make the parent reserve gigabytes.
+    for (qint32 i = 0; i < n && m_s.status() == QDataStream::Ok; ++i) {
+      list.append(T());
+      get(list.last());
+    }
+  }
+  template <class T>
+  void get(T& record) {
+    T::fields(record, *this);
+  }
+  QDataStream& m_s;
+};
+
+}  // namespace
 
 QByteArray serialize(const DrawingResult& r) {
   QByteArray bytes;
   QDataStream s(&bytes, QIODevice::WriteOnly);
   s.setVersion(kVersion);
-  s << r.drawing << r.standards << r.errors << r.rulesFound << r.log << r.violations
-    << qint32(r.allowed)
-    << r.output << r.tempOutput << r.saveTarget << r.readIdentity;
+  StreamOut out(s);
+  DrawingResult::fields(r, out);
   return bytes;
 }
 
-bool deserialize(const QByteArray& bytes, DrawingResult& r) {
+Result<DrawingResult> deserialize(const QByteArray& bytes) {
   QDataStream s(bytes);
   s.setVersion(kVersion);
-  qint32 allowed = 0;
-  s >> r.drawing >> r.standards >> r.errors >> r.rulesFound >> r.log >> r.violations >> allowed >>
-      r.output >>
-      r.tempOutput >> r.saveTarget >> r.readIdentity;
-  r.allowed = allowed;
-  return s.status() == QDataStream::Ok && s.atEnd();
+  DrawingResult r;
+  StreamIn in(s);
+  DrawingResult::fields(r, in);
+  if (s.status() != QDataStream::Ok || !s.atEnd()) {
+    return Failure(QStringLiteral("the result is not whole"));
+  }
+  return r;
 }
 
 }  // namespace kt::batch

@@ -6,19 +6,68 @@
 #include <QStringList>
 #include <QVector>
 
+#include "Result.h"
+
 namespace kt::batch {
 
-/// One property whose value differs from the recommended candidate's.
+// Each record lists its fields once, in `fields`: the worker stream, the json report and
+// the json reader all walk that list. A visitor is called as
+//   f(key, member)         a stored field, in every json report and the stream;
+//   f(key, member, shown)  a stored field that json reports carry only when `shown` says;
+//   f.derived(key, fn)     a value json reports show and nobody reads back (fn() gives it);
+//   f.object(key, body)    a json object whose members body() visits.
+// A record whose none() is true is json's null.
+
+/// When a json report carries a field (the worker stream carries every stored field).
+enum class Shown {
+  Always,
+  AllCandidates,  // only with --candidates all
+  Fix,            // only in the report of a fix
+  NonEmpty,       // only when it is not empty
+  Stream          // only between the worker and its parent
+};
+
+/// One property whose value differs from the candidate a fix takes.
 struct Difference {
   QString property;
   QString current;
   QString standard;
+
+  template <class Self, class F>
+  static void fields(Self& d, F& f) {
+    f("property", d.property);
+    f("current", d.current);
+    f("standard", d.standard);
+  }
 };
 
-/// One record of a standards file offered as the replacement.
+/// One record of a standards file offered as the replacement; none when the name is empty.
 struct Candidate {
   QString name;
   QString standardsFile;
+
+  bool none() const { return name.isEmpty(); }
+  template <class Self, class F>
+  static void fields(Self& c, F& f) {
+    f("name", c.name);
+    f("standards_file", c.standardsFile);
+  }
+};
+
+/// The translation rule that chose a violation's candidate; none when no rule matched.
+struct RuleChoice {
+  QString rule;  // as written: "WALL* = A-WALL"
+  QString at;    // where it is written: "office.ini:12"
+  /// The standards record it names; none when the drawing's standards files lack it.
+  Candidate candidate;
+
+  bool none() const { return rule.isEmpty(); }
+  template <class Self, class F>
+  static void fields(Self& r, F& f) {
+    f("rule", r.rule);
+    f("at", r.at);
+    f("candidate", r.candidate);
+  }
 };
 
 struct Violation {
@@ -32,25 +81,44 @@ struct Violation {
   QString ignoredBy;
   /// How many candidates the plug-in offers.
   int candidateCount = 0;
-  /// The plug-in's recommended candidate; its name is empty when there is none.
-  Candidate recommended;
   /// Every candidate, in the plug-in's order: only with --candidates all.
   QVector<Candidate> candidates;
   /// The index of `recommended` in `candidates` (-1: none, or no list).
   int recommendedIndex = -1;
-  /// The translation rule that chose `chosen` ("WALL* = A-WALL") and where it is written
-  /// ("office.ini:12"); both empty when no rule matched.
-  QString rule;
-  QString ruleWhere;
-  /// The candidate a fix applies: the rule's, else the recommended one; name empty: none.
-  Candidate chosen;
-  /// The properties that differ from `chosen`.
+  /// The plug-in's recommended candidate.
+  Candidate recommended;
+  RuleChoice rule;
+  /// The properties that differ from chosen().
   QVector<Difference> differences;
-  /// True when the fix applied `chosen`.
-  bool applied = false;
+  /// What the fix applied (chosen() then); none when it applied nothing.
+  Candidate applied;
   bool fixed = false;
   /// True for a violation the check of the fixed drawing found that the first pass did not.
   bool appearedAfterFix = false;
+
+  /// The candidate a fix applies: the rule's, else the recommended one.
+  const Candidate& chosen() const { return rule.none() ? recommended : rule.candidate; }
+
+  template <class Self, class F>
+  static void fields(Self& v, F& f) {
+    f("category", v.category);
+    f("object_type", v.objectType);
+    f("name", v.name);
+    f("handle", v.handle);
+    f("problem", v.problem);
+    f("message", v.message);
+    f("ignored", v.ignored);
+    f("ignored_by", v.ignoredBy);
+    f("candidate_count", v.candidateCount);
+    f("candidates", v.candidates, Shown::AllCandidates);
+    f("recommended", v.recommendedIndex, Shown::AllCandidates);
+    f("recommended_candidate", v.recommended);
+    f("rule", v.rule);
+    f("differences", v.differences);
+    f("applied", v.applied, Shown::Fix);
+    f("fixed", v.fixed);
+    f("found_after_fix", v.appearedAfterFix, Shown::Fix);
+  }
 };
 
 struct DrawingResult {
@@ -85,11 +153,35 @@ struct DrawingResult {
   int leftCount() const;
   /// "error" when it could not be checked, "violations" when some are left, else "passed".
   QString status() const;
+
+  template <class Self, class F>
+  static void fields(Self& r, F& f) {
+    f("drawing", r.drawing);
+    f.derived("status", [&r] { return r.status(); });
+    f("brought_in", r.broughtIn);
+    f("standards", r.standards);
+    f("output", r.output, Shown::Fix);
+    f("errors", r.errors, Shown::NonEmpty);
+    f("violations", r.violations);
+    f.object("summary", [&] {
+      f.derived("violations", [&r] { return r.count(); });
+      f.derived("fixed", [&r] { return r.fixedCount(); });
+      f.derived("ignored", [&r] { return r.ignoredCount(); });
+      f.derived("left", [&r] { return r.leftCount(); });
+      f("allowed", r.allowed);
+      f("in_baseline", r.baselined);
+    });
+    f("rules_found", r.rulesFound, Shown::Stream);
+    f("log", r.log, Shown::Stream);
+    f("temp_output", r.tempOutput, Shown::Stream);
+    f("save_target", r.saveTarget, Shown::Stream);
+    f("read_identity", r.readIdentity, Shown::Stream);
+  }
 };
 
 /// The bytes a worker process hands its parent (Qt's data stream: cheap to write and read).
 QByteArray serialize(const DrawingResult& result);
-/// False when the bytes are not a whole result.
-bool deserialize(const QByteArray& bytes, DrawingResult& result);
+/// Fails when the bytes are not a whole result.
+Result<DrawingResult> deserialize(const QByteArray& bytes);
 
 }  // namespace kt::batch

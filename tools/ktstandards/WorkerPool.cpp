@@ -126,10 +126,11 @@ void closeInput(Worker& w) {
 
 }  // namespace
 
-bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawingNames,
-                  int workers, BatchChecker* started,
-                  const std::function<void(int done)>& progress, QVector<DrawingResult>& results,
-                  QString& fatal) {
+Result<> runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawingNames,
+                      int workers, BatchChecker* started,
+                      const std::function<void(int done)>& progress,
+                      QVector<DrawingResult>& results) {
+  QString fatal;
   signal(SIGPIPE, SIG_IGN);
   const int drawings = drawingNames.size();
   results = QVector<DrawingResult>(drawings);
@@ -210,7 +211,11 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
     if (w.current.empty()) return;
     const int index = w.current.front();
     w.current.pop_front();
-    if (kind != kResult || !deserialize(data, results[index])) {
+    Result<DrawingResult> got =
+        kind == kResult ? deserialize(data) : Failure(QStringLiteral("not a result"));
+    if (got) {
+      results[index] = std::move(*got);
+    } else {
       results[index] = DrawingResult();
       results[index].drawing = drawingNames[index];
       results[index].errors << QStringLiteral("%1: a worker process gave an unreadable result")
@@ -274,7 +279,8 @@ bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& 
           << QStringLiteral("%1: not checked, every worker process stopped").arg(drawingNames[i]);
     }
   }
-  return fatal.isEmpty();
+  if (!fatal.isEmpty()) return Failure(fatal);
+  return {};
 }
 
 namespace {
@@ -323,9 +329,8 @@ int serve(BatchChecker& checker, const QString& startError) {
 
 int workerMain(const BatchOptions& options) {
   BatchChecker checker(options);
-  QString error;
-  if (!checker.start(error) && error.isEmpty()) error = QStringLiteral("the module did not start");
-  return serve(checker, error);
+  Result<> started = checker.start();
+  return serve(checker, started ? QString() : started.errors().join(QLatin1Char('\n')));
 }
 
 bool canForkWorkers() {

@@ -9,6 +9,7 @@
 
 #include "BatchOptions.h"
 #include "BatchResult.h"
+#include "Result.h"
 
 namespace kt::batch {
 
@@ -21,14 +22,14 @@ constexpr const char* kWorkerArgument = "--kt-worker";
 /// it was given, so that no file name goes through a text encoding) and hands each a few
 /// drawings ahead, one more for every result, so that no worker waits for the parent. A
 /// worker that stops leaves its current drawing as an error; its other drawings go to the
-/// others. The results come back in input order whatever the order they finished in. False
-/// with `fatal` set when a worker could not start its module (nothing was checked then).
+/// others. The results come back in input order whatever the order they finished in. Fails
+/// when a worker could not start its module (nothing was checked then).
 /// With `started` (a checker of this process whose module runs, see canForkWorkers) the
 /// workers are copies of this process that use it, and pay for no start of their own.
-bool runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawings,
-                  int workers, BatchChecker* started,
-                  const std::function<void(int done)>& progress, QVector<DrawingResult>& results,
-                  QString& fatal);
+Result<> runInWorkers(const std::vector<std::string>& arguments, const QStringList& drawings,
+                      int workers, BatchChecker* started,
+                      const std::function<void(int done)>& progress,
+                      QVector<DrawingResult>& results);
 
 /// True when this process may be copied (fork without exec) to make workers: it has no
 /// thread but the calling one.

@@ -37,6 +37,10 @@ void printError(const QString& text) {
   std::cerr << "ktstandards: " << text.toLocal8Bit().constData() << std::endl;
 }
 
+void printErrors(const QStringList& errors) {
+  for (const QString& e : errors) printError(e);
+}
+
 // Qt's notes about the platform (no runtime folder, no fonts) say nothing about drawings.
 void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtCriticalMsg || type == QtFatalMsg) printError(text);
@@ -51,23 +55,26 @@ std::unique_ptr<QApplication> makeApplication(const char* argv0) {
 }
 
 /// Checks that can be made before any drawing is opened: every error, not just the first.
-QStringList checkArguments(const BatchOptions& o) {
-  QStringList errors;
+Result<> checkArguments(const BatchOptions& o) {
+  Faults errors;
   for (const QString& s : o.standards) {
-    QString problem = standardsFileProblem(s, s);
-    if (problem.isEmpty()) continue;
     // A file the check file names is reported at its line there.
     auto where = o.standardsWhere.find(s);
-    errors << (where == o.standardsWhere.end() ? QString() : *where + QStringLiteral(": ")) +
-                  QStringLiteral("standards file %1").arg(problem);
+    const QString at = where == o.standardsWhere.end() ? QString() : *where + QStringLiteral(": ");
+    const Result<> read = standardsFileProblem(s, s);
+    for (const QString& problem : read.errors()) {
+      errors.add(at + QStringLiteral("standards file %1").arg(problem));
+    }
   }
   if (!o.preferred.isEmpty()) {
-    QString problem = standardsFileProblem(o.preferred, o.preferred);
-    if (!problem.isEmpty()) errors << QStringLiteral("preferred standards file %1").arg(problem);
+    const Result<> read = standardsFileProblem(o.preferred, o.preferred);
+    for (const QString& problem : read.errors()) {
+      errors.add(QStringLiteral("preferred standards file %1").arg(problem));
+    }
   }
-  if (o.mode != Mode::Fix) return errors;
+  if (o.mode != Mode::Fix) return errors.result();
   if (!o.outputDir.isEmpty() && !QFileInfo(o.outputDir).isDir()) {
-    errors << (QFileInfo::exists(o.outputDir)
+    errors.add(QFileInfo::exists(o.outputDir)
                    ? QStringLiteral("--output-dir %1: is a file, not a folder").arg(o.outputDir)
                    : QStringLiteral("--output-dir %1: there is no such folder").arg(o.outputDir));
   }
@@ -82,11 +89,11 @@ QStringList checkArguments(const BatchOptions& o) {
                                       .absoluteFilePath().toStdString();
     auto [it, added] = targets.emplace(key, d);
     if (!added) {
-      errors << QStringLiteral("%1 and %2 would both be saved as %3")
-                    .arg(it->second, d, fixedOutputPath(o, d));
+      errors.add(QStringLiteral("%1 and %2 would both be saved as %3")
+                     .arg(it->second, d, fixedOutputPath(o, d)));
     }
   }
-  return errors;
+  return errors.result();
 }
 
 class Progress {
@@ -141,7 +148,7 @@ struct ReportFile {
 
 // The reports are written as temporary files, the fixed drawings renamed into place, and
 // only then the reports renamed over their names: a failure leaves nothing half written.
-bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>& results) {
+Result<> writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>& results) {
   // Reports are written beside their files first and put in place after the drawings.
   struct Pending {
     std::string temp, target;
@@ -159,11 +166,10 @@ bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>
           target, std::string_view(f.bytes.constData(), static_cast<std::size_t>(f.bytes.size())));
       reports.push_back({temp, target});
     } catch (const OdError& e) {
-      printError(QStringLiteral("%1: the report cannot be written: %2")
-                     .arg(f.path, saveFailureReason(e, target)));
       dropReports();
       removeTemporaries(results);
-      return false;
+      return Failure(QStringLiteral("%1: the report cannot be written: %2")
+                         .arg(f.path, saveFailureReason(e, target)));
     }
   }
   // A drawing fixed in place must still be the file that was read: another program (or a
@@ -174,11 +180,11 @@ bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>
     kt::save::FileIdentity now =
         kt::save::FileIdentity::of(QFile::encodeName(r.saveTarget).toStdString());
     if (!now.unchangedSince(kt::save::FileIdentity::parse(r.readIdentity.toStdString()))) {
-      printError(QStringLiteral("%1: the drawing changed since it was read (another program "
-                                "saved it?); nothing was written").arg(r.drawing));
       dropReports();
       removeTemporaries(results);
-      return false;
+      return Failure(QStringLiteral("%1: the drawing changed since it was read (another program "
+                                    "saved it?); nothing was written")
+                         .arg(r.drawing));
     }
   }
   int saved = 0;
@@ -190,33 +196,38 @@ bool writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingResult>
                             kt::save::FileIdentity::parse(r.readIdentity.toStdString()));
       ++saved;
     } catch (const OdError& e) {
-      printError(QStringLiteral("%1: not saved: %2")
-                     .arg(r.drawing, QString::fromStdString(e.description().utf8())));
       dropReports();
       removeTemporaries(results);
-      if (saved) printError(QStringLiteral("%1 drawing(s) before it were saved").arg(saved));
-      return false;
+      QStringList why{QStringLiteral("%1: not saved: %2")
+                          .arg(r.drawing, QString::fromStdString(e.description().utf8()))};
+      if (saved) why << QStringLiteral("%1 drawing(s) before it were saved").arg(saved);
+      return Failure(why);
     }
   }
   for (const Pending& p : reports) {
     try {
       kt::save::replaceWith(p.temp, p.target, kt::save::FileIdentity());
     } catch (const OdError& e) {
-      printError(QStringLiteral("%1: the report cannot be written: %2")
-                     .arg(QString::fromStdString(p.target), saveFailureReason(e, p.target)));
-      return false;
+      return Failure(QStringLiteral("%1: the report cannot be written: %2")
+                         .arg(QString::fromStdString(p.target), saveFailureReason(e, p.target)));
     }
   }
   for (const ReportFile& f : files) {
     if (!f.path.isEmpty()) continue;
     std::size_t n = static_cast<std::size_t>(f.bytes.size());
     if (std::fwrite(f.bytes.constData(), 1, n, stdout) != n || std::fflush(stdout) != 0) {
-      printError(QStringLiteral("the report cannot be written to standard output: %1")
-                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
-      return false;
+      return Failure(QStringLiteral("the report cannot be written to standard output: %1")
+                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
   }
-  return true;
+  return {};
+}
+
+// Writes the outputs; false (the reasons on standard error) when they cannot be.
+bool written(const QVector<ReportFile>& files, const QVector<DrawingResult>& results) {
+  Result<> r = writeOutputs(files, results);
+  printErrors(r.errors());
+  return r.ok();
 }
 
 // ktstandards merge: the json reports of the parts of a sharded run as one run's report.
@@ -224,15 +235,14 @@ int runMerge(const BatchOptions& o) {
   QVector<DrawingResult> results;
   BatchOptions asRun = o;
   for (const QString& path : o.inputs) {
-    QString error;
-    RunReport part;
-    if (!readJsonReport(path, part, error)) {
-      printError(error);
+    Result<RunReport> part = readJsonReport(path);
+    if (!part) {
+      printErrors(part.errors());
       return 2;
     }
-    if (part.fix) asRun.mode = Mode::Fix;
-    asRun.allCandidates = asRun.allCandidates || part.allCandidates;
-    results += part.drawings;
+    if (part->fix) asRun.mode = Mode::Fix;
+    asRun.allCandidates = asRun.allCandidates || part->allCandidates;
+    results += part->drawings;
   }
   // One run reports its drawings by sorted path when it is cut in shards.
   std::stable_sort(results.begin(), results.end(),
@@ -240,7 +250,7 @@ int runMerge(const BatchOptions& o) {
                      return a.drawing < b.drawing;
                    });
   dropStandardsFiles(results);
-  if (!writeOutputs({ReportFile{o.output, renderReport(results, asRun)}}, {})) return 2;
+  if (!written({ReportFile{o.output, renderReport(results, asRun)}}, {})) return 2;
   for (const DrawingResult& r : results) {
     if (!r.errors.isEmpty()) return 2;
   }
@@ -259,7 +269,7 @@ int runInitConfig(const BatchOptions& o) {
     printError(QStringLiteral("%1: the file exists; init-config does not overwrite it").arg(path));
     return 2;
   }
-  return writeOutputs({ReportFile{path, text}}, {}) ? 0 : 2;
+  return written({ReportFile{path, text}}, {}) ? 0 : 2;
 }
 
 int runBatch(const char* argv0, const std::vector<std::string>& arguments, BatchOptions& o) {
@@ -273,17 +283,15 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   if (!o.preferred.isEmpty()) {
     GetKtSystemServices()->standardsSettings()->setPreferredStandardsFile(CKtString(o.preferred));
   }
-  QStringList errors = checkArguments(o);
-  if (!errors.isEmpty()) {
-    for (const QString& e : errors) printError(e);
+  if (Result<> r = checkArguments(o); !r) {
+    printErrors(r.errors());
     return 2;
   }
 
   Baseline baseline;
   if (!o.baseline.isEmpty()) {
-    QString error;
-    if (!baseline.read(o.baseline, error)) {
-      printError(error);
+    if (Result<> r = baseline.read(o.baseline); !r) {
+      printErrors(r.errors());
       return 2;
     }
   }
@@ -293,12 +301,11 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   QVector<DrawingResult> results;
   {
     Progress progress(drawings);
-    QString fatal;
     if (workers <= 1) {
       auto app = makeApplication(argv0);
       BatchChecker checker(o);
-      if (!checker.start(fatal)) {
-        printError(fatal);
+      if (Result<> r = checker.start(); !r) {
+        printErrors(r.errors());
         return 2;
       }
       for (int i = 0; i < drawings; ++i) {
@@ -310,15 +317,16 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
       // that started threads rules that out, and each worker then starts its own.
       auto app = makeApplication(argv0);
       BatchChecker checker(o);
-      if (!checker.start(fatal)) {
-        printError(fatal);
+      if (Result<> r = checker.start(); !r) {
+        printErrors(r.errors());
         return 2;
       }
       BatchChecker* started = canForkWorkers() ? &checker : nullptr;
-      if (!runInWorkers(arguments, o.drawings, workers, started, std::ref(progress), results,
-                        fatal)) {
+      Result<> ran =
+          runInWorkers(arguments, o.drawings, workers, started, std::ref(progress), results);
+      if (!ran) {
         removeTemporaries(results);
-        printError(fatal);
+        printErrors(ran.errors());
         return 2;
       }
     }
@@ -375,7 +383,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   }
   baseline.apply(results);
   files.prepend(ReportFile{o.output, renderReport(results, o)});
-  if (!writeOutputs(files, results)) return 2;
+  if (!written(files, results)) return 2;
   if (failed) return 2;
   return Totals(results).left > 0 ? 1 : 0;
 }
@@ -396,16 +404,15 @@ int main(int argc, char** argv) {
     std::cout << "ktstandards " KT_VERSION << std::endl;
     return 0;
   }
-  BatchOptions options;
-  bool help = false;
-  QStringList errors;
-  if (!parseOptions(args, options, help, errors)) {
-    for (const QString& e : errors) printError(e);
-    std::cerr << usageText().toLocal8Bit().constData();
+  Result<BatchOptions> parsed = parseOptions(args);
+  if (!parsed) {
+    printErrors(parsed.errors());
     return 2;
   }
-  if (help) {
-    std::cout << usageText().toLocal8Bit().constData();
+  BatchOptions& options = *parsed;
+  if (options.help) {
+    const QString usage = options.generalHelp ? usageText() : usageText(options.mode);
+    std::cout << usage.toLocal8Bit().constData();
     return 0;
   }
   if (worker) {
@@ -414,8 +421,8 @@ int main(int argc, char** argv) {
   }
   if (options.mode == Mode::InitConfig) return runInitConfig(options);
   if (options.mode == Mode::Merge) return runMerge(options);
-  if (!expandInputs(options, errors)) {
-    for (const QString& e : errors) printError(e);
+  if (Result<> r = expandInputs(options); !r) {
+    printErrors(r.errors());
     return 2;
   }
   return runBatch(argv[0], std::vector<std::string>(argv + 1, argv + argc), options);
