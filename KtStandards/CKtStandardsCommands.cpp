@@ -18,6 +18,12 @@ const OdString CKtCommandDrawingStandards::localName() const {
       .toOdString();
 }
 
+CKtString CKtCommandDrawingStandards::Description() const {
+  return CKtString(QCoreApplication::translate(
+      "CKtCommandDrawingStandards",
+      "Associates standards files with the drawing and chooses the checks"));
+}
+
 int CKtCommandDrawingStandards::Execute(CKtCommandContext*) {
   KtRunDwgStandards(1);
   return kKtCmdNormal;
@@ -29,6 +35,12 @@ const OdString CKtCommandVerifyStandards::localName() const {
   return CKtString(QCoreApplication::translate("CKtCommandVerifyStandards", "VERIFYSTANDARDS",
                                                "Command Name: Needs to be unique and all uppercase."))
       .toOdString();
+}
+
+CKtString CKtCommandVerifyStandards::Description() const {
+  return CKtString(QCoreApplication::translate(
+      "CKtCommandVerifyStandards",
+      "Checks the drawing against its standards files and fixes what differs"));
 }
 
 int CKtCommandVerifyStandards::Execute(CKtCommandContext* context) {
@@ -109,6 +121,12 @@ bool CKtCommandVerifyStandards::CheckStandardsFileMissing() {
 }
 
 CKtCommandInterStateVerify::CKtCommandInterStateVerify() { AddFlags(0x35841002); }
+
+CKtString CKtCommandInterStateVerify::Description() const {
+  return CKtString(QCoreApplication::translate(
+      "CKtCommandInterStateVerify",
+      "Checks the style records the last command changed (all when none)"));
+}
 
 int CKtCommandInterStateVerify::Execute(CKtCommandContext* context) {
   auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());

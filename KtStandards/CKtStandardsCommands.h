@@ -8,6 +8,7 @@ class CKtCommandDrawingStandards : public CKtCommand {
  public:
   const OdString globalName() const override { return "_DRAWINGSTANDARDS"; }
   const OdString localName() const override;
+  CKtString Description() const override;
   int Execute(CKtCommandContext* context) override;
   int GetHelpId() const override { return 3071; }
 };
@@ -19,6 +20,7 @@ class CKtCommandVerifyStandards : public CKtCommand {
   CKtCommandVerifyStandards();
   const OdString globalName() const override { return "_VERIFYSTANDARDS"; }
   const OdString localName() const override;
+  CKtString Description() const override;
   int Execute(CKtCommandContext* context) override;
   int GetHelpId() const override { return 3072; }
   /// True when a standards file cannot be found or there is no usable association; shows
@@ -33,6 +35,7 @@ class CKtCommandInterStateVerify : public CKtCommand {
   CKtCommandInterStateVerify();
   const OdString globalName() const override { return "_INTERSTATEVERIFY"; }
   const OdString localName() const override { return "INTERSTATEVERIFY"; }
+  CKtString Description() const override;
   int Execute(CKtCommandContext* context) override;
   int GetHelpId() const override { return 0; }
 };

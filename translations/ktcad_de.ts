@@ -22,6 +22,10 @@
         <source>DWGSTANDARDS opens a dialog; scripts use -DWGSTANDARDS instead.</source>
         <translation>DWGSTANDARDS öffnet einen Dialog; Skripte verwenden stattdessen -DWGSTANDARDS.</translation>
     </message>
+    <message>
+        <source>Opens the standards configuration: files, categories, options</source>
+        <translation>Öffnet die Standards-Konfiguration: Dateien, Kategorien, Optionen</translation>
+    </message>
 </context>
 <context>
     <name>CKtCommandDwgStandardsLine</name>
@@ -71,6 +75,10 @@
             <numerusform>%n Standarddatei der Zeichnung zugeordnet.</numerusform>
             <numerusform>%n Standarddateien der Zeichnung zugeordnet.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Lists, adds and removes the drawing&apos;s standards files (for scripts)</source>
+        <translation>Listet, ergänzt und entfernt die Standards-Dateien der Zeichnung (für Skripte)</translation>
     </message>
 </context>
 <context>
@@ -158,6 +166,10 @@
         <source>Command: %1</source>
         <translation>Befehl: %1</translation>
     </message>
+    <message>
+        <source>Commands starting with %1: %2</source>
+        <translation>Befehle, die mit %1 beginnen: %2</translation>
+    </message>
 </context>
 <context>
     <name>CKtCommandLoadScript</name>
@@ -178,10 +190,6 @@
         <translation>Skript %1, Zeile %2: Der Ausdruck ist fehlgeschlagen.</translation>
     </message>
     <message>
-        <source>Script %1, line %2: unknown command &quot;%3&quot;.</source>
-        <translation>Skript %1, Zeile %2: unbekannter Befehl „%3“.</translation>
-    </message>
-    <message>
         <source>Command: %1</source>
         <translation>Befehl: %1</translation>
     </message>
@@ -193,13 +201,28 @@
         <source>Script %1, line %2: %3 failed.</source>
         <translation>Skript %1, Zeile %2: %3 ist fehlgeschlagen.</translation>
     </message>
+    <message>
+        <source>Runs a script file of commands</source>
+        <translation>Führt eine Skriptdatei mit Befehlen aus</translation>
+    </message>
+    <message>
+        <source>Script %1, line %2: unknown command &quot;%3&quot;. %4</source>
+        <translation>Skript %1, Zeile %2: unbekannter Befehl „%3“. %4</translation>
+    </message>
+</context>
+<context>
+    <name>CKtCommandNames</name>
+    <message>
+        <source>HELP lists the commands.</source>
+        <translation>HELP listet die Befehle auf.</translation>
+    </message>
+    <message>
+        <source>Did you mean %1? HELP lists the commands.</source>
+        <translation>Meinten Sie %1? HELP listet die Befehle auf.</translation>
+    </message>
 </context>
 <context>
     <name>CKtCommandProcessor</name>
-    <message>
-        <source>Unknown command &quot;%1&quot;.</source>
-        <translation>Unbekannter Befehl „%1“.</translation>
-    </message>
     <message>
         <source>%1 failed.</source>
         <translation>%1 ist fehlgeschlagen.</translation>
@@ -219,6 +242,10 @@
     <message>
         <source>Cannot evaluate %1: only (command &quot;NAME&quot; &quot;answer&quot; ...) is understood.</source>
         <translation>%1 kann nicht ausgewertet werden: Nur (command &quot;NAME&quot; &quot;answer&quot; ...) wird verstanden.</translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;. %2</source>
+        <translation>Unbekannter Befehl „%1“. %2</translation>
     </message>
 </context>
 <context>
@@ -518,6 +545,25 @@
     </message>
 </context>
 <context>
+    <name>CKtHelpCommand</name>
+    <message>
+        <source>Command name:</source>
+        <translation>Befehlsname:</translation>
+    </message>
+    <message>
+        <source>No command is named like &quot;%1&quot;. HELP lists them all.</source>
+        <translation>Kein Befehl heißt ähnlich wie „%1“. HELP listet alle auf.</translation>
+    </message>
+    <message>
+        <source>Commands (Tab completes a name, Up and Down recall earlier lines, F1 opens the manual):</source>
+        <translation>Befehle (Tab ergänzt einen Namen, Auf und Ab holen frühere Zeilen zurück, F1 öffnet das Handbuch):</translation>
+    </message>
+    <message>
+        <source>Commands like &quot;%1&quot;:</source>
+        <translation>Befehle wie „%1“:</translation>
+    </message>
+</context>
+<context>
     <name>CKtHelpWindow</name>
     <message>
         <source>Help</source>
@@ -533,6 +579,70 @@
     <message>
         <source>No drawing is open.</source>
         <translation>Es ist keine Zeichnung geöffnet.</translation>
+    </message>
+    <message>
+        <source>Renames a block, dimension style, layer, linetype or text style</source>
+        <translation>Benennt einen Block, Bemaßungsstil, Layer, Linientyp oder Textstil um</translation>
+    </message>
+    <message>
+        <source>Erases records nothing uses</source>
+        <translation>Löscht Einträge, die nichts verwendet</translation>
+    </message>
+    <message>
+        <source>Inserts another drawing as a block</source>
+        <translation>Fügt eine andere Zeichnung als Block ein</translation>
+    </message>
+    <message>
+        <source>Starts a new, empty drawing</source>
+        <translation>Beginnt eine neue, leere Zeichnung</translation>
+    </message>
+    <message>
+        <source>Opens a DXF drawing</source>
+        <translation>Öffnet eine DXF-Zeichnung</translation>
+    </message>
+    <message>
+        <source>Saves the drawing to its file</source>
+        <translation>Speichert die Zeichnung in ihre Datei</translation>
+    </message>
+    <message>
+        <source>Saves the drawing under another name</source>
+        <translation>Speichert die Zeichnung unter einem anderen Namen</translation>
+    </message>
+    <message>
+        <source>Closes the current drawing</source>
+        <translation>Schließt die aktuelle Zeichnung</translation>
+    </message>
+    <message>
+        <source>Lists the commands, one line each</source>
+        <translation>Listet die Befehle auf, eine Zeile je Befehl</translation>
+    </message>
+    <message>
+        <source>Creates layers and sets their colour, linetype and lineweight</source>
+        <translation>Erstellt Layer und setzt ihre Farbe, ihren Linientyp und ihre Linienstärke</translation>
+    </message>
+    <message>
+        <source>Loads linetypes from a linetype file and sets the current one</source>
+        <translation>Lädt Linientypen aus einer Linientypdatei und setzt den aktuellen</translation>
+    </message>
+    <message>
+        <source>Creates or changes a text style</source>
+        <translation>Erstellt oder ändert einen Textstil</translation>
+    </message>
+    <message>
+        <source>Saves or restores dimension styles</source>
+        <translation>Speichert Bemaßungsstile oder stellt sie wieder her</translation>
+    </message>
+    <message>
+        <source>Shows or sets a drawing variable</source>
+        <translation>Zeigt oder setzt eine Zeichnungsvariable</translation>
+    </message>
+    <message>
+        <source>Writes the current layout as an image file</source>
+        <translation>Schreibt das aktuelle Layout als Bilddatei</translation>
+    </message>
+    <message>
+        <source>Zooms the drawing view: extents, window, in or out</source>
+        <translation>Zoomt die Zeichnungsansicht: Grenzen, Fenster, vergrößern oder verkleinern</translation>
     </message>
 </context>
 <context>
@@ -627,6 +737,22 @@
             <numerusform>Die Änderungen an %n Zeichnung vor dem Schließen speichern?</numerusform>
             <numerusform>Die Änderungen an %n Zeichnungen vor dem Schließen speichern?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>&amp;Handbuch</translation>
+    </message>
+    <message>
+        <source>&amp;Commands</source>
+        <translation>&amp;Befehle</translation>
+    </message>
+    <message>
+        <source>&amp;List on the Command Line</source>
+        <translation>In der Befehlszeile &amp;auflisten</translation>
+    </message>
+    <message>
+        <source>Command: %1</source>
+        <translation>Befehl: %1</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1102,26 @@
     <message>
         <source>Help on %1</source>
         <translation>Hilfe zu %1</translation>
+    </message>
+    <message>
+        <source>verifying-drawings.md</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Associating standards files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verifying:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No help is installed.</source>
+        <translation>Es ist keine Hilfe installiert.</translation>
+    </message>
+    <message>
+        <source>%1 Manual</source>
+        <translation>%1-Handbuch</translation>
     </message>
 </context>
 <context>

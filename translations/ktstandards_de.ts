@@ -15,6 +15,17 @@
         <comment>Command Name: Needs to be unique and all uppercase.</comment>
         <translation>DRAWINGSTANDARDS</translation>
     </message>
+    <message>
+        <source>Associates standards files with the drawing and chooses the checks</source>
+        <translation>Ordnet der Zeichnung Standards-Dateien zu und wählt die Prüfungen</translation>
+    </message>
+</context>
+<context>
+    <name>CKtCommandInterStateVerify</name>
+    <message>
+        <source>Checks the style records the last command changed (all when none)</source>
+        <translation>Prüft die Stileinträge, die der letzte Befehl geändert hat (alle, wenn keiner)</translation>
+    </message>
 </context>
 <context>
     <name>CKtCommandVerifyStandards</name>
@@ -30,6 +41,10 @@
     <message>
         <source>any folder (no folder to search)</source>
         <translation>irgendeinem Ordner (kein Ordner zum Durchsuchen)</translation>
+    </message>
+    <message>
+        <source>Checks the drawing against its standards files and fixes what differs</source>
+        <translation>Prüft die Zeichnung gegen ihre Standards-Dateien und korrigiert Abweichungen</translation>
     </message>
 </context>
 <context>

@@ -2,17 +2,16 @@
 #include "app/CKtCommandLine.h"
 
 #include "kernel/CKtCommand.h"
+#include "kernel/CKtCommandNames.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtScript.h"
 #include "kernel/CKtString.h"
 
-#include <QCompleter>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStringListModel>
 
 CKtCommandLine::CKtCommandLine(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
@@ -22,15 +21,10 @@ CKtCommandLine::CKtCommandLine(QWidget* parent) : QWidget(parent) {
   m_edit->setObjectName(QStringLiteral("commandEdit"));
   layout->addWidget(m_prompt);
   layout->addWidget(m_edit, 1);
-  m_names = new QStringListModel(this);
-  m_completer = new QCompleter(m_names, this);
-  m_completer->setCaseSensitivity(Qt::CaseInsensitive);
-  m_completer->setCompletionMode(QCompleter::InlineCompletion);
-  m_edit->setCompleter(m_completer);
   m_edit->installEventFilter(this);
   connect(m_edit, &QLineEdit::returnPressed, this, &CKtCommandLine::entered);
+  connect(m_edit, &QLineEdit::textEdited, this, [this] { m_cycle.clear(); });
   CKtCommandContext::setPromptHandler(&CKtCommandLine::promptHandler, this);
-  refreshCompletion();
 }
 
 CKtCommandLine::~CKtCommandLine() {
@@ -38,9 +32,28 @@ CKtCommandLine::~CKtCommandLine() {
   cancelPrompt();
 }
 
-void CKtCommandLine::refreshCompletion() {
-  QStringList names = CKtCommandProcessor::commandNames();
-  if (names != m_names->stringList()) m_names->setStringList(names);
+void CKtCommandLine::complete() {
+  if (m_loop) return;  // answers are not command names
+  if (!m_cycle.isEmpty() && m_edit->text() == m_cycle[m_cycleIndex]) {
+    m_cycleIndex = (m_cycleIndex + 1) % m_cycle.size();
+    m_edit->setText(m_cycle[m_cycleIndex]);
+    return;
+  }
+  m_cycle.clear();
+  QString typed = m_edit->text().trimmed();
+  if (typed.isEmpty() || typed.contains(QLatin1Char(' '))) return;
+  // Names of commands registered now: a module loaded later brings its own.
+  QStringList matches = CKtCommandNames::completions(typed);
+  if (matches.isEmpty()) return;
+  QString shared = CKtCommandNames::commonPrefix(matches);
+  if (matches.size() == 1 || shared.size() > typed.size()) {
+    m_edit->setText(matches.size() == 1 ? matches.first() : shared);
+    return;
+  }
+  emit echo(tr("Commands starting with %1: %2").arg(typed, matches.join(QStringLiteral("  "))));
+  m_cycle = matches;
+  m_cycleIndex = 0;
+  m_edit->setText(m_cycle.first());
 }
 
 bool CKtCommandLine::promptHandler(const CKtString& prompt, CKtString& answer, void* self) {
@@ -53,15 +66,13 @@ bool CKtCommandLine::promptHandler(const CKtString& prompt, CKtString& answer, v
 bool CKtCommandLine::prompt(const QString& text, QString& answer) {
   if (m_loop) return false;  // one prompt at a time
   m_prompt->setText(text);
-  // Completion offers command names, which are not answers.
-  m_edit->setCompleter(nullptr);
+  m_cycle.clear();
   m_edit->setFocus();
   QEventLoop loop;
   m_loop = &loop;
   m_answered = false;
   loop.exec();
   m_loop = nullptr;
-  m_edit->setCompleter(m_completer);
   m_prompt->setText(tr("Command:"));
   if (!m_answered) return false;
   answer = m_answer;
@@ -78,6 +89,7 @@ void CKtCommandLine::cancelPrompt() {
 void CKtCommandLine::entered() {
   QString line = m_edit->text();
   m_edit->clear();
+  m_cycle.clear();
   if (!line.trimmed().isEmpty() && (m_history.isEmpty() || m_history.last() != line)) {
     m_history << line;
   }
@@ -102,7 +114,6 @@ void CKtCommandLine::entered() {
   QString name = words.takeFirst().trimmed();
   emit echo(tr("Command: %1").arg(line.trimmed()));
   processor->run(CKtString(name), words);
-  refreshCompletion();
 }
 
 void CKtCommandLine::showHistory(int step) {
@@ -122,9 +133,7 @@ bool CKtCommandLine::eventFilter(QObject* watched, QEvent* event) {
         cancelPrompt();
         return true;
       case Qt::Key_Tab:
-        if (!m_loop && !m_completer->currentCompletion().isEmpty()) {
-          m_edit->setText(m_completer->currentCompletion());
-        }
+        complete();
         return true;
       default: break;
     }

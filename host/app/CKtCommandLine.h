@@ -5,17 +5,17 @@
 #include <QWidget>
 
 class CKtString;
-class QCompleter;
 class QEventLoop;
 class QLabel;
 class QLineEdit;
-class QStringListModel;
 
 /// A line where the user types commands (local or global names) and, while a command
 /// asks, its answers. A typed line is split like a script line: the first word starts the
 /// command (or answers the prompt) and the others answer the prompts that follow. Up and
-/// Down walk the history, Tab completes command names, Escape cancels a prompt. A line that
-/// starts with '(' is an expression: (command "NAME" "answer" ...).
+/// Down walk the history, Escape cancels a prompt. Tab completes a command name: to the
+/// name when one fits, to what all that fit share, else it lists them in the log and each
+/// further Tab shows the next of them. A line that starts with '(' is an expression:
+/// (command "NAME" "answer" ...).
 ///
 /// It is the prompt handler of command contexts while it exists: a command that asks for
 /// an answer waits (in a nested event loop) until the user enters one or presses Escape.
@@ -32,7 +32,8 @@ class CKtCommandLine : public QWidget {
   bool isPrompting() const { return m_loop != nullptr; }
   /// Ends a prompt without an answer (the command is cancelled).
   void cancelPrompt();
-  void refreshCompletion();
+  /// What Tab does (see above).
+  void complete();
 
  signals:
   /// A line the user entered, for the log ("Command: -LAYER").
@@ -51,9 +52,10 @@ class CKtCommandLine : public QWidget {
 
   QLabel* m_prompt;
   QLineEdit* m_edit;
-  QCompleter* m_completer;
-  QStringListModel* m_names;
   QStringList m_history;
+  // The names a Tab listed, and the one shown; forgotten once the user edits the line.
+  QStringList m_cycle;
+  int m_cycleIndex = 0;
   int m_historyPos = 0;
   QEventLoop* m_loop = nullptr;
   QString m_answer;

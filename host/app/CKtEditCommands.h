@@ -7,7 +7,11 @@
 /// "New name:". Records a drawing cannot do without keep their names.
 class CKtCommandRename : public CKtHostCommand {
  public:
-  CKtCommandRename() : CKtHostCommand("_RENAME", "RENAME") {}
+  CKtCommandRename()
+      : CKtHostCommand(
+            "_RENAME", "RENAME",
+            QT_TRANSLATE_NOOP("CKtHostCommand",
+                              "Renames a block, dimension style, layer, linetype or text style")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
@@ -16,7 +20,9 @@ class CKtCommandRename : public CKtHostCommand {
 /// until nothing more can go (a purged block may free its layers).
 class CKtCommandPurge : public CKtHostCommand {
  public:
-  CKtCommandPurge() : CKtHostCommand("_PURGE", "PURGE") {}
+  CKtCommandPurge()
+      : CKtHostCommand("_PURGE", "PURGE",
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Erases records nothing uses")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
@@ -26,6 +32,8 @@ class CKtCommandPurge : public CKtHostCommand {
 /// same names in this drawing are kept as they are.
 class CKtCommandInsert : public CKtHostCommand {
  public:
-  CKtCommandInsert() : CKtHostCommand("_INSERT", "INSERT") {}
+  CKtCommandInsert()
+      : CKtHostCommand("_INSERT", "INSERT",
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Inserts another drawing as a block")) {}
   int Execute(CKtCommandContext* context) override;
 };

@@ -8,28 +8,37 @@ class CKtDocument;
 /// NEW: a new, empty drawing becomes current.
 class CKtCommandNew : public CKtHostCommand {
  public:
-  CKtCommandNew() : CKtHostCommand("_NEW", "NEW") {}
+  CKtCommandNew()
+      : CKtHostCommand("_NEW", "NEW",
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Starts a new, empty drawing")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
 /// OPEN: "File name:"; the drawing becomes current (a drawing already open is made current).
 class CKtCommandOpen : public CKtHostCommand {
  public:
-  CKtCommandOpen() : CKtHostCommand("_OPEN", "OPEN") {}
+  CKtCommandOpen()
+      : CKtHostCommand("_OPEN", "OPEN",
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Opens a DXF drawing")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
 /// SAVE and QSAVE: to the drawing's file; a new drawing asks "File name:".
 class CKtCommandSave : public CKtHostCommand {
  public:
-  CKtCommandSave(const char* global, const char* local) : CKtHostCommand(global, local) {}
+  CKtCommandSave(const char* global, const char* local)
+      : CKtHostCommand(global, local,
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Saves the drawing to its file")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
 /// SAVEAS: "File name:"; the drawing is written there as DXF and takes that name.
 class CKtCommandSaveAs : public CKtHostCommand {
  public:
-  CKtCommandSaveAs() : CKtHostCommand("_SAVEAS", "SAVEAS") {}
+  CKtCommandSaveAs()
+      : CKtHostCommand(
+            "_SAVEAS", "SAVEAS",
+            QT_TRANSLATE_NOOP("CKtHostCommand", "Saves the drawing under another name")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
@@ -37,7 +46,9 @@ class CKtCommandSaveAs : public CKtHostCommand {
 /// "Save changes to NAME? [Yes/No] <Yes>:" first.
 class CKtCommandClose : public CKtHostCommand {
  public:
-  CKtCommandClose() : CKtHostCommand("_CLOSE", "CLOSE") {}
+  CKtCommandClose()
+      : CKtHostCommand("_CLOSE", "CLOSE",
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Closes the current drawing")) {}
   int Execute(CKtCommandContext* context) override;
 };
 

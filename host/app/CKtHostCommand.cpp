@@ -3,6 +3,7 @@
 
 #include "app/CKtEditCommands.h"
 #include "app/CKtFileCommands.h"
+#include "app/CKtHelpCommand.h"
 #include "app/CKtLayerCommand.h"
 #include "app/CKtStyleCommands.h"
 #include "app/CKtViewCommands.h"
@@ -16,6 +17,10 @@
 
 const OdString CKtHostCommand::localName() const {
   return CKtString(QCoreApplication::translate("CKtHostCommand", m_local)).toOdString();
+}
+
+CKtString CKtHostCommand::Description() const {
+  return CKtString(QCoreApplication::translate("CKtHostCommand", m_description));
 }
 
 CKtDocument* CKtHostCommand::requireDocument(CKtCommandContext* context) {
@@ -49,11 +54,13 @@ OdStaticRxObject<CKtCommandPurge> g_purge;
 OdStaticRxObject<CKtCommandInsert> g_insert;
 OdStaticRxObject<CKtCommandExportImage> g_exportImage;
 OdStaticRxObject<CKtCommandZoom> g_zoom;
+OdStaticRxObject<CKtCommandHelp> g_help("_HELP", "HELP");
+OdStaticRxObject<CKtCommandHelp> g_question("_?", "?");
 
 std::vector<OdEdCommand*> appCommands() {
   return {&g_new,   &g_open,     &g_save,  &g_qsave,    &g_saveAs, &g_close,  &g_layer,
           &g_linetype, &g_style, &g_dimStyle, &g_setVar, &g_rename, &g_purge, &g_insert,
-          &g_exportImage, &g_zoom};
+          &g_exportImage, &g_zoom, &g_help, &g_question};
 }
 
 bool g_registered = false;

@@ -7,14 +7,16 @@
 
 class CKtDocument;
 
-/// A host command with a global name ("_-LAYER") and an untranslated local name
-/// ("-LAYER"), translated in the context "CKtHostCommand".
+/// A host command with a global name ("_-LAYER"), an untranslated local name ("-LAYER")
+/// and the line HELP shows for it, marked for translation in the context "CKtHostCommand"
+/// where the command is declared.
 class CKtHostCommand : public CKtCommand {
  public:
-  CKtHostCommand(const char* globalName, const char* localName)
-      : m_global(globalName), m_local(localName) {}
+  CKtHostCommand(const char* globalName, const char* localName, const char* description)
+      : m_global(globalName), m_local(localName), m_description(description) {}
   const OdString globalName() const override { return m_global; }
   const OdString localName() const override;
+  CKtString Description() const override;
 
  protected:
   /// The context's drawing; null (with a message in the log) when none is open.
@@ -24,6 +26,7 @@ class CKtHostCommand : public CKtCommand {
  private:
   const char* m_global;
   const char* m_local;
+  const char* m_description;
 };
 
 /// Adds every ktcad command (and the kernel's) to the command stack; once.

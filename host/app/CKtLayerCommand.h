@@ -15,7 +15,11 @@ class OdDbLayerTableRecord;
 /// "Old layer name:" then "New layer name:". Layer name lists take * and ? patterns.
 class CKtCommandLayer : public CKtHostCommand {
  public:
-  CKtCommandLayer() : CKtHostCommand("_-LAYER", "-LAYER") {}
+  CKtCommandLayer()
+      : CKtHostCommand(
+            "_-LAYER", "-LAYER",
+            QT_TRANSLATE_NOOP("CKtHostCommand",
+                              "Creates layers and sets their colour, linetype and lineweight")) {}
   int Execute(CKtCommandContext* context) override;
 
  private:

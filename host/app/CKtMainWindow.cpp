@@ -4,6 +4,7 @@
 #include "app/CKtCommandLine.h"
 #include "app/CKtDrawingView.h"
 #include "app/CKtFileCommands.h"
+#include "kernel/CKtCommandNames.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
 
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QApplication>
@@ -41,6 +44,8 @@ CKtMainWindow::CKtMainWindow() {
   m_log->setReadOnly(true);
   m_log->setMaximumBlockCount(5000);
   m_log->setObjectName(QStringLiteral("messageLog"));
+  // Lists (HELP, -DWGSTANDARDS List) line up in columns, as on a terminal.
+  m_log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   m_commandLine = new CKtCommandLine;
   layout->addWidget(m_log);
   layout->addWidget(m_commandLine);
@@ -65,8 +70,6 @@ CKtMainWindow::CKtMainWindow() {
   connect(m_commandLine, &CKtCommandLine::echo, this, &CKtMainWindow::appendLog);
   CKtCommandProcessor* processor = CKtCommandProcessor::instance();
   connect(processor, &CKtCommandProcessor::commandFinished, this, [this] { refreshCurrent(); });
-  connect(processor, &CKtCommandProcessor::becameIdle, m_commandLine,
-          &CKtCommandLine::refreshCompletion);
 
   CKtSystemServices* services = GetKtSystemServices();
   services->setMainWindow(this);
@@ -102,7 +105,34 @@ void CKtMainWindow::buildMenus() {
                        [p] { p->submit(CKtString("_DWGSTANDARDS")); });
   standards->addAction(tr("&Verify"), this, &CKtMainWindow::verify);
   QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("&Manual"), this, [this] { GetKtSystemServices()->showManual(this); },
+                  QKeySequence::HelpContents);
+  QMenu* commands = help->addMenu(tr("&Commands"));
+  commands->setObjectName(QStringLiteral("commandsMenu"));
+  // Filled when opened: a module loaded later brings its commands.
+  connect(commands, &QMenu::aboutToShow, this, [this, commands] { fillCommandsMenu(commands); });
+  help->addSeparator();
   help->addAction(tr("&About"), this, &CKtMainWindow::about);
+}
+
+void CKtMainWindow::fillCommandsMenu(QMenu* menu) {
+  CKtCommandProcessor* p = CKtCommandProcessor::instance();
+  menu->clear();
+  menu->addAction(tr("&List on the Command Line"), this, [p] { p->submit(CKtString("_HELP")); });
+  menu->addSeparator();
+  for (const CKtCommandNames::Entry& e : CKtCommandNames::list()) {
+    // Menu texts take '&' as the access key's mark: names and descriptions show as they are.
+    QString text = e.description.isEmpty()
+                       ? e.name
+                       : QStringLiteral("%1 \u2014 %2").arg(e.name, e.description);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QString name = e.name;
+    // Chosen, the command runs as if typed: it asks on the command line.
+    menu->addAction(text, this, [this, p, name] {
+      appendLog(tr("Command: %1").arg(name));
+      p->submit(CKtString(name));
+    });
+  }
 }
 
 void CKtMainWindow::appendLog(const QString& text) {

@@ -8,6 +8,7 @@
 class CKtCommandLine;
 class CKtDrawingView;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 
@@ -56,6 +57,8 @@ class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
 
  private:
   void buildMenus();
+  /// One entry per registered command (name and what it does); choosing one runs it.
+  void fillCommandsMenu(QMenu* menu);
   void updateTitles();
   bool askSaveAsPath(QString& path);
 

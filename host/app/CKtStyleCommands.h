@@ -8,7 +8,11 @@
 /// of the drawing's units); Set: "Linetype name:" makes it current.
 class CKtCommandLinetype : public CKtHostCommand {
  public:
-  CKtCommandLinetype() : CKtHostCommand("_-LINETYPE", "-LINETYPE") {}
+  CKtCommandLinetype()
+      : CKtHostCommand(
+            "_-LINETYPE", "-LINETYPE",
+            QT_TRANSLATE_NOOP("CKtHostCommand",
+                              "Loads linetypes from a linetype file and sets the current one")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
@@ -17,7 +21,9 @@ class CKtCommandLinetype : public CKtHostCommand {
 /// with its current value kept by an empty answer. The style becomes current.
 class CKtCommandStyle : public CKtHostCommand {
  public:
-  CKtCommandStyle() : CKtHostCommand("_-STYLE", "-STYLE") {}
+  CKtCommandStyle()
+      : CKtHostCommand("_-STYLE", "-STYLE",
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Creates or changes a text style")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
@@ -27,7 +33,9 @@ class CKtCommandStyle : public CKtHostCommand {
 /// drawing's dimension variables.
 class CKtCommandDimStyle : public CKtHostCommand {
  public:
-  CKtCommandDimStyle() : CKtHostCommand("_-DIMSTYLE", "-DIMSTYLE") {}
+  CKtCommandDimStyle()
+      : CKtHostCommand("_-DIMSTYLE", "-DIMSTYLE",
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Saves or restores dimension styles")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
@@ -35,6 +43,8 @@ class CKtCommandDimStyle : public CKtHostCommand {
 /// (DIMASZ, MEASUREMENT, STANDARDSVIOLATION, ...).
 class CKtCommandSetVar : public CKtHostCommand {
  public:
-  CKtCommandSetVar() : CKtHostCommand("_SETVAR", "SETVAR") {}
+  CKtCommandSetVar()
+      : CKtHostCommand("_SETVAR", "SETVAR",
+                       QT_TRANSLATE_NOOP("CKtHostCommand", "Shows or sets a drawing variable")) {}
   int Execute(CKtCommandContext* context) override;
 };

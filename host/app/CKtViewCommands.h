@@ -10,7 +10,10 @@
 /// display. An image that cannot be written ends the command with an error naming the file.
 class CKtCommandExportImage : public CKtHostCommand {
  public:
-  CKtCommandExportImage() : CKtHostCommand("_EXPORTIMAGE", "EXPORTIMAGE") {}
+  CKtCommandExportImage()
+      : CKtHostCommand(
+            "_EXPORTIMAGE", "EXPORTIMAGE",
+            QT_TRANSLATE_NOOP("CKtHostCommand", "Writes the current layout as an image file")) {}
   int Execute(CKtCommandContext* context) override;
 };
 
@@ -18,6 +21,9 @@ class CKtCommandExportImage : public CKtHostCommand {
 /// Window zooms to the rectangle the user drags next.
 class CKtCommandZoom : public CKtHostCommand {
  public:
-  CKtCommandZoom() : CKtHostCommand("_ZOOM", "ZOOM") {}
+  CKtCommandZoom()
+      : CKtHostCommand("_ZOOM", "ZOOM",
+                       QT_TRANSLATE_NOOP("CKtHostCommand",
+                                         "Zooms the drawing view: extents, window, in or out")) {}
   int Execute(CKtCommandContext* context) override;
 };

@@ -18,6 +18,20 @@
 
 namespace {
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// Qt's platform layer warns of things a user can do nothing about: that the offscreen
+// platform of script runs has no window manager to pass size hints to, and that a root
+// session has no runtime folder. The rest is passed on.
+void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg &&
+      (text.startsWith(QLatin1String("This plugin does not support")) ||
+       text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))) {
+    return;
+  }
+  if (g_qtMessages) g_qtMessages(type, context, text);
+}
+
 // A script run, and printing the version or the help, need no display: without one, Qt's
 // own offscreen platform is used.
 void chooseHeadlessPlatform(int argc, char** argv) {
@@ -37,6 +51,7 @@ void chooseHeadlessPlatform(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_qtMessages = qInstallMessageHandler(&dropPlatformNoise);
   chooseHeadlessPlatform(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ktcad"));

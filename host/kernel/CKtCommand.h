@@ -45,6 +45,9 @@ class CKtCommandContext : public OdEdCommandContext {
   /// then end as cancelled).
   bool getString(const CKtString& prompt, CKtString& answer);
   void queueAnswer(const CKtString& answer) { m_answers.push_back(answer); }
+  /// True when an answer was given with the command (the rest of a typed line, a request's
+  /// strings): a command may take an optional argument without asking for it.
+  bool hasQueuedAnswer() const { return !m_answers.empty(); }
   /// True when the last answer getString gave was typed by the user (through the prompt
   /// handler), so that a command may ask again after a wrong answer instead of failing.
   bool lastAnswerTyped() const { return m_typed; }
@@ -84,6 +87,9 @@ class CKtCommand : public OdEdCommand {
   virtual int GetHelpId() const { return 0; }
   /// Shows the command's help (its help id) to the user.
   virtual void Help();
+  /// What the command does, in one translated line, for the list HELP prints; empty when
+  /// the command is not meant to be typed.
+  virtual CKtString Description() const { return CKtString(); }
 
   /// The editor entry: runs Execute with the host context.
   void execute(OdEdCommandContext* context) override;

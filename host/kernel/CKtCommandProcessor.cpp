@@ -3,6 +3,7 @@
 
 #include "db/OdEdEditor.h"
 #include "db/OdError.h"
+#include "kernel/CKtCommandNames.h"
 #include "kernel/CKtScript.h"
 #include "kernel/CKtSystemServices.h"
 
@@ -93,9 +94,10 @@ bool CKtCommandProcessor::nextScriptAnswer(CKtString& answer) {
 OdEdCommandPtr CKtCommandProcessor::lookup(const CKtString& name) {
   OdEdCommandPtr command = odedRegCmds()->lookupCmd(name.toOdString());
   if (command.isNull()) {
+    QString typed = name.toQString();
     GetKtSystemServices()->message(
-        QCoreApplication::translate("CKtCommandProcessor", "Unknown command \"%1\".")
-            .arg(name.toQString()));
+        QCoreApplication::translate("CKtCommandProcessor", "Unknown command \"%1\". %2")
+            .arg(typed, CKtCommandNames::hint(typed)));
   }
   return command;
 }
@@ -297,10 +299,6 @@ void CKtCommandProcessor::runPending() {
 
 QStringList CKtCommandProcessor::commandNames() {
   QStringList names;
-  for (const OdEdCommandPtr& c : odedRegCmds()->commands()) {
-    names << CKtString(c->localName()).toQString();
-  }
-  names.sort(Qt::CaseInsensitive);
-  names.removeDuplicates();
+  for (const CKtCommandNames::Entry& e : CKtCommandNames::list()) names << e.name;
   return names;
 }

@@ -2,6 +2,7 @@
 #include "kernel/CKtKernelCommands.h"
 
 #include "db/OdError.h"
+#include "kernel/CKtCommandNames.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtDwgStandardsDialog.h"
@@ -56,6 +57,11 @@ const OdString CKtCommandDwgStandards::localName() const {
       .toOdString();
 }
 
+CKtString CKtCommandDwgStandards::Description() const {
+  return CKtString(QCoreApplication::translate(
+      "CKtCommandDwgStandards", "Opens the standards configuration: files, categories, options"));
+}
+
 int CKtCommandDwgStandards::Execute(CKtCommandContext* context) {
   CKtSystemServices* services = GetKtSystemServices();
   CKtDocument* doc = context ? context->document() : nullptr;
@@ -79,6 +85,12 @@ int CKtCommandDwgStandards::Execute(CKtCommandContext* context) {
 const OdString CKtCommandDwgStandardsLine::localName() const {
   return CKtString(QCoreApplication::translate("CKtCommandDwgStandardsLine", "-DWGSTANDARDS"))
       .toOdString();
+}
+
+CKtString CKtCommandDwgStandardsLine::Description() const {
+  return CKtString(QCoreApplication::translate(
+      "CKtCommandDwgStandardsLine",
+      "Lists, adds and removes the drawing's standards files (for scripts)"));
 }
 
 int CKtCommandDwgStandardsLine::Execute(CKtCommandContext* context) {
@@ -195,6 +207,11 @@ const OdString CKtCommandLoadScript::localName() const {
   return CKtString(QCoreApplication::translate("CKtCommandLoadScript", "SCRIPT")).toOdString();
 }
 
+CKtString CKtCommandLoadScript::Description() const {
+  return CKtString(
+      QCoreApplication::translate("CKtCommandLoadScript", "Runs a script file of commands"));
+}
+
 int CKtCommandLoadScript::Execute(CKtCommandContext* context) {
   CKtSystemServices* services = GetKtSystemServices();
   QString fileName;
@@ -233,11 +250,11 @@ int CKtCommandLoadScript::Execute(CKtCommandContext* context) {
     if (token.text.trimmed().isEmpty()) continue;
     OdEdCommandPtr command = odedRegCmds()->lookupCmd(CKtString(token.text.trimmed()).toOdString());
     if (command.isNull()) {
-      services->message(QCoreApplication::translate("CKtCommandLoadScript",
-                                                    "Script %1, line %2: unknown command \"%3\".")
+      services->message(QCoreApplication::translate(
+                            "CKtCommandLoadScript", "Script %1, line %2: unknown command \"%3\". %4")
                             .arg(fileName)
                             .arg(token.line)
-                            .arg(token.text));
+                            .arg(token.text, CKtCommandNames::hint(token.text.trimmed())));
       return kKtCmdError;
     }
     services->message(

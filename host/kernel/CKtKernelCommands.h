@@ -9,6 +9,7 @@ class CKtCommandDwgStandards : public CKtCommand {
  public:
   const OdString globalName() const override { return "_DWGSTANDARDS"; }
   const OdString localName() const override;
+  CKtString Description() const override;
   int Execute(CKtCommandContext* context) override;
   int GetHelpId() const override { return 3070; }
 };
@@ -19,6 +20,7 @@ class CKtCommandDwgStandardsLine : public CKtCommand {
  public:
   const OdString globalName() const override { return "_-DWGSTANDARDS"; }
   const OdString localName() const override;
+  CKtString Description() const override;
   int Execute(CKtCommandContext* context) override;
 };
 
@@ -28,6 +30,7 @@ class CKtCommandLoadScript : public CKtCommand {
  public:
   const OdString globalName() const override { return "_LOADSCRIPT"; }
   const OdString localName() const override;
+  CKtString Description() const override;
   int Execute(CKtCommandContext* context) override;
 };
 

@@ -255,23 +255,43 @@ QStringList CKtSystemServices::packageFolders(const QString& name) const {
   return out;
 }
 
-QString CKtSystemServices::helpPage(int topic) const {
-  // The standards configuration (3070, 3071) and verification (3072) are one page.
-  if (topic < 3070 || topic > 3072) return QString();
-  const QString page = QStringLiteral("verifying-drawings.md");
-  for (const QString& folder : packageFolders(QStringLiteral("help"))) {
-    QFileInfo file(QDir(folder), page);
-    if (file.isFile()) return file.absoluteFilePath();
+namespace {
+
+// A help page of the installed help folders, in the language of the installed translation
+// when it has one: the translation names the page ("de/verifying-drawings.md"), so that a
+// language without translated pages keeps the English ones.
+QString findHelpPage(const CKtSystemServices& services, const char* page) {
+  QStringList names{QCoreApplication::translate("CKtSystemServices", page)};
+  if (names.first() != QLatin1String(page)) names << QLatin1String(page);
+  for (const QString& name : names) {
+    for (const QString& folder : services.packageFolders(QStringLiteral("help"))) {
+      QFileInfo file(QDir(folder), name);
+      if (file.isFile()) return file.absoluteFilePath();
+    }
   }
   return QString();
 }
 
+// The manual's page, as the translation names it (see findHelpPage).
+const char* const kManualPage = QT_TRANSLATE_NOOP("CKtSystemServices", "verifying-drawings.md");
+
+}  // namespace
+
+QString CKtSystemServices::manualPage() const { return findHelpPage(*this, kManualPage); }
+
+QString CKtSystemServices::helpPage(int topic) const {
+  // The standards configuration (3070, 3071) and verification (3072) are one page.
+  if (topic < 3070 || topic > 3072) return QString();
+  return manualPage();
+}
+
 QString CKtSystemServices::helpSection(int topic) const {
-  // Headings of verifying-drawings.md, by their first words.
+  // Headings of the manual, by their first words (the translated page's own headings).
   switch (topic) {
     case 3070:
-    case 3071: return QStringLiteral("Associating standards files");
-    case 3072: return QStringLiteral("Verifying:");
+    case 3071:
+      return QCoreApplication::translate("CKtSystemServices", "Associating standards files");
+    case 3072: return QCoreApplication::translate("CKtSystemServices", "Verifying:");
     default: return QString();
   }
 }
@@ -298,4 +318,19 @@ void CKtSystemServices::showHelp(int topic, const QString& subject, QWidget* par
   CKtHelpWindow help(page, helpSection(topic), parent);
   help.setWindowTitle(QCoreApplication::translate("CKtSystemServices", "Help on %1").arg(subject));
   help.exec();
+}
+
+void CKtSystemServices::showManual(QWidget* parent) {
+  QString page = manualPage();
+  if (page.isEmpty()) {
+    message(CKtString(QCoreApplication::translate("CKtSystemServices", "No help is installed.")));
+    return;
+  }
+  auto* help = new CKtHelpWindow(page, QString(), parent);
+  help->setObjectName(QStringLiteral("manual"));
+  help->setAttribute(Qt::WA_DeleteOnClose);
+  help->setWindowTitle(QCoreApplication::translate("CKtSystemServices", "%1 Manual")
+                           .arg(applicationDisplayName().toQString()));
+  help->setModal(false);
+  help->show();
 }

@@ -108,13 +108,20 @@ class CKtSystemServices {
   /// found from the kernel library's own place. Empty when there is none.
   QStringList packageFolders(const QString& name) const;
   /// The installed help page of a help topic (the ids commands and dialogs give); empty
-  /// when the topic has no page or the help pages are not installed.
+  /// when the topic has no page or the help pages are not installed. Pages come in the
+  /// language of the installed translation when it has them (help/de/...), else in English.
   QString helpPage(int topic) const;
+  /// The manual: the installed page that describes the host and the standards commands,
+  /// in the language chosen as for helpPage; empty when the help is not installed.
+  QString manualPage() const;
   /// The heading of the help page where a topic's section starts; empty for the page's top.
   QString helpSection(int topic) const;
   /// Opens the help window on the page and section of topic `topic` over `parent`; without
   /// a parent (a script run) the log names the page. Says so when no help is installed.
   void showHelp(int topic, const QString& subject, QWidget* parent);
+  /// Opens the manual at its top in a window of its own beside `parent` (not modal: one
+  /// reads it while working); says so in the log when no help is installed.
+  void showManual(QWidget* parent);
   /// The folder the kernel library was loaded from (the installed module sits there too);
   /// empty when the system cannot say.
   static QString kernelFolder();

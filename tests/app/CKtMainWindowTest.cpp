@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -114,6 +115,78 @@ TEST_F(CKtMainWindowTest, EscapeCancelsAndHistoryRecallsLines) {
   QTest::keyClick(edit, Qt::Key_Down);
   QTest::keyClick(edit, Qt::Key_Down);
   EXPECT_EQ(edit->text(), "");
+}
+
+TEST_F(CKtMainWindowTest, TabCompletesCommandNamesAndCyclesThroughSeveral) {
+  struct Step {
+    const char* id;
+    const char* typed;  // typed before the Tab; nullptr: another Tab on what is there
+    const char* shown;
+  } steps[] = {
+      {"TAB-one-name", "-LA", "-LAYER"},
+      {"TAB-case", "-la", "-LAYER"},
+      {"TAB-shared-start", "SAV", "SAVE"},
+      {"TAB-lists-then-first", nullptr, "SAVE"},
+      {"TAB-next", nullptr, "SAVEAS"},
+      {"TAB-round", nullptr, "SAVE"},
+      {"TAB-no-name", "ZQX", "ZQX"},
+      {"TAB-answer-words-left", "-LAYER N", "-LAYER N"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.id);
+    if (s.typed) {
+      edit->clear();
+      QTest::keyClicks(edit, s.typed);
+    }
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->text(), s.shown);
+  }
+  EXPECT_TRUE(window->log()->toPlainText().contains("Commands starting with SAVE: SAVE  SAVEAS"));
+  // Typing forgets the cycle: the next Tab completes what is typed.
+  edit->clear();
+  QTest::keyClicks(edit, "SAVEA");
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(edit->text(), "SAVEAS");
+}
+
+TEST_F(CKtMainWindowTest, HelpListsTheCommandsAndTheMenuRunsThem) {
+  type("HELP");
+  QString listed = window->log()->toPlainText();
+  for (const char* line : {"-LAYER", "Creates layers and sets their colour", "SAVEAS",
+                           "Saves the drawing under another name", "HELP"}) {
+    EXPECT_TRUE(listed.contains(line)) << line;
+  }
+  type("?");
+  EXPECT_EQ(window->log()->toPlainText().count("Saves the drawing under another name"), 2);
+  window->log()->clear();
+  type("HELP SAV");
+  listed = window->log()->toPlainText();
+  EXPECT_TRUE(listed.contains("Commands like \"SAV\"")) << listed.toStdString();
+  EXPECT_TRUE(listed.contains("SAVEAS"));
+  EXPECT_FALSE(listed.contains("-LAYER")) << "only those like the name given";
+  type("LAYR");
+  EXPECT_TRUE(window->log()->toPlainText().contains("Did you mean -LAYER?"));
+
+  auto* menu = window->findChild<QMenu*>("commandsMenu");
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QAction* layerEntry = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text().startsWith("-LAYER ")) layerEntry = a;
+  }
+  ASSERT_NE(layerEntry, nullptr);
+  EXPECT_TRUE(layerEntry->text().contains("Creates layers")) << "each entry says what it does";
+  QString asked;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      asked = window->commandLine()->promptLabel()->text();
+      QTest::keyClick(edit, Qt::Key_Escape);
+    });
+  });
+  layerEntry->trigger();
+  QCoreApplication::processEvents();  // the submitted command runs from the event loop
+  EXPECT_EQ(asked, "Enter an option [New/Make/Set/Color/Ltype/LWeight/Rename]:")
+      << "a command chosen from the menu asks on the command line";
 }
 
 TEST_F(CKtMainWindowTest, TheBrowserListsEveryKindOfRecord) {

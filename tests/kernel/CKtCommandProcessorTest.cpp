@@ -5,6 +5,7 @@
 #include "KernelTestSupport.h"
 #include "db/OdEdEditor.h"
 #include "db/OdError.h"
+#include "kernel/CKtCommandNames.h"
 #include "kernel/CKtKernelCommands.h"
 #include "kernel/CKtScript.h"
 #include "kernel/CKtSystemServices.h"
@@ -83,6 +84,48 @@ class CKtCommandProcessorTest : public ::testing::Test {
   EditorRecorder recorder;
   kt::test::LogCatcher log;
 };
+
+TEST_F(CKtCommandProcessorTest, AnUnknownNameIsAnsweredWithTheNearestCommands) {
+  auto none = [](CKtCommandContext*) { return kKtCmdNormal; };
+  Command layer("_-LAYER", "-LAYER", none), save("_SAVE", "SAVE", none),
+      saveAs("_SAVEAS", "SAVEAS", none), verify("_VERIFYSTANDARDS", "VERIFYSTANDARDS", none),
+      drawing("_DRAWINGSTANDARDS", "DRAWINGSTANDARDS", none), zoom("_ZOOM", "ZOOM", none);
+  Reg r1(&layer), r2(&save), r3(&saveAs), r4(&verify), r5(&drawing), r6(&zoom);
+  struct Case {
+    const char* id;
+    const char* typed;
+    QStringList first;  // what the suggestions start with, in order
+    QStringList absent;
+  } cases[] = {
+      {"NAME-without-dash", "LAYER", {"-LAYER"}, {"SAVE"}},
+      {"NAME-case", "layer", {"-LAYER"}, {}},
+      {"NAME-swapped-letters", "LYAER", {"-LAYER"}, {}},
+      {"NAME-letter-changed", "SAVA", {"SAVE"}, {"ZOOM"}},
+      {"NAME-shared-part", "CHECKSTANDARDS", {}, {"SAVE", "-LAYER"}},
+      {"NAME-part-of-names", "STANDARDS", {}, {"ZOOM"}},
+      {"NAME-nothing-close", "QWXJ", {}, {"SAVE", "ZOOM", "-LAYER"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    QStringList near = CKtCommandNames::nearest(c.typed);
+    EXPECT_EQ(near.mid(0, c.first.size()), c.first) << near.join(' ').toStdString();
+    for (const QString& a : c.absent) EXPECT_FALSE(near.contains(a)) << a.toStdString();
+  }
+  // Both standards commands share "STANDARDS" with what was typed.
+  for (const char* typed : {"CHECKSTANDARDS", "STANDARDS"}) {
+    QStringList near = CKtCommandNames::nearest(typed);
+    EXPECT_TRUE(near.contains("VERIFYSTANDARDS") && near.contains("DRAWINGSTANDARDS")) << typed;
+  }
+  EXPECT_EQ(processor->run(CKtString("LYAER")), kKtCmdError);
+  EXPECT_TRUE(log.contains("Unknown command \"LYAER\". Did you mean -LAYER? HELP lists"))
+      << log.all().toStdString();
+  EXPECT_EQ(processor->run(CKtString("QWXJ")), kKtCmdError);
+  EXPECT_TRUE(log.contains("Unknown command \"QWXJ\". HELP lists the commands."));
+
+  EXPECT_EQ(CKtCommandNames::completions("sav"), (QStringList{"SAVE", "SAVEAS"}));
+  EXPECT_EQ(CKtCommandNames::commonPrefix({"SAVE", "saveas"}), "SAVE");
+  EXPECT_EQ(CKtCommandNames::commonPrefix({}), "");
+}
 
 TEST_F(CKtCommandProcessorTest, CommandStackFindsGlobalAndLocalNamesIgnoringCase) {
   Command quit("_QUIT", "BEENDEN", [](CKtCommandContext*) { return kKtCmdNormal; });
