@@ -134,6 +134,7 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
     return CKtString(QCoreApplication::translate(contextName(), descriptionText()));
   }
   CKtString classId() override { return CKtString(classIdText()); }
+  CKtString CategoryName() override { return CKtString(nameText()); }
   bool Enabled() override { return enabled; }
   void setEnabled(bool on) override { enabled = on; }
 

@@ -4,6 +4,7 @@
 #include "KtStandards/dialogs/CKtStandardViolationMessage.h"
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "db/OdDbDictionary.h"
+#include "kernel/CKtCheckFile.h"
 #include "kernel/CKtCommand.h"
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtSystemServices.h"
@@ -113,6 +114,7 @@ bool CKtStdsManagerImpl::init(CKtDocument* document) {
     dwsPaths.insert(dwsPaths.begin(), preferredFound);
     dwsNames.insert(dwsNames.begin(), CKtString(QFileInfo(preferredFound.toQString()).fileName()));
   }
+  loadOfficeRules();
   if (canCheckStandards()) {
     addReactor(document);
     return true;
@@ -133,12 +135,63 @@ bool CKtStdsManagerImpl::useStandardsFiles(CKtDocument* document,
     dwsPaths.push_back(path);
     dwsNames.push_back(CKtString(QFileInfo(path).fileName()));
   }
+  loadOfficeRules();
   if (canCheckStandards()) {
     addReactor(document);
     return true;
   }
   removeReactor(document);
   return false;
+}
+
+void CKtStdsManagerImpl::loadOfficeRules() {
+  CKtSystemServices* services = GetKtSystemServices();
+  QStringList standards;
+  for (const CKtString& p : dwsPaths) standards << p.toQString();
+  RulesStamp stamp;
+  stamp.path = CKtCheckFile::find(
+      services ? services->standardsSettings()->checkFile().toQString() : QString(), standards);
+  if (!stamp.path.isEmpty()) {
+    QFileInfo info(stamp.path);
+    stamp.modified = info.lastModified();
+    stamp.size = info.exists() ? info.size() : -1;
+  }
+  if (stamp == rulesStamp) return;
+  rulesStamp = stamp;
+  rules = CKtOfficeRules();
+  if (stamp.path.isEmpty()) return;
+  CKtOfficeRules read;
+  QStringList faults;
+  const bool sound = CKtCheckFile::read(stamp.path, read, faults);
+  // A section for a category this module lacks is said, and the other rules still hold: a
+  // check file may be written for a newer module.
+  QStringList unknown = read.unknownCategories(plugins);
+  auto log = [&](const QString& line) {
+    if (services) services->message(CKtString(line));
+  };
+  for (const QString& f : faults + unknown) log(f);
+  if (!sound) {
+    log(QCoreApplication::translate("CKtStdsManagerImpl",
+                                    "The rules of the check file %1 are not applied until it is "
+                                    "mended.")
+            .arg(stamp.path));
+    return;
+  }
+  rules = read;
+}
+
+void CKtStdsManagerImpl::applyOfficeRules(CKtStdsPlugins& plugin,
+                                          CKtVerifyStandardsInfo& entry) const {
+  OdSmartPtr<CKtStdsError> error = entry.getError();
+  if (rules.isEmpty() || error.isNull() || error->kind() != CKtStdsError::Kind::Name) return;
+  const CKtCategoryRules* category = rules.rulesFor(plugin);
+  if (!category) return;
+  const QString name = error->objectName().toQString();
+  if (const CKtNameRule* allow = category->allowedBy(name)) {
+    entry.setAllowedBy(CKtString(allow->text), CKtString(allow->where));
+  } else if (const CKtNameRule* rule = category->translationFor(name)) {
+    entry.setRule(CKtString(rule->text), CKtString(rule->where), CKtString(rule->standardName));
+  }
 }
 
 bool CKtStdsManagerImpl::pluginCanHandle(OdSmartPtr<CKtStdsPlugins> plugin,
@@ -199,6 +252,7 @@ CKtPassResult CKtStdsManagerImpl::collectViolations(const OdDbDatabase* db,
         error->getIgnored(ignored, user);
         entry.setIsIgnored(ignored);
         entry.setIgnoredByUserName(user);
+        applyOfficeRules(*plugin, entry);
         entries.append(entry);
       }
       plugin->Next();
@@ -228,6 +282,14 @@ bool CKtStdsManagerImpl::checkForErrors(const OdDbDatabase* db, OdArray<OdDbObje
             .arg(f.text)));
   }
   if (result != CKtPassResult::Ran) return false;
+  // A name that a naming rule of the office allows is no violation: neither shown nor
+  // notified (the batch checker counts them; here they simply are not there).
+  OdArray<CKtVerifyStandardsInfo> violations;
+  violations.reserve(list.size());
+  for (const CKtVerifyStandardsInfo& entry : list) {
+    if (!entry.getIsAllowed()) violations.append(entry);
+  }
+  list = violations;
   if (unreadStandards > 0 && unreadStandards >= dwsPaths.size()) {
     // Against no standards at all every record would look non-standard.
     list.clear();
@@ -250,10 +312,25 @@ bool CKtStdsManagerImpl::checkForErrors(const OdDbDatabase* db, OdArray<OdDbObje
     OdSmartPtr<CKtStdsError> error = entry.getError();
     // The command line keeps what the notification was about once it is gone.
     if (services && !error.isNull()) {
-      services->message(CKtString(
+      QString line =
           QCoreApplication::translate("CKtStdsManagerImpl", "Standard violation: %1 \"%2\": %3")
               .arg(error->objectType().toQString(), error->objectName().toQString(),
-                   error->errorMessage().toQString())));
+                   error->errorMessage().toQString());
+      // And what a fix would make of it, so that the drafter need not open the dialog.
+      if (OdSmartPtr<CKtStdsFix> fix = entry.getChosenFix(); !fix.isNull()) {
+        const QString file = QFileInfo(fix->standardsFile().toQString()).fileName();
+        line += QLatin1Char(' ');
+        line += entry.hasRule()
+                    ? QCoreApplication::translate("CKtStdsManagerImpl",
+                                                  "Recommended: %1 from %2, by the office rule "
+                                                  "%3 (%4).")
+                          .arg(fix->fixObjectName().toQString(), file,
+                               entry.getRuleText().toQString(), entry.getRuleWhere().toQString())
+                    : QCoreApplication::translate("CKtStdsManagerImpl",
+                                                  "Recommended: %1 from %2.")
+                          .arg(fix->fixObjectName().toQString(), file);
+      }
+      services->message(CKtString(line));
     }
   }
   if (notify && showNotification()) showDialog(list, unread);

@@ -6,8 +6,10 @@
 #include "KtStandards/CKtVerifyStandardsInfo.h"
 #include "db/OdDbDimStyleTableRecord.h"
 #include "kernel/CKtDocument.h"
+#include "kernel/CKtOfficeRules.h"
 #include "kernel/CKtStdsManager.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QWidget>
 #include <list>
@@ -60,10 +62,16 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   bool pluginCanHandle(OdSmartPtr<CKtStdsPlugins> plugin, OdArray<OdDbObjectId> ids);
   bool PathAlreadyAdded(CKtString path) const;
   const std::vector<CKtString>& standardsFileNames() const { return dwsNames; }
+  /// The office's rules that the pass applies to the drawing of the last init: those of the
+  /// check file the host setting names or that lies beside its standards files
+  /// (CKtCheckFile::find); empty when none applies or the file has faults.
+  const CKtOfficeRules& officeRules() const { return rules; }
 
   /// The verification pass without any dialog: the entries of every violation, in
-  /// registry order. checkForErrors runs exactly this and then shows what it found; the
-  /// batch checker runs it headless.
+  /// registry order, with the office's rules applied (a name a naming rule allows is kept
+  /// as an entry marked allowed, a translation rule is set on the entry it matches).
+  /// checkForErrors runs exactly this and then shows what it found; the batch checker runs
+  /// it headless.
   CKtPassResult collectViolations(const OdDbDatabase* db, OdArray<OdDbObjectId> ids,
                                   OdArray<CKtVerifyStandardsInfo>& entries);
   /// Reads the ignored-violation mark of the error's object into the error.
@@ -110,6 +118,13 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   void timerTimeout();
 
  private:
+  /// Reads the check file that applies to the standards files just resolved, unless it is
+  /// the one read last and unchanged since; its faults go to the log once per reading, and
+  /// a file with faults gives no rules.
+  void loadOfficeRules();
+  /// Marks what the office's rules say about a violation of the plug-in's category.
+  void applyOfficeRules(CKtStdsPlugins& plugin, CKtVerifyStandardsInfo& entry) const;
+
   OdStaticRxObject<CKtStandardEditorReactor> editorReactor;
   OdStaticRxObject<CKtStandardDatabaseReactor> databaseReactor;
   QTimer* timer;
@@ -128,4 +143,14 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   CKtString currentPluginId;
   bool processing = false;
   OdSmartPtr<OdDbDimStyleTableRecord> dimStyleSnapshot;
+  CKtOfficeRules rules;
+  // The check file last read, as it was then: read again only when one of them changed.
+  struct RulesStamp {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    bool operator==(const RulesStamp& o) const {
+      return path == o.path && modified == o.modified && size == o.size;
+    }
+  } rulesStamp;
 };

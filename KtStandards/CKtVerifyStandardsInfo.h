@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/OdArray.h"
+#include "db/OdString.h"
 #include "kernel/CKtStdsError.h"
 #include "kernel/CKtStdsFix.h"
 #include "kernel/CKtStdsPlugins.h"
@@ -36,12 +37,14 @@ class CKtVerifyStandardsInfo {
   void setFixArray(OdArray<OdSmartPtr<CKtStdsFix>> fixes) {
     buildFixes();
     fixArray.append(fixes);
+    ruleFixIdx = kUnknownIndex;
   }
   /// What the pass learns cheaply: the number of candidates and the recommended one (null
   /// when there is none). The list itself is built when asked (getFixArray).
   void setCandidateSummary(int count, OdSmartPtr<CKtStdsFix> recommended) {
     fixArray.clear();
     fixesBuilt = false;
+    ruleFixIdx = kUnknownIndex;
     candidateCount = count < 0 ? 0 : count;
     recommendedFix = recommended;
     recommendedFixIdx = recommended.isNull() ? -1 : kUnknownIndex;
@@ -64,6 +67,54 @@ class CKtVerifyStandardsInfo {
     return recommendedFixIdx == kUnknownIndex ? -1 : recommendedFixIdx;
   }
   void setRecommendedFixIdx(int i) { recommendedFixIdx = i; }
+  /// The office's translation rule that chooses this violation's candidate: its text
+  /// ("WALL* = A-WALL"), where it is written ("office.ini:7") and the standards record it
+  /// names. A rule's candidate takes the place of the recommended one (getChosenFixIdx).
+  void setRule(const CKtString& text, const CKtString& where, const CKtString& standardName) {
+    ruleText = text;
+    ruleWhere = where;
+    ruleStandardName = standardName;
+    ruleFixIdx = kUnknownIndex;
+  }
+  bool hasRule() const { return !ruleText.isEmpty(); }
+  CKtString getRuleText() const { return ruleText; }
+  CKtString getRuleWhere() const { return ruleWhere; }
+  CKtString getRuleStandardName() const { return ruleStandardName; }
+  /// The candidate a fix takes, as an index into getFixArray(): with a rule, the candidate
+  /// of the record the rule names (-1 when no candidate is that record: the rule then
+  /// chooses nothing, and the recommended one is not taken either); otherwise the
+  /// recommended one. Finding the rule's candidate builds the list.
+  int getChosenFixIdx() const {
+    if (!hasRule()) return getRecommendedFixIdx();
+    if (ruleFixIdx == kUnknownIndex) {
+      buildFixes();
+      ruleFixIdx = -1;
+      const std::string key = odNameKey(ruleStandardName.toOdString().utf8());
+      for (unsigned i = 0; i < fixArray.size(); ++i) {
+        const OdSmartPtr<CKtStdsFix>& f = fixArray[i];
+        if (!f.isNull() && odNameKey(f->fixObjectName().toOdString().utf8()) == key) {
+          ruleFixIdx = static_cast<int>(i);
+          break;
+        }
+      }
+    }
+    return ruleFixIdx;
+  }
+  /// The candidate at getChosenFixIdx(); null when there is none.
+  OdSmartPtr<CKtStdsFix> getChosenFix() const {
+    if (!hasRule()) return getRecommendedFix();
+    const int i = getChosenFixIdx();
+    return i >= 0 ? fixArray[static_cast<unsigned>(i)] : OdSmartPtr<CKtStdsFix>();
+  }
+  /// A naming rule of the office allows the record's name ("allow = X-*", where it is
+  /// written): the entry is no violation. The pass keeps it so that callers can count it.
+  void setAllowedBy(const CKtString& text, const CKtString& where) {
+    allowedByRule = text;
+    allowedWhere = where;
+  }
+  bool getIsAllowed() const { return !allowedByRule.isEmpty(); }
+  CKtString getAllowedByRule() const { return allowedByRule; }
+  CKtString getAllowedWhere() const { return allowedWhere; }
   CKtString getIgnoredByUserName() const { return ignoredByUserName; }
   void setIgnoredByUserName(CKtString n) { ignoredByUserName = n; }
   bool getIsFixed() const { return isFixed; }
@@ -97,6 +148,9 @@ class CKtVerifyStandardsInfo {
   mutable int recommendedFixIdx = -1;
   mutable OdSmartPtr<CKtStdsFix> recommendedFix;
   int candidateCount = 0;
+  CKtString ruleText, ruleWhere, ruleStandardName;
+  mutable int ruleFixIdx = kUnknownIndex;
+  CKtString allowedByRule, allowedWhere;
   CKtString ignoredByUserName;
   bool isFixed = false;
   bool isIgnored = false;

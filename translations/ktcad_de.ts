@@ -9,6 +9,41 @@
     </message>
 </context>
 <context>
+    <name>CKtCheckFile</name>
+    <message>
+        <source>a section of the form [NAME] expected, found &quot;%1&quot;</source>
+        <translation>ein Abschnitt der Form [NAME] erwartet, gefunden: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>a line of the form KEY = VALUE expected, found &quot;%1&quot;</source>
+        <translation>eine Zeile der Form SCHLÜSSEL = WERT erwartet, gefunden: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; stands before any section ([check] or a category)</source>
+        <translation>&quot;%1&quot; steht vor jedem Abschnitt ([check] oder eine Kategorie)</translation>
+    </message>
+    <message>
+        <source>a rule of the form PATTERN = STANDARD NAME (or allow = PATTERN) expected, found &quot;%1&quot;</source>
+        <translation>eine Regel der Form MUSTER = STANDARDNAME (oder allow = MUSTER) erwartet, gefunden: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>bad pattern in &quot;%1&quot;: %2</source>
+        <translation>ungültiges Muster in &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>check file %1: is a folder</source>
+        <translation>Prüfdatei %1: ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>check file %1: %2</source>
+        <translation>Prüfdatei %1: %2</translation>
+    </message>
+    <message>
+        <source>there is no such file</source>
+        <translation>diese Datei gibt es nicht</translation>
+    </message>
+</context>
+<context>
     <name>CKtCommandDwgStandards</name>
     <message>
         <source>DWGSTANDARDS</source>
@@ -780,6 +815,25 @@
     <message>
         <source>The standards module failed to stop: %1</source>
         <translation>Das Standardmodul konnte nicht beendet werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CKtOfficeRules</name>
+    <message>
+        <source>%1: unknown category [%2]: the categories are %3</source>
+        <translation>%1: unbekannte Kategorie [%2]: die Kategorien sind %3</translation>
+    </message>
+    <message>
+        <source>the pattern is empty</source>
+        <translation>das Muster ist leer</translation>
+    </message>
+    <message>
+        <source>the regular expression is empty</source>
+        <translation>der reguläre Ausdruck ist leer</translation>
+    </message>
+    <message>
+        <source>the regular expression does not compile: %1</source>
+        <translation>der reguläre Ausdruck ist ungültig: %1</translation>
     </message>
 </context>
 <context>

@@ -549,6 +549,18 @@
         <source>No standards file could be read: nothing was checked.</source>
         <translation>Keine Standarddatei konnte gelesen werden: Es wurde nichts geprüft.</translation>
     </message>
+    <message>
+        <source>The rules of the check file %1 are not applied until it is mended.</source>
+        <translation>Die Regeln der Prüfdatei %1 werden nicht angewendet, bis sie berichtigt ist.</translation>
+    </message>
+    <message>
+        <source>Recommended: %1 from %2, by the office rule %3 (%4).</source>
+        <translation>Empfohlen: %1 aus %2, nach der Büroregel %3 (%4).</translation>
+    </message>
+    <message>
+        <source>Recommended: %1 from %2.</source>
+        <translation>Empfohlen: %1 aus %2.</translation>
+    </message>
 </context>
 <context>
     <name>CKtTextStylePluginImpl</name>
@@ -749,6 +761,14 @@
     <message>
         <source>another program keeps an object of another kind under that name</source>
         <translation>ein anderes Programm führt unter diesem Namen ein Objekt anderer Art</translation>
+    </message>
+    <message>
+        <source>The office rule %1 (%2) names %3, which none of the standards files has.</source>
+        <translation>Die Büroregel %1 (%2) nennt %3, das keine der Standarddateien enthält.</translation>
+    </message>
+    <message>
+        <source>Recommended by the office rule %1 (%2).</source>
+        <translation>Empfohlen nach der Büroregel %1 (%2).</translation>
     </message>
 </context>
 </TS>

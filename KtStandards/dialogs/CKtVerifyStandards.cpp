@@ -146,7 +146,7 @@ void CKtVerifyStandards::fillControls() {
   resetControls();
   FillReplaceWithTable();
   if (isValid()) {
-    FillPropertyDiffTable(errorInfoList[static_cast<unsigned>(currentIndex)].getRecommendedFixIdx());
+    FillPropertyDiffTable(errorInfoList[static_cast<unsigned>(currentIndex)].getChosenFixIdx());
   }
   update();
 }
@@ -171,6 +171,8 @@ void CKtVerifyStandards::update() {
     ui->ObjectTypeLabel->setText(QString("  %1:").arg(error->objectType().toQString()));
     ui->ObjectNameLabel->setText(error->objectName().toQString());
     QString description = QStringLiteral("  ") + error->errorMessage().toQString();
+    const QString rule = ruleNote(entry);
+    if (!rule.isEmpty()) description += QStringLiteral("\n  ") + rule;
     if (fixFailureIndex == currentIndex && !fixFailure.isEmpty()) {
       description += QStringLiteral("\n  ") + fixFailure;
     }
@@ -301,11 +303,15 @@ void CKtVerifyStandards::FillReplaceWithTable() {
   OdArray<OdSmartPtr<CKtStdsFix>> fixes = entry.getFixArray();
   t->setRowCount(static_cast<int>(fixes.size()));
   setHeader(t, 1, error->objectType().toQString());
-  int recommended = entry.getRecommendedFixIdx();
+  // An office rule's candidate is the recommended one.
+  int recommended = entry.getChosenFixIdx();
   for (int i = 0; i < static_cast<int>(fixes.size()); ++i) {
     const OdSmartPtr<CKtStdsFix>& fix = fixes[static_cast<unsigned>(i)];
     auto* mark = new QTableWidgetItem(QString());
-    if (i == recommended) mark->setIcon(QIcon(QStringLiteral(":/images/style/checkmark.png")));
+    if (i == recommended) {
+      mark->setIcon(QIcon(QStringLiteral(":/images/style/checkmark.png")));
+      if (entry.hasRule()) mark->setToolTip(ruleNote(entry));
+    }
     t->setItem(i, 0, mark);
     auto* name = new QTableWidgetItem(fix->fixObjectName().toQString());
     name->setToolTip(name->text());
@@ -389,13 +395,24 @@ CKtString CKtVerifyStandards::GetString(OdSmartPtr<OdResBuf> value) const {
   return CKtUtils::PropertyText(value.get());
 }
 
+QString CKtVerifyStandards::ruleNote(const CKtVerifyStandardsInfo& entry) const {
+  if (!entry.hasRule()) return QString();
+  if (entry.getChosenFixIdx() < 0) {
+    return tr("The office rule %1 (%2) names %3, which none of the standards files has.")
+        .arg(entry.getRuleText().toQString(), entry.getRuleWhere().toQString(),
+             entry.getRuleStandardName().toQString());
+  }
+  return tr("Recommended by the office rule %1 (%2).")
+      .arg(entry.getRuleText().toQString(), entry.getRuleWhere().toQString());
+}
+
 int CKtVerifyStandards::chosenCandidate() const {
   const CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
   QTableWidget* t = ui->ReplaceWithTableWidget;
   QList<QTableWidgetItem*> sel = t->selectedItems();
   if (!sel.isEmpty()) return sel.first()->row();
   if (t->currentRow() >= 0) return t->currentRow();
-  if (entry.getRecommendedFixIdx() != -1) return entry.getRecommendedFixIdx();
+  if (entry.getChosenFixIdx() != -1) return entry.getChosenFixIdx();
   return 0;
 }
 
@@ -441,10 +458,10 @@ void CKtVerifyStandards::AutoFixAllErrors() {
     if (!isValid()) break;
     const CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
     OdSmartPtr<CKtStdsError> error = entry.getError();
-    int recommended = entry.getRecommendedFixIdx();
-    // Only a recommended fix is applied unasked: the first candidate of a name violation
-    // would merge the record into whatever comes first (for layers "0"). Such violations
-    // stay in the list for the user's choice.
+    int recommended = entry.getChosenFixIdx();
+    // Only a recommended fix (an office rule's candidate is one) is applied unasked: the
+    // first candidate of a name violation would merge the record into whatever comes first
+    // (for layers "0"). Such violations stay in the list for the user's choice.
     if (!error.isNull() && recommended >= 0 &&
         recommended < static_cast<int>(entry.getFixArray().size())) {
       QString failure;

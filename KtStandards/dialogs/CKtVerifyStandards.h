@@ -71,6 +71,10 @@ class CKtVerifyStandards : public CKtDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  /// What the office's rules say about the entry's candidates, for its description: the
+  /// rule that recommends one, or that names a record no standards file has; empty
+  /// without a rule.
+  QString ruleNote(const CKtVerifyStandardsInfo& entry) const;
   int chosenCandidate() const;
   /// Applies a candidate of the current entry; false, with why in `failure`, when the
   /// plug-in finds that the violation is still there.

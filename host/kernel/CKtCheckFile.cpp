@@ -1,6 +1,8 @@
 // Reading check files line by line, so that rules keep their order and faults their line.
 #include "kernel/CKtCheckFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -34,7 +36,9 @@ class Reader {
       return;
     if (text.startsWith(QLatin1Char('['))) {
       if (!text.endsWith(QLatin1Char(']')) || text.size() < 3) {
-        fault(QStringLiteral("a section of the form [NAME] expected, found \"%1\"").arg(text));
+        fault(QCoreApplication::translate("CKtCheckFile",
+                                          "a section of the form [NAME] expected, found \"%1\"")
+                  .arg(text));
         return;
       }
       section(text.mid(1, text.size() - 2).trimmed());
@@ -42,13 +46,17 @@ class Reader {
     }
     int eq = equalsAt(text);
     if (eq < 0) {
-      fault(QStringLiteral("a line of the form KEY = VALUE expected, found \"%1\"").arg(text));
+      fault(QCoreApplication::translate("CKtCheckFile",
+                                        "a line of the form KEY = VALUE expected, found \"%1\"")
+                .arg(text));
       return;
     }
     const QString key = CKtCheckFile::unquoted(text.left(eq));
     const QString value = text.mid(eq + 1).trimmed();
     if (m_section.isEmpty()) {
-      fault(QStringLiteral("\"%1\" stands before any section ([check] or a category)").arg(key));
+      fault(QCoreApplication::translate("CKtCheckFile",
+                                        "\"%1\" stands before any section ([check] or a category)")
+                .arg(key));
     } else if (isRunSection(m_section)) {
       if (!m_setting) return;
       const QString problem = m_setting(key, value, m_where);
@@ -69,8 +77,10 @@ class Reader {
   void rule(const QString& key, const QString& rawValue, const QString& text) {
     const QString value = CKtCheckFile::unquoted(rawValue);
     if (key.isEmpty() || value.isEmpty()) {
-      fault(QStringLiteral("a rule of the form PATTERN = STANDARD NAME (or allow = PATTERN) "
-                           "expected, found \"%1\"")
+      fault(QCoreApplication::translate(
+                "CKtCheckFile",
+                "a rule of the form PATTERN = STANDARD NAME (or allow = PATTERN) expected, "
+                "found \"%1\"")
                 .arg(text));
       return;
     }
@@ -91,7 +101,9 @@ class Reader {
       r.standardName = value;
       if (error.isEmpty()) m_category->translations.append(r);
     }
-    if (!error.isEmpty()) fault(QStringLiteral("bad pattern in \"%1\": %2").arg(text, error));
+    if (!error.isEmpty())
+      fault(QCoreApplication::translate("CKtCheckFile", "bad pattern in \"%1\": %2")
+                .arg(text, error));
   }
 
   CKtOfficeRules& m_rules;
@@ -106,6 +118,19 @@ class Reader {
 };
 
 }  // namespace
+
+QString CKtCheckFile::find(const QString& setting, const QStringList& standardsPaths) {
+  const QString named = setting.trimmed();
+  if (named.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0) return QString();
+  // A file that is named but missing is the setting's fault, which reading it reports.
+  if (!named.isEmpty()) return named;
+  for (const QString& standards : standardsPaths) {
+    const QFileInfo info(standards);
+    const QString beside = info.dir().filePath(info.completeBaseName() + QStringLiteral(".ini"));
+    if (QFileInfo(beside).isFile()) return beside;
+  }
+  return QString();
+}
 
 QString CKtCheckFile::unquoted(const QString& text) {
   QString t = text.trimmed();
@@ -138,14 +163,15 @@ bool CKtCheckFile::read(const QString& path, CKtOfficeRules& rules, QStringList&
   rules = CKtOfficeRules();
   rules.path = path;
   if (QFileInfo(path).isDir()) {
-    errors << QStringLiteral("check file %1: is a folder").arg(path);
+    errors << QCoreApplication::translate("CKtCheckFile", "check file %1: is a folder").arg(path);
     return false;
   }
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    errors << QStringLiteral("check file %1: %2")
+    errors << QCoreApplication::translate("CKtCheckFile", "check file %1: %2")
                   .arg(path, in.exists() ? in.errorString()
-                                         : QStringLiteral("there is no such file"));
+                                         : QCoreApplication::translate("CKtCheckFile",
+                                                                       "there is no such file"));
     return false;
   }
   QTextStream text(&in);

@@ -33,6 +33,13 @@ class CKtCheckFile {
   static bool read(const QString& path, CKtOfficeRules& rules, QStringList& errors,
                    const SettingLine& setting = SettingLine());
 
+  /// The check file that applies to a drawing whose standards files are `standardsPaths`
+  /// (in the order of the check, the preferred one first), by the host setting `setting`
+  /// (CKtStandardsSettings::checkFile): the path it names; none when it says "None" (any
+  /// case); when it is empty, NAME.ini beside the first standards file NAME.dws (or any
+  /// other extension) beside which there is such a file. Empty when none applies.
+  static QString find(const QString& setting, const QStringList& standardsPaths);
+
   /// A value or key without its surrounding double quotes ("\"" inside stands for one).
   static QString unquoted(const QString& text);
   /// The items of a list value: separated by commas outside double quotes, each unquoted;

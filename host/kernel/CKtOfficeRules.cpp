@@ -1,6 +1,10 @@
 // Matching names against the translation and naming rules of a check file.
 #include "kernel/CKtOfficeRules.h"
 
+#include <QCoreApplication>
+
+#include "kernel/CKtStdsPlugins.h"
+
 namespace {
 
 bool matchesWhole(const QRegularExpression& re, const QString& name) {
@@ -30,6 +34,34 @@ const CKtCategoryRules* CKtOfficeRules::rulesFor(const QString& category) const 
   return nullptr;
 }
 
+const CKtCategoryRules* CKtOfficeRules::rulesFor(CKtStdsPlugins& plugin) const {
+  const CKtCategoryRules* byName = rulesFor(plugin.CategoryName().toQString());
+  return byName ? byName : rulesFor(plugin.classId().toQString());
+}
+
+QStringList CKtOfficeRules::unknownCategories(
+    const std::list<OdSmartPtr<CKtStdsPlugins>>& plugins) const {
+  QStringList names, faults;
+  for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
+    if (!p.isNull()) names << p->CategoryName().toQString();
+  }
+  for (const CKtCategoryRules& c : categories) {
+    bool known = false;
+    for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
+      if (p.isNull()) continue;
+      known = known ||
+              c.category.compare(p->CategoryName().toQString(), Qt::CaseInsensitive) == 0 ||
+              c.category.compare(p->classId().toQString(), Qt::CaseInsensitive) == 0;
+    }
+    if (!known) {
+      faults << QCoreApplication::translate("CKtOfficeRules",
+                                            "%1: unknown category [%2]: the categories are %3")
+                    .arg(c.where, c.category, names.join(QStringLiteral(", ")));
+    }
+  }
+  return faults;
+}
+
 CKtCategoryRules& CKtOfficeRules::section(const QString& category, const QString& where) {
   for (CKtCategoryRules& c : categories) {
     if (c.category.compare(category, Qt::CaseInsensitive) == 0) return c;
@@ -40,7 +72,7 @@ CKtCategoryRules& CKtOfficeRules::section(const QString& category, const QString
 
 QRegularExpression CKtOfficeRules::wildcardPattern(const QString& wildcard, QString& error) {
   if (wildcard.isEmpty()) {
-    error = QStringLiteral("the pattern is empty");
+    error = QCoreApplication::translate("CKtOfficeRules", "the pattern is empty");
     return QRegularExpression(QStringLiteral("("));
   }
   // Only * and ? are special: a name may hold brackets, dots and the like.
@@ -50,18 +82,20 @@ QRegularExpression CKtOfficeRules::wildcardPattern(const QString& wildcard, QStr
     else if (c == QLatin1Char('?')) re += QLatin1Char('.');
     else re += QRegularExpression::escape(QString(c));
   }
-  return QRegularExpression(QRegularExpression::anchoredPattern(re),
-                            QRegularExpression::CaseInsensitiveOption |
-                                QRegularExpression::DotMatchesEverythingOption);
+  return QRegularExpression(
+      QRegularExpression::anchoredPattern(re),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
 QRegularExpression CKtOfficeRules::regexPattern(const QString& expression, QString& error) {
   QRegularExpression re(QRegularExpression::anchoredPattern(expression),
                         QRegularExpression::CaseInsensitiveOption);
   if (expression.isEmpty()) {
-    error = QStringLiteral("the regular expression is empty");
+    error = QCoreApplication::translate("CKtOfficeRules", "the regular expression is empty");
   } else if (!re.isValid()) {
-    error = QStringLiteral("the regular expression does not compile: %1").arg(re.errorString());
+    error = QCoreApplication::translate("CKtOfficeRules",
+                                        "the regular expression does not compile: %1")
+                .arg(re.errorString());
   }
   return re;
 }

@@ -4,7 +4,14 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <list>
+
+#include "db/OdRxClass.h"
+
+class CKtStdsPlugins;
 
 /// One rule of a check file: a pattern of names, and for a translation rule the name of the
 /// standards record that replaces a name it matches.
@@ -42,6 +49,12 @@ class CKtOfficeRules {
   bool isEmpty() const { return categories.isEmpty(); }
   /// The rules of `category`, null when the check file has none for it.
   const CKtCategoryRules* rulesFor(const QString& category) const;
+  /// The rules of a plug-in's category: the section named as the category is
+  /// (CategoryName(), whatever the language) or by its class id; null when there is none.
+  const CKtCategoryRules* rulesFor(CKtStdsPlugins& plugin) const;
+  /// One fault per section that names none of the plug-ins' categories
+  /// ("office.ini:12: unknown category [Layer]: the categories are Dimension Styles, ...").
+  QStringList unknownCategories(const std::list<OdSmartPtr<CKtStdsPlugins>>& plugins) const;
   /// The section of that name, added (with `where`) when there is none yet: a category
   /// written twice keeps its rules in the order of the file.
   CKtCategoryRules& section(const QString& category, const QString& where);

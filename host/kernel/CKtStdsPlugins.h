@@ -64,5 +64,8 @@ class CKtStdsPlugins : public OdRxObject {
     reason = CKtString();
     return false;
   }
+  /// The category's name as check files write it, the same in every language (Name() may
+  /// be translated): "Layers". Plug-ins that have no other answer Name().
+  virtual CKtString CategoryName() { return Name(); }
 };
 using CKtStdsPluginsPtr = OdSmartPtr<CKtStdsPlugins>;

@@ -88,6 +88,17 @@ void CKtStandardsSettings::setShowIgnoredProblems(bool on) {
   openSettings()->setValue(QStringLiteral("Standards/ShowIgnoredProblems"), on);
 }
 
+CKtString CKtStandardsSettings::checkFile() const {
+  return CKtString(openSettings()->value(QStringLiteral("Standards/CheckFile")).toString());
+}
+
+void CKtStandardsSettings::setCheckFile(const CKtString& path) {
+  std::unique_ptr<QSettings> settings = openSettings();
+  // Unset rather than empty: the machine-wide default then still holds.
+  if (path.isEmpty()) settings->remove(QStringLiteral("Standards/CheckFile"));
+  else settings->setValue(QStringLiteral("Standards/CheckFile"), path.toQString());
+}
+
 bool CKtStandardsSettings::categoryEnabled(const CKtString& classId) const {
   return openSettings()->value(categoryKey(classId), true).toBool();
 }

@@ -25,6 +25,11 @@ class CKtStandardsSettings {
   void setAutomaticFix(bool on);
   bool showIgnoredProblems() const;
   void setShowIgnoredProblems(bool on);
+  /// The check file whose naming and translation rules verification applies: a path;
+  /// "None" for no rules at all; empty (unset) for the one found beside the drawing's
+  /// standards files (CKtCheckFile::find).
+  CKtString checkFile() const;
+  void setCheckFile(const CKtString& path);
   /// Whether a check category (a plug-in, by its class id) is enabled; true when unset.
   bool categoryEnabled(const CKtString& classId) const;
   void setCategoryEnabled(const CKtString& classId, bool on);

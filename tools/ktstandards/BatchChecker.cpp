@@ -188,12 +188,8 @@ Result<> BatchChecker::start() {
                          .arg(wanted, names.join(QStringLiteral(", "))));
     }
   }
-  for (const CKtCategoryRules& r : m_options.rules.categories) {
-    if (!names.contains(r.category, Qt::CaseInsensitive)) {
-      return Failure(QStringLiteral("%1: unknown category [%2]: the categories are %3")
-                         .arg(r.where, r.category, names.join(QStringLiteral(", "))));
-    }
-  }
+  const QStringList unknown = m_options.rules.unknownCategories(plugins);
+  if (!unknown.isEmpty()) return Failure(unknown);
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
     if (p.isNull()) continue;
     QString name = CKtString(p->Name()).toQString();
@@ -214,22 +210,6 @@ QString BatchChecker::shownOnce(const QString& path, const QString& argument) {
 Candidate BatchChecker::candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QString& argument) {
   return Candidate{CKtString(fix->fixObjectName()).toQString(),
                    shownOnce(CKtString(fix->standardsFile()).toQString(), argument)};
-}
-
-bool BatchChecker::allowedByRule(const CKtVerifyStandardsInfo& entry, const Violation& v) const {
-  const CKtCategoryRules* rules = m_options.rules.rulesFor(v.category);
-  return rules && entry.getError()->kind() == CKtStdsError::Kind::Name && rules->allows(v.name);
-}
-
-OdSmartPtr<CKtStdsFix> BatchChecker::candidateNamed(const CKtVerifyStandardsInfo& entry,
-                                                   const QString& name) {
-  const std::string key = odNameKey(name.toStdString());
-  for (const OdSmartPtr<CKtStdsFix>& f : entry.getFixArray()) {
-    if (!f.isNull() && odNameKey(CKtString(f->fixObjectName()).toOdString().c_str()) == key) {
-      return f;
-    }
-  }
-  return OdSmartPtr<CKtStdsFix>();
 }
 
 const BatchChecker::NamesByType& BatchChecker::standardsNames(const QString& path) {
@@ -266,7 +246,7 @@ void BatchChecker::checkRules(DrawingResult& result) {
   const std::vector<CKtString> paths = manager->getDwsPathArray();
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
     if (p.isNull() || !p->Enabled()) continue;
-    const CKtCategoryRules* rules = m_options.rules.rulesFor(CKtString(p->Name()).toQString());
+    const CKtCategoryRules* rules = m_options.rules.rulesFor(*p);
     if (!rules) continue;
     const std::vector<CKtString> types = p->GetObjectFilter();
     for (const CKtNameRule& rule : rules->translations) {
@@ -397,13 +377,11 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
   std::vector<Choice> chosen;
   for (const CKtVerifyStandardsInfo& entry : pass) {
     if (!isViolation(entry)) continue;
-    Violation v = violationOf(entry);
-    const CKtCategoryRules* rules = m_options.rules.rulesFor(v.category);
-    const bool nameViolation = entry.getError()->kind() == CKtStdsError::Kind::Name;
-    if (allowedByRule(entry, v)) {
+    if (entry.getIsAllowed()) {
       ++result.allowed;
       continue;
     }
+    Violation v = violationOf(entry);
     v.candidateCount = entry.getFixCount();
     OdSmartPtr<CKtStdsFix> recommended = entry.getRecommendedFix();
     if (!recommended.isNull()) v.recommended = candidateOf(recommended, argument);
@@ -416,11 +394,12 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
       v.recommendedIndex = entry.getRecommendedFixIdx();
       if (v.recommendedIndex >= v.candidates.size()) v.recommendedIndex = -1;
     }
-    OdSmartPtr<CKtStdsFix> choice = recommended;
-    if (const CKtNameRule* rule = rules && nameViolation ? rules->translationFor(v.name) : nullptr) {
-      v.rule.rule = rule->text;
-      v.rule.at = rule->where;
-      choice = candidateNamed(entry, rule->standardName);
+    // The module applied the office's rules: a translation rule's candidate is the one a fix
+    // takes, as in the dialog.
+    OdSmartPtr<CKtStdsFix> choice = entry.getChosenFix();
+    if (entry.hasRule()) {
+      v.rule.rule = entry.getRuleText().toQString();
+      v.rule.at = entry.getRuleWhere().toQString();
       if (!choice.isNull()) v.rule.candidate = candidateOf(choice, argument);
     }
     if (!choice.isNull()) {
@@ -481,8 +460,8 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     QVector<Violation> appeared;
     for (const CKtVerifyStandardsInfo& entry : after) {
       if (!isViolation(entry)) continue;
+      if (entry.getIsAllowed()) continue;
       Violation v = violationOf(entry);
-      if (allowedByRule(entry, v)) continue;
       left.insert(keyOf(v));
       if (firstPass.count(keyOf(v))) continue;
       v.appearedAfterFix = true;

@@ -66,10 +66,6 @@ class BatchChecker {
   /// Applies `chosen`, one per violation of `result`, in order.
   void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result,
            const std::vector<Choice>& chosen, int index);
-  /// True for a name violation whose name a naming rule of its category allows.
-  bool allowedByRule(const CKtVerifyStandardsInfo& entry, const Violation& v) const;
-  /// The candidate of that name (ignoring case) among the entry's; null when none.
-  OdSmartPtr<CKtStdsFix> candidateNamed(const CKtVerifyStandardsInfo& entry, const QString& name);
   /// Lists in `result.rulesFound` the translation rules of the enabled categories whose
   /// record one of the standards files of the pass has.
   void checkRules(DrawingResult& result);

@@ -280,9 +280,12 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     return 2;
   }
   qputenv("KTCAD_SETTINGS", QFile::encodeName(settingsDir.filePath(QStringLiteral("ktcad.ini"))));
-  if (!o.preferred.isEmpty()) {
-    GetKtSystemServices()->standardsSettings()->setPreferredStandardsFile(CKtString(o.preferred));
-  }
+  CKtStandardsSettings* settings = GetKtSystemServices()->standardsSettings();
+  if (!o.preferred.isEmpty()) settings->setPreferredStandardsFile(CKtString(o.preferred));
+  // The module applies the check file's rules, as it does in ktcad (where the setting
+  // names the file); the run reads the file itself only to refuse a wrong one early.
+  settings->setCheckFile(
+      CKtString(o.configFile.isEmpty() ? QStringLiteral("None") : o.configFile));
   if (Result<> r = checkArguments(o); !r) {
     printErrors(r.errors());
     return 2;
