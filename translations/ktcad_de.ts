@@ -477,6 +477,50 @@
         <source>The standards configuration cannot be stored in this drawing: %1</source>
         <translation>Die Standardkonfiguration kann nicht in dieser Zeichnung gespeichert werden: %1</translation>
     </message>
+    <message>
+        <source>Office rules</source>
+        <translation>Büroregeln</translation>
+    </message>
+    <message>
+        <source>&amp;Check file:</source>
+        <translation>&amp;Prüfdatei:</translation>
+    </message>
+    <message>
+        <source>the one beside the standards files (NAME.ini beside NAME.dws)</source>
+        <translation>die neben den Standarddateien (NAME.ini neben NAME.dws)</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Apply no office &amp;rules</source>
+        <translation>Keine Bü&amp;roregeln anwenden</translation>
+    </message>
+    <message>
+        <source>Choose the Check File</source>
+        <translation>Prüfdatei wählen</translation>
+    </message>
+    <message>
+        <source>Check files (*.ini);;All files (*)</source>
+        <translation>Prüfdateien (*.ini);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>No office rules are applied.</source>
+        <translation>Es werden keine Büroregeln angewendet.</translation>
+    </message>
+    <message>
+        <source>No check file applies to this drawing: there is none beside its standards files.</source>
+        <translation>Für diese Zeichnung gilt keine Prüfdatei: neben ihren Standarddateien liegt keine.</translation>
+    </message>
+    <message>
+        <source>The check file %1 does not exist.</source>
+        <translation>Die Prüfdatei %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>Applies to this drawing: %1</source>
+        <translation>Gilt für diese Zeichnung: %1</translation>
+    </message>
 </context>
 <context>
     <name>CKtEditCommands</name>

@@ -4,12 +4,14 @@
 #include "ui_CKtDwgStandardsDialog.h"
 
 #include "db/OdError.h"
+#include "kernel/CKtCheckFile.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtKernelCommands.h"
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtStdsManager.h"
 #include "kernel/CKtSystemServices.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -45,6 +47,10 @@ CKtDwgStandardsDialog::CKtDwgStandardsDialog(CKtDocument* doc, int page, QWidget
   m_ui->automaticFixCheck->setChecked(settings->automaticFix());
   m_ui->showIgnoredCheck->setChecked(settings->showIgnoredProblems());
   m_ui->notifyCheck->setChecked(m_doc && notificationOn(m_doc->database()));
+  m_checkFile = settings->checkFile().toQString();
+  const bool noRules = m_checkFile.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
+  m_ui->noRulesCheck->setChecked(noRules);
+  m_ui->checkFileEdit->setText(noRules ? QString() : m_checkFile);
   m_ui->filesList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   m_ui->categoriesList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
@@ -55,6 +61,14 @@ CKtDwgStandardsDialog::CKtDwgStandardsDialog(CKtDocument* doc, int page, QWidget
           &CKtDwgStandardsDialog::moveDownClicked);
   connect(m_ui->filesList, &QTreeWidget::itemSelectionChanged, this,
           &CKtDwgStandardsDialog::updateButtons);
+  connect(m_ui->checkFileBrowse, &QPushButton::clicked, this,
+          &CKtDwgStandardsDialog::browseCheckFile);
+  connect(m_ui->checkFileEdit, &QLineEdit::textChanged, this,
+          &CKtDwgStandardsDialog::updateCheckFileInUse);
+  connect(m_ui->noRulesCheck, &QCheckBox::toggled, this,
+          &CKtDwgStandardsDialog::updateCheckFileInUse);
+  connect(m_ui->preferredCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+          &CKtDwgStandardsDialog::updateCheckFileInUse);
 
   fillFiles(0);
   fillCategories();
@@ -89,6 +103,7 @@ void CKtDwgStandardsDialog::fillFiles(int select) {
   }
   updateButtons();
   fillPreferred();
+  updateCheckFileInUse();
 }
 
 void CKtDwgStandardsDialog::fillPreferred() {
@@ -193,6 +208,53 @@ void CKtDwgStandardsDialog::moveDownClicked() {
   fillFiles(row + 1);
 }
 
+QString CKtDwgStandardsDialog::checkFileSetting() const {
+  if (m_ui->noRulesCheck->isChecked()) return QStringLiteral("None");
+  return m_ui->checkFileEdit->text().trimmed();
+}
+
+void CKtDwgStandardsDialog::browseCheckFile() {
+  QString chosen;
+  if (m_checkFilePicker) {
+    chosen = m_checkFilePicker(this);
+  } else {
+    QString start = m_ui->checkFileEdit->text();
+    if (start.isEmpty() && m_doc) start = QFileInfo(m_doc->fileName().toQString()).absolutePath();
+    chosen = QFileDialog::getOpenFileName(this, tr("Choose the Check File"), start,
+                                          tr("Check files (*.ini);;All files (*)"));
+  }
+  if (chosen.isEmpty()) return;
+  m_ui->noRulesCheck->setChecked(false);
+  m_ui->checkFileEdit->setText(QFileInfo(chosen).absoluteFilePath());
+}
+
+void CKtDwgStandardsDialog::updateCheckFileInUse() {
+  const bool noRules = m_ui->noRulesCheck->isChecked();
+  m_ui->checkFileEdit->setEnabled(!noRules);
+  m_ui->checkFileBrowse->setEnabled(!noRules);
+  // The standards files as the check takes them: where they are found, the preferred first.
+  OdDbDatabase* db = m_doc ? m_doc->database() : nullptr;
+  QStringList found;
+  const QString preferred = m_ui->preferredCombo->currentData().toString();
+  for (const QString& path : m_files) {
+    const QString at = CKtStandardsAssociations::resolve(db, path);
+    if (at.isEmpty()) continue;
+    if (path.compare(preferred, Qt::CaseInsensitive) == 0) found.prepend(at);
+    else found << at;
+  }
+  const QString applies = CKtCheckFile::find(checkFileSetting(), found);
+  QLabel* label = m_ui->checkFileInUse;
+  if (applies.isEmpty()) {
+    label->setText(noRules ? tr("No office rules are applied.")
+                           : tr("No check file applies to this drawing: there is none beside "
+                                "its standards files."));
+  } else if (!QFileInfo(applies).isFile()) {
+    label->setText(tr("The check file %1 does not exist.").arg(QDir::toNativeSeparators(applies)));
+  } else {
+    label->setText(tr("Applies to this drawing: %1").arg(QDir::toNativeSeparators(applies)));
+  }
+}
+
 bool CKtDwgStandardsDialog::apply() {
   CKtSystemServices* services = GetKtSystemServices();
   OdDbDatabase* db = m_doc ? m_doc->database() : nullptr;
@@ -224,7 +286,10 @@ bool CKtDwgStandardsDialog::apply() {
   settings->setPreferredStandardsFile(CKtString(preferred));
   settings->setAutomaticFix(m_ui->automaticFixCheck->isChecked());
   settings->setShowIgnoredProblems(m_ui->showIgnoredCheck->isChecked());
-  if (filesChanged || preferredChanged) ktStandardsConfigurationChanged(m_doc);
+  const QString checkFile = checkFileSetting();
+  const bool checkFileChanged = checkFile != m_checkFile;
+  settings->setCheckFile(CKtString(checkFile));
+  if (filesChanged || preferredChanged || checkFileChanged) ktStandardsConfigurationChanged(m_doc);
   return true;
 }
 

@@ -30,6 +30,13 @@ class CKtDwgStandardsDialog : public CKtDialog {
   QStringList files() const { return m_files; }
   /// Replaces the file dialog of Add (tests choose files without one).
   void setFilePicker(std::function<QStringList(QWidget*)> picker) { m_picker = std::move(picker); }
+  /// Replaces the file dialog of the check file's Browse (tests choose without one).
+  void setCheckFilePicker(std::function<QString(QWidget*)> picker) {
+    m_checkFilePicker = std::move(picker);
+  }
+  /// The check file setting as the page shows it: a path, "None", or empty for the one
+  /// found beside the standards files.
+  QString checkFileSetting() const;
   Ui_CKtDwgStandardsDialog* form() const { return m_ui.get(); }
 
  public slots:
@@ -42,6 +49,10 @@ class CKtDwgStandardsDialog : public CKtDialog {
   void moveUpClicked();
   void moveDownClicked();
   void updateButtons();
+  void browseCheckFile();
+  /// Says which check file applies to the drawing with the files, preference and check
+  /// file setting as they stand on the pages now.
+  void updateCheckFileInUse();
 
  private:
   void fillFiles(int select);
@@ -57,4 +68,6 @@ class CKtDwgStandardsDialog : public CKtDialog {
   QString m_preferred;
   std::vector<CKtStdsPluginsPtr> m_plugins;
   std::function<QStringList(QWidget*)> m_picker;
+  std::function<QString(QWidget*)> m_checkFilePicker;
+  QString m_checkFile;
 };

@@ -233,6 +233,73 @@ TEST_F(DwgStandardsTest, OptionsGoToTheSettingsAndTheNotificationSwitchToTheDraw
   EXPECT_EQ(settings->preferredStandardsFile().toQString(), path("c.dxf"));
 }
 
+// The check file: the setting names it, "None" turns the rules off, and unset the one beside
+// the standards files applies; the page says which file that is for this drawing.
+TEST_F(DwgStandardsTest, TheCheckFileIsChosenOnTheOptionsPageAndSaysWhichApplies) {
+  kt::test::writeFile(path("b.ini").toStdString(), "[Layers]\n");
+  CKtStandardsAssociations::write(db, {path("a.dws"), path("b.dws")});
+  CKtStandardsSettings* settings = GetKtSystemServices()->standardsSettings();
+  const QString chosen = path("office.ini");
+  kt::test::writeFile(chosen.toStdString(), "[Layers]\n");
+  struct Case {
+    const char* id;
+    QString before;  // the setting when the dialog opens
+    std::function<void(CKtDwgStandardsDialog*)> act;
+    QString inUse;   // what the page says then
+    QString after;   // the setting after OK
+    int inits;       // the manager told of a change
+  } cases[] = {
+      {"CHECKFILE-beside-the-standards", QString(), [](CKtDwgStandardsDialog*) {},
+       "Applies to this drawing: " + path("b.ini"), QString(), 0},
+      {"CHECKFILE-browsed",
+       QString(),
+       [&](CKtDwgStandardsDialog* d) {
+         d->setCheckFilePicker([&](QWidget*) { return chosen; });
+         click(d->form()->checkFileBrowse);
+       },
+       "Applies to this drawing: " + chosen, chosen, 1},
+      {"CHECKFILE-none",
+       chosen,
+       [](CKtDwgStandardsDialog* d) { click(d->form()->noRulesCheck); },
+       "No office rules are applied.", "None", 1},
+      {"CHECKFILE-missing",
+       "None",
+       [&](CKtDwgStandardsDialog* d) {
+         click(d->form()->noRulesCheck);
+         d->form()->checkFileEdit->setText(path("gone.ini"));
+       },
+       "The check file " + path("gone.ini") + " does not exist.", path("gone.ini"), 1},
+      {"CHECKFILE-back-to-beside",
+       chosen,
+       [](CKtDwgStandardsDialog* d) { d->form()->checkFileEdit->clear(); },
+       "Applies to this drawing: " + path("b.ini"), QString(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    settings->setCheckFile(CKtString(c.before));
+    manager.initCalls = 0;
+    QString inUse;
+    bool editable = false;
+    runDialog(3, [&](CKtDwgStandardsDialog* d) {
+      c.act(d);
+      inUse = d->form()->checkFileInUse->text();
+      editable = d->form()->checkFileEdit->isEnabled();
+      ok(d);
+    });
+    EXPECT_EQ(inUse, c.inUse);
+    EXPECT_EQ(editable, c.after != "None");
+    EXPECT_EQ(settings->checkFile().toQString(), c.after);
+    EXPECT_EQ(manager.initCalls, c.inits);
+  }
+  // Cancel keeps the setting.
+  settings->setCheckFile(CKtString(chosen));
+  runDialog(3, [](CKtDwgStandardsDialog* d) {
+    click(d->form()->noRulesCheck);
+    cancel(d);
+  });
+  EXPECT_EQ(settings->checkFile().toQString(), chosen);
+}
+
 TEST_F(DwgStandardsTest, TheCommandLineFormEditsAssociationsForScripts) {
   CKtCommandProcessor* p = CKtCommandProcessor::instance();
   EXPECT_EQ(p->run(CKtString("-DWGSTANDARDS"),
