@@ -135,6 +135,8 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   }
   CKtString classId() override { return CKtString(classIdText()); }
   CKtString CategoryName() override { return CKtString(nameText()); }
+  // From the untranslated name: the key stays whatever language the host speaks.
+  CKtString Key() override { return CKtString(keyOf(QLatin1String(nameText()))); }
   bool Enabled() override { return enabled; }
   void setEnabled(bool on) override { enabled = on; }
 

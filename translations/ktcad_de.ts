@@ -864,8 +864,12 @@
 <context>
     <name>CKtOfficeRules</name>
     <message>
-        <source>%1: unknown category [%2]: the categories are %3</source>
-        <translation>%1: unbekannte Kategorie [%2]: die Kategorien sind %3</translation>
+        <source>%1: unknown category [%2]: the categories are %3 (keys: %4)</source>
+        <translation>%1: unbekannte Kategorie [%2]: die Kategorien sind %3 (Schlüssel: %4)</translation>
+    </message>
+    <message>
+        <source>%1: [%2] names the category of [%3] at %4 again</source>
+        <translation>%1: [%2] nennt die Kategorie von [%3] in %4 noch einmal</translation>
     </message>
     <message>
         <source>the pattern is empty</source>

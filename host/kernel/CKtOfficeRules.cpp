@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <map>
+
 #include "kernel/CKtStdsPlugins.h"
 
 namespace {
@@ -35,28 +37,40 @@ const CKtCategoryRules* CKtOfficeRules::rulesFor(const QString& category) const 
 }
 
 const CKtCategoryRules* CKtOfficeRules::rulesFor(CKtStdsPlugins& plugin) const {
-  const CKtCategoryRules* byName = rulesFor(plugin.CategoryName().toQString());
-  return byName ? byName : rulesFor(plugin.classId().toQString());
+  const QStringList names = plugin.names();
+  for (const CKtCategoryRules& c : categories) {
+    if (names.contains(c.category, Qt::CaseInsensitive)) return &c;
+  }
+  return nullptr;
 }
 
 QStringList CKtOfficeRules::unknownCategories(
     const std::list<OdSmartPtr<CKtStdsPlugins>>& plugins) const {
-  QStringList names, faults;
+  QStringList shown, keys, faults;
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
-    if (!p.isNull()) names << p->CategoryName().toQString();
+    if (p.isNull()) continue;
+    shown << p->CategoryName().toQString();
+    keys << p->Key().toQString();
   }
+  // Which section named each category first: two would be two lists of rules for one.
+  std::map<CKtStdsPlugins*, const CKtCategoryRules*> named;
   for (const CKtCategoryRules& c : categories) {
-    bool known = false;
+    CKtStdsPlugins* plugin = nullptr;
     for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
-      if (p.isNull()) continue;
-      known = known ||
-              c.category.compare(p->CategoryName().toQString(), Qt::CaseInsensitive) == 0 ||
-              c.category.compare(p->classId().toQString(), Qt::CaseInsensitive) == 0;
+      if (!p.isNull() && p->names().contains(c.category, Qt::CaseInsensitive)) plugin = p.get();
     }
-    if (!known) {
+    if (!plugin) {
+      faults << QCoreApplication::translate(
+                    "CKtOfficeRules", "%1: unknown category [%2]: the categories are %3 (keys: %4)")
+                    .arg(c.where, c.category, shown.join(QStringLiteral(", ")),
+                         keys.join(QStringLiteral(", ")));
+      continue;
+    }
+    auto [first, added] = named.emplace(plugin, &c);
+    if (!added) {
       faults << QCoreApplication::translate("CKtOfficeRules",
-                                            "%1: unknown category [%2]: the categories are %3")
-                    .arg(c.where, c.category, names.join(QStringLiteral(", ")));
+                                            "%1: [%2] names the category of [%3] at %4 again")
+                    .arg(c.where, c.category, first->second->category, first->second->where);
     }
   }
   return faults;

@@ -49,11 +49,13 @@ class CKtOfficeRules {
   bool isEmpty() const { return categories.isEmpty(); }
   /// The rules of `category`, null when the check file has none for it.
   const CKtCategoryRules* rulesFor(const QString& category) const;
-  /// The rules of a plug-in's category: the section named as the category is
-  /// (CategoryName(), whatever the language) or by its class id; null when there is none.
+  /// The rules of a plug-in's category: the section named by any of its names (its key, its
+  /// CategoryName() whatever the language, its class id: CKtStdsPlugins::names()); null when
+  /// there is none.
   const CKtCategoryRules* rulesFor(CKtStdsPlugins& plugin) const;
   /// One fault per section that names none of the plug-ins' categories
-  /// ("office.ini:12: unknown category [Layer]: the categories are Dimension Styles, ...").
+  /// ("office.ini:12: unknown category [Layer]: the categories are Dimension Styles, ...
+  /// (keys: dimension-styles, ...)") or names a category another section named already.
   QStringList unknownCategories(const std::list<OdSmartPtr<CKtStdsPlugins>>& plugins) const;
   /// The section of that name, added (with `where`) when there is none yet: a category
   /// written twice keeps its rules in the order of the file.

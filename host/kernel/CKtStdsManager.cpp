@@ -30,3 +30,12 @@ void CKtStdsPlugins::GetCandidateSummary(OdSmartPtr<CKtStdsError> error, int& co
   count = static_cast<int>(fixes.size());
   if (index >= 0 && index < count) recommended = fixes[static_cast<unsigned>(index)];
 }
+
+QStringList CKtStdsPlugins::names() {
+  return {Key().toQString(), CategoryName().toQString(), Name().toQString(),
+          classId().toQString()};
+}
+
+QString CKtStdsPlugins::keyOf(const QString& name) {
+  return name.simplified().toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}

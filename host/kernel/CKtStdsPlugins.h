@@ -7,6 +7,8 @@
 #include "db/OdRxClass.h"
 #include "kernel/CKtString.h"
 
+#include <QStringList>
+
 #include <vector>
 
 class CKtStdsManager;
@@ -67,5 +69,16 @@ class CKtStdsPlugins : public OdRxObject {
   /// The category's name as check files write it, the same in every language (Name() may
   /// be translated): "Layers". Plug-ins that have no other answer Name().
   virtual CKtString CategoryName() { return Name(); }
+  /// The category's stable key, the same in every language and every release: what check
+  /// files, command lines, baselines and code-scanning rules name it by ("layers"). This
+  /// default is the class id; the module's checks give keyOf() of their untranslated name.
+  virtual CKtString Key() { return classId(); }
+
+  /// The texts that name this category, for matching what a user wrote ignoring case: its
+  /// key, its name as check files write it, its name as shown (translated) and its class id.
+  QStringList names();
+  /// The key a category named `name` (untranslated) gets: lower case, words joined by "-"
+  /// ("Line Styles" -> "line-styles").
+  static QString keyOf(const QString& name);
 };
 using CKtStdsPluginsPtr = OdSmartPtr<CKtStdsPlugins>;

@@ -99,6 +99,7 @@ TEST(CKtCheckFileTest, ASectionBelongsToACategoryByItsNameOrClassId) {
   rules.section(QStringLiteral("layers"), QStringLiteral("office.ini:1"));
   rules.section(QStringLiteral("{LT-ID}"), QStringLiteral("office.ini:4"));
   rules.section(QStringLiteral("Plot Styles"), QStringLiteral("office.ini:9"));
+  rules.section(QStringLiteral("{layer-id}"), QStringLiteral("office.ini:12"));
   OdStaticRxObject<kt::test::FakePlugin> layers("Layers", "{LAYER-ID}");
   OdStaticRxObject<kt::test::FakePlugin> linetypes("Line Styles", "{lt-id}");
   OdStaticRxObject<kt::test::FakePlugin> text("Text Styles", "{TEXT-ID}");
@@ -108,9 +109,26 @@ TEST(CKtCheckFileTest, ASectionBelongsToACategoryByItsNameOrClassId) {
   std::list<OdSmartPtr<CKtStdsPlugins>> plugins{OdSmartPtr<CKtStdsPlugins>(&layers),
                                                 OdSmartPtr<CKtStdsPlugins>(&linetypes),
                                                 OdSmartPtr<CKtStdsPlugins>(&text)};
+  // A plug-in without a key of its own is keyed by its class id.
   EXPECT_EQ(rules.unknownCategories(plugins),
-            QStringList{QStringLiteral("office.ini:9: unknown category [Plot Styles]: the "
-                                       "categories are Layers, Line Styles, Text Styles")});
+            (QStringList{QStringLiteral("office.ini:9: unknown category [Plot Styles]: the "
+                                        "categories are Layers, Line Styles, Text Styles "
+                                        "(keys: {LAYER-ID}, {lt-id}, {TEXT-ID})"),
+                         QStringLiteral("office.ini:12: [{layer-id}] names the category of "
+                                        "[layers] at office.ini:1 again")}));
+}
+
+TEST(CKtCheckFileTest, ACategoryKeyIsItsUntranslatedNameInLowerCaseJoinedByDashes) {
+  const struct {
+    const char* name;
+    const char* key;
+  } cases[] = {{"Layers", "layers"},
+               {"Line Styles", "line-styles"},
+               {" Dimension  Styles ", "dimension-styles"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CKtStdsPlugins::keyOf(QLatin1String(c.name)), QLatin1String(c.key));
+  }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 namespace kt::batch {
 
 /// The violations a json report lists as not fixed, each known by its drawing (the path as
-/// reported), category, record name and problem.
+/// reported), category (by its key; by its name in reports from before keys), record name
+/// and problem.
 class Baseline {
  public:
   /// Reads a json report; fails when it is not one.
@@ -20,7 +21,7 @@ class Baseline {
   void apply(QVector<DrawingResult>& results) const;
 
  private:
-  static QString keyOf(const QString& drawing, const Violation& v);
+  static QString keyOf(const QString& drawing, const QString& category, const Violation& v);
   QSet<QString> m_known;
   bool m_read = false;
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <iostream>
 #include <list>
@@ -80,6 +81,7 @@ Violation violationOf(const CKtVerifyStandardsInfo& entry) {
   OdSmartPtr<CKtStdsError> e = entry.getError();
   Violation v;
   v.category = CKtString(entry.getCurrentPlugin()->Name()).toQString();
+  v.categoryKey = CKtString(entry.getCurrentPlugin()->Key()).toQString();
   v.message = CKtString(e->errorMessage()).toQString();
   v.objectType = CKtString(e->objectType()).toQString();
   if (v.objectType.isEmpty()) v.objectType = v.message.section(QLatin1Char(' '), 0, 0);
@@ -178,23 +180,35 @@ Result<> BatchChecker::start() {
   }
   std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
   manager->getPluginList(plugins);
-  QStringList names;
+  plugins.remove(OdSmartPtr<CKtStdsPlugins>());
+  QStringList shown, keys;
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
-    if (!p.isNull()) names << CKtString(p->Name()).toQString();
+    shown << p->Name().toQString();
+    keys << p->Key().toQString();
   }
-  for (const QString& wanted : m_options.categories) {
-    if (!names.contains(wanted, Qt::CaseInsensitive)) {
-      return Failure(QStringLiteral("unknown category \"%1\": the categories are %2")
-                         .arg(wanted, names.join(QStringLiteral(", "))));
+  auto pluginNamed = [&](const QString& text) -> CKtStdsPlugins* {
+    for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
+      if (p->names().contains(text, Qt::CaseInsensitive)) return p.get();
     }
+    return nullptr;
+  };
+  const QString categories = QStringLiteral("the categories are %1 (keys: %2)")
+                                 .arg(shown.join(QStringLiteral(", ")),
+                                      keys.join(QStringLiteral(", ")));
+  QSet<CKtStdsPlugins*> wanted;
+  for (const QString& text : m_options.categories) {
+    CKtStdsPlugins* p = pluginNamed(text);
+    if (!p) return Failure(QStringLiteral("unknown category \"%1\": %2").arg(text, categories));
+    wanted.insert(p);
   }
   const QStringList unknown = m_options.rules.unknownCategories(plugins);
   if (!unknown.isEmpty()) return Failure(unknown);
+  m_rulesToFind.clear();
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
-    if (p.isNull()) continue;
-    QString name = CKtString(p->Name()).toQString();
-    p->setEnabled(m_options.categories.isEmpty() ||
-                  m_options.categories.contains(name, Qt::CaseInsensitive));
+    const bool enabled = wanted.isEmpty() || wanted.contains(p.get());
+    p->setEnabled(enabled);
+    const CKtCategoryRules* rules = m_options.rules.rulesFor(*p);
+    if (rules && enabled) m_rulesToFind.append(rules);
   }
   return {};
 }

@@ -46,6 +46,9 @@ class BatchChecker {
   /// Loads and starts the module and enables the categories asked for; fails when the
   /// module cannot be used or a category is unknown.
   Result<> start();
+  /// The rules of the enabled categories: each of their translation rules must name a
+  /// record that some drawing's standards files have.
+  const QVector<const CKtCategoryRules*>& rulesToFind() const { return m_rulesToFind; }
   /// Checks a drawing, the index-th of the run (fix: fixes it and writes the result to a
   /// temporary file beside its output, for the caller to rename once every drawing
   /// succeeded). A name violation that a naming rule allows is counted, not reported; one
@@ -94,6 +97,8 @@ class BatchChecker {
   /// Paths as reports show them: [0] for drawings given absolute, [1] relative.
   QHash<QString, QString> m_shownPaths[2];
   QHash<QString, NamesByType> m_standardsNames;
+  /// The check file's sections of the enabled categories (start()).
+  QVector<const CKtCategoryRules*> m_rulesToFind;
 };
 
 }  // namespace kt::batch

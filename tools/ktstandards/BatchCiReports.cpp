@@ -4,6 +4,7 @@
 
 #include "BatchReports.h"
 #include "JsonText.h"
+#include "kernel/CKtStdsPlugins.h"
 #include "kt_version.h"
 
 namespace kt::batch {
@@ -31,7 +32,13 @@ QString describe(const Violation& v, const BatchOptions& options) {
 
 bool isLeft(const Violation& v) { return !v.fixed && !v.ignored; }
 
-QString ruleId(const Violation& v) { return v.category + QLatin1Char('/') + v.problem; }
+// By the category's stable key ("layers/name"), which has no spaces and does not change with
+// the language; a report from before keys knows only the category's name.
+QString categoryId(const Violation& v) {
+  return v.categoryKey.isEmpty() ? CKtStdsPlugins::keyOf(v.category) : v.categoryKey;
+}
+
+QString ruleId(const Violation& v) { return categoryId(v) + QLatin1Char('/') + v.problem; }
 
 // Relative paths stay relative (to the folder the run was made in); absolute ones become
 // file URIs.
@@ -65,7 +72,7 @@ void messageAndDrawing(JsonText& j, const QString& text, const QString& drawing,
     j.beginArray();
     j.beginObject();
     j.member("name", v->name);
-    j.member("fullyQualifiedName", v->category + QLatin1Char('/') + v->name);
+    j.member("fullyQualifiedName", categoryId(*v) + QLatin1Char('/') + v->name);
     j.member("kind", QStringLiteral("resource"));
     j.endObject();
     j.endArray();

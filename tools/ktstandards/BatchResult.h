@@ -71,7 +71,8 @@ struct RuleChoice {
 };
 
 struct Violation {
-  QString category;    // the plug-in's name: "Layers"
+  QString category;     // the plug-in's name as shown: "Layers"
+  QString categoryKey;  // its stable key: "layers" (empty in reports before it)
   QString objectType;  // "Layer"
   QString name;
   QString handle;
@@ -102,6 +103,7 @@ struct Violation {
   template <class Self, class F>
   static void fields(Self& v, F& f) {
     f("category", v.category);
+    f("category_key", v.categoryKey);
     f("object_type", v.objectType);
     f("name", v.name);
     f("handle", v.handle);

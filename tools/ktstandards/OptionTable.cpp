@@ -134,8 +134,9 @@ const QVector<OptionSpec>& optionTable() {
       {"preferred", "FILE", "preferred", kRunModes, false,
        "the preferred standards file (as the host setting)", "standards/office.dws",
        [](const OptionValue& v, BatchOptions& o) { return setFile(v, o.preferred); }},
-      {"category", "NAME", "categories", kRunModes, true,
-       "check only these categories (\"Layers\", ...; repeatable; default all)",
+      {"category", "KEY", "categories", kRunModes, true,
+       "check only these categories, by key or name (\"layers\", \"Text Styles\", ...; "
+       "repeatable; default all)",
        "Layers, Text Styles", addCategory},
       {"format", "text|json|html|junit|sarif", "format", kReportModes, false,
        "report format (default text)", "junit", setFormat},

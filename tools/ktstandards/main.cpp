@@ -302,6 +302,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   const int drawings = o.drawings.size();
   int workers = std::min(o.jobs > 0 ? o.jobs : availableCores(), drawings);
   QVector<DrawingResult> results;
+  QVector<const CKtCategoryRules*> rulesToFind;
   {
     Progress progress(drawings);
     if (workers <= 1) {
@@ -311,6 +312,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
         printErrors(r.errors());
         return 2;
       }
+      rulesToFind = checker.rulesToFind();
       for (int i = 0; i < drawings; ++i) {
         results.append(checker.process(o.drawings[i], i));
         progress(i + 1);
@@ -324,6 +326,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
         printErrors(r.errors());
         return 2;
       }
+      rulesToFind = checker.rulesToFind();
       BatchChecker* started = canForkWorkers() ? &checker : nullptr;
       Result<> ran =
           runInWorkers(arguments, o.drawings, workers, started, std::ref(progress), results);
@@ -349,18 +352,14 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     for (const QString& w : r.rulesFound) found.insert(w);
     anyChecked = anyChecked || r.errors.isEmpty();
   }
-  for (const CKtCategoryRules& c : o.rules.categories) {
-    const bool enabled =
-        o.categories.isEmpty() || o.categories.contains(c.category, Qt::CaseInsensitive);
-    if (!anyChecked || !enabled) {
-      continue;
-    }
-    for (const CKtNameRule& rule : c.translations) {
+  for (const CKtCategoryRules* c : rulesToFind) {
+    if (!anyChecked) break;
+    for (const CKtNameRule& rule : c->translations) {
       if (found.contains(rule.where)) continue;
       checkFileErrors << QStringLiteral(
                              "%1: the rule \"%2\" names \"%3\", which none of the standards "
                              "files of the run has among its %4")
-                             .arg(rule.where, rule.text, rule.standardName, c.category);
+                             .arg(rule.where, rule.text, rule.standardName, c->category);
     }
   }
   bool failed = false;

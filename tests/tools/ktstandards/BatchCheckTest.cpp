@@ -102,7 +102,8 @@ const RefusedCase kRefused[] = {
      "preferred standards file absent.dxf: there is no such file"},
     {"unknown-category",
      {"check", "--category", "Hatches", "plan.dxf"},
-     "unknown category \"Hatches\": the categories are Dimension Styles, Layers"},
+     "unknown category \"Hatches\": the categories are Dimension Styles, Layers, Line Styles, "
+     "Text Styles (keys: dimension-styles, layers, line-styles, text-styles)"},
     {"unknown-category-in-workers",
      {"check", "--jobs", "2", "--category", "Hatches", "plan.dxf", "site.dxf"},
      "unknown category \"Hatches\""},
@@ -195,12 +196,24 @@ TEST(BatchCheckTest, WorkersGiveTheSameReportsByteForByte) {
   }
 }
 
-TEST(BatchCheckTest, CategoryNamesPickPluginsIgnoringCase) {
+// A category is named by its stable key, its name or its class id, ignoring case.
+TEST(BatchCheckTest, CategoriesArePickedByKeyNameOrClassId) {
   std::string dir = freshInputs("check-category");
   ToolRun all = ktstandards(dir, {"check", "plan.dxf"});
   ToolRun layers = ktstandards(dir, {"check", "--category", "layers", "plan.dxf"});
   EXPECT_EQ(layers.status, all.status);
   EXPECT_EQ(layers.out, all.out);
+  const ToolRun byName =
+      ktstandards(dir, {"check", "--format", "json", "--category", "Dimension Styles", "dims.dxf"});
+  EXPECT_NE(byName.out.find("\"category_key\": \"dimension-styles\""), std::string::npos)
+      << byName.out;
+  for (const char* spelling :
+       {"dimension-styles", "DIMENSION-STYLES", "4396F213-94B2-44ed-98BC-777707D15528"}) {
+    SCOPED_TRACE(spelling);
+    ToolRun r = ktstandards(dir, {"check", "--format", "json", "--category", spelling, "dims.dxf"});
+    EXPECT_EQ(r.status, byName.status);
+    EXPECT_EQ(r.out, byName.out);
+  }
 }
 
 TEST(BatchCheckTest, ProgressShowsOnATerminalOnlyForSeveralDrawings) {

@@ -145,13 +145,15 @@ TEST(BatchProjectTest, SarifReportHasTheRequiredStructure) {
   for (const QJsonValue& rule : rules) {
     QString id = rule.toObject()["id"].toString();
     EXPECT_FALSE(id.isEmpty());
+    EXPECT_FALSE(id.contains(' ')) << id.toStdString();
     EXPECT_FALSE(ids.contains(id)) << "rule ids are unique";
     EXPECT_FALSE(rule.toObject()["shortDescription"].toObject()["text"].toString().isEmpty());
     ids << id;
   }
-  EXPECT_TRUE(ids.contains("Layers/name"));
-  EXPECT_TRUE(ids.contains("Layers/properties"));
-  EXPECT_TRUE(ids.contains("Text Styles/name"));
+  // By the categories' keys, the same in every language.
+  EXPECT_TRUE(ids.contains("layers/name"));
+  EXPECT_TRUE(ids.contains("layers/properties"));
+  EXPECT_TRUE(ids.contains("text-styles/name"));
   int suppressed = 0;
   QJsonArray results = run["results"].toArray();
   EXPECT_EQ(results.size(), 7);
@@ -243,6 +245,8 @@ const BadCheckFile kBad[] = {
      "[check]\nstandards = project/standards/office.dws\n[Layers]\nWALL* = A-WALLS\n",
      "bad.ini:4: the rule \"WALL* = A-WALLS\"", "fix"},
     {"unknown-category", "[Hatches]\nX = Y\n", "bad.ini:1: unknown category [Hatches]"},
+    {"one-category-twice", "[Line Styles]\nA = B\n[line-styles]\nC = D\n",
+     "bad.ini:3: [line-styles] names the category of [Line Styles] at bad.ini:1 again"},
     {"bad-jobs", "[check]\njobs = many\n", "bad.ini:2: jobs expects a whole number"},
     {"twice", "[check]\nformat = json\nformat = html\n", "bad.ini:3: \"format\" is given twice"},
     {"before-section", "jobs = 2\n", "bad.ini:1: \"jobs\" stands before any section"},
@@ -281,6 +285,25 @@ TEST(BatchProjectTest, TheExampleCheckFileReadsAndIsNeverWrittenOverAFile) {
   EXPECT_EQ(with.out, without.out);
 }
 
+// A section is named by the category's key as well as by its name: the same rules apply.
+TEST(BatchProjectTest, CheckFileSectionsNameCategoriesByKey) {
+  std::string dir = freshInputs("project-section-keys");
+  std::string ini = readFile(dir + "/project/check.ini");
+  for (const auto& [name, key] : {std::pair{"[Layers]", "[layers]"},
+                                  std::pair{"[text styles]", "[TEXT-STYLES]"}}) {
+    ini.replace(ini.find(name), std::string(name).size(), key);
+  }
+  writeFile(dir + "/project/keys.ini", ini);
+  ToolRun byName = ktstandards(dir, {"check", "--config", "project/check.ini", "project"});
+  ToolRun byKey = ktstandards(dir, {"check", "--config", "project/keys.ini", "project"});
+  EXPECT_EQ(byKey.status, 1) << byKey.err;
+  std::string expected = byName.out;
+  for (std::size_t at; (at = expected.find("check.ini")) != std::string::npos;) {
+    expected.replace(at, 9, "keys.ini");
+  }
+  EXPECT_EQ(byKey.out, expected);
+}
+
 TEST(BatchProjectTest, ABaselineCountsOnlyNewViolations) {
   std::string dir = freshInputs("project-baseline");
   const Args project{"--config", "project/check.ini", "project"};
@@ -308,6 +331,16 @@ TEST(BatchProjectTest, ABaselineCountsOnlyNewViolations) {
   ToolRun after = run({"--baseline", "accepted.json", "--format", "json"});
   EXPECT_EQ(after.status, 0) << after.out;
   EXPECT_NE(after.out.find("\"in_baseline\": 2"), std::string::npos) << after.out;
+
+  // A baseline written before categories had keys names them by their names only.
+  std::string keyless = readFile(dir + "/accepted.json");
+  for (std::size_t at; (at = keyless.find("\"category_key\"")) != std::string::npos;) {
+    keyless.erase(keyless.rfind('\n', at), keyless.find('\n', at) - keyless.rfind('\n', at));
+  }
+  writeFile(dir + "/before-keys.json", keyless);
+  ToolRun byName = run({"--baseline", "before-keys.json", "--format", "json"});
+  EXPECT_EQ(byName.status, 0) << byName.out;
+  EXPECT_NE(byName.out.find("\"in_baseline\": 2"), std::string::npos) << byName.out;
 
   ToolRun bad = run({"--baseline", "project/check.ini"});
   EXPECT_EQ(bad.status, 2);
