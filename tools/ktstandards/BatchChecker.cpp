@@ -429,6 +429,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
         v.differences.append(Difference{names[i].toQString(), at(current), at(standard)});
       }
     }
+    v.reason = v.whyNotApplied();
     chosen.push_back(Choice{&entry, choice});
     result.violations.append(v);
   }
@@ -452,7 +453,18 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       c.entry->getCurrentPlugin()->FixError(c.entry->getError(), c.fix, message);
       if (!message.isEmpty()) result.log << message.toQString();
       v.applied = v.chosen();
+      v.reason = message.toQString();
       applied = true;
+    }
+    // Why a fix did not take, asked before the check after fixing starts the plug-ins anew.
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      Violation& v = result.violations[static_cast<int>(i)];
+      CKtString why;
+      if (v.applied.none() || !chosen[i].entry->getCurrentPlugin()->StillViolates(
+                                  chosen[i].entry->getError(), why)) {
+        continue;
+      }
+      if (!why.isEmpty()) v.reason = why.toQString();
     }
   } catch (const std::exception& e) {
     result.errors << QStringLiteral("%1: fixing failed, the drawing is not written: %2")
@@ -479,10 +491,17 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       left.insert(keyOf(v));
       if (firstPass.count(keyOf(v))) continue;
       v.appearedAfterFix = true;
+      v.reason = QStringLiteral("found after fixing");
       appeared.append(v);
     }
     for (Violation& v : result.violations) {
-      v.fixed = !v.applied.none() && left.count(keyOf(v)) == 0;
+      if (v.applied.none()) continue;
+      v.fixed = left.count(keyOf(v)) == 0;
+      if (v.fixed) {
+        v.reason.clear();
+      } else if (v.reason.isEmpty()) {
+        v.reason = QStringLiteral("the check after fixing still finds it");
+      }
     }
     result.violations += appeared;
   }

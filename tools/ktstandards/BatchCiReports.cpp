@@ -27,6 +27,10 @@ QString describe(const Violation& v, const BatchOptions& options) {
   for (const Difference& d : v.differences) {
     text += QStringLiteral("\n%1: %2 -> %3").arg(d.property, d.current, d.standard);
   }
+  // A fix's own note says why it did not take; a check's says what fix will leave alone.
+  if (options.mode != Mode::Fix && !v.ignored && !v.reason.isEmpty()) {
+    text += QStringLiteral("\nwill not be fixed: ") + v.reason;
+  }
   return text;
 }
 
@@ -217,6 +221,12 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
       j.member("ruleIndex", static_cast<int>(rules.indexOf(ruleId(v))));
       j.member("level", QStringLiteral("error"));
       messageAndDrawing(j, describe(v, options), r.drawing, &v);
+      if (!v.reason.isEmpty()) {
+        j.key("properties");
+        j.beginObject();
+        j.member("reason", v.reason);
+        j.endObject();
+      }
       if (v.ignored) {
         // A violation a user chose to ignore in the drawing stays visible as suppressed.
         j.key("suppressions");

@@ -182,6 +182,10 @@ QString candidateCell(const Violation& v) {
   } else {
     out += QStringLiteral("<span class=\"none\">no recommended candidate</span>");
   }
+  if (!v.rule.none()) {
+    out += QStringLiteral("<br><small>by rule %1 at %2</small>").arg(esc(v.rule.rule),
+                                                                     esc(v.rule.at));
+  }
   if (!v.candidates.isEmpty() && (v.candidates.size() > 1 || !shown)) {
     out += QStringLiteral("<details><summary>%1</summary><ol>")
                .arg(counted(v.candidates.size(), "candidate", "candidates"));
@@ -209,9 +213,15 @@ QString statusCell(const Violation& v, const BatchOptions& options) {
   QString cls = v.ignored ? QStringLiteral("ignored")
                 : v.fixed ? QStringLiteral("fixed")
                           : QStringLiteral("left");
-  QString text = v.ignored                   ? violationNote(v, options)
-                 : options.mode == Mode::Fix ? violationNote(v, options).section(':', 0, 0)
-                                             : QStringLiteral("to fix");
+  QString text;
+  if (v.ignored) {
+    text = violationNote(v, options);
+  } else if (options.mode == Mode::Fix) {
+    text = v.fixed ? QStringLiteral("fixed") : QStringLiteral("not fixed: ") + v.reason;
+  } else {
+    text = v.reason.isEmpty() ? QStringLiteral("to fix")
+                              : QStringLiteral("will not be fixed: ") + v.reason;
+  }
   return QStringLiteral("<span class=\"%1\">%2</span>").arg(cls, esc(text));
 }
 

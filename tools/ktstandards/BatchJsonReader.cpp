@@ -60,7 +60,7 @@ class JsonIn {
   QJsonObject m_o;
 };
 
-// What reports of schema version 1 and --candidates all say otherwise.
+// What reports of schema versions 1 and 2 and --candidates all say otherwise.
 void completeViolation(const QJsonObject& o, Violation& v, RunReport& report) {
   if (o.contains(QLatin1String("candidates"))) {
     report.allCandidates = true;
@@ -70,6 +70,7 @@ void completeViolation(const QJsonObject& o, Violation& v, RunReport& report) {
     }
   }
   if (!o.contains(QLatin1String("candidate_count"))) v.candidateCount = v.candidates.size();
+  if (!o.contains(QLatin1String("reason")) && !v.fixed) v.reason = v.whyNotApplied();
 }
 
 int lineAt(const QByteArray& bytes, int offset) {

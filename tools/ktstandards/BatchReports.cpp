@@ -113,30 +113,22 @@ QString ruleNote(const Violation& v) {
 
 QString violationNote(const Violation& v, const BatchOptions& options) {
   if (v.appearedAfterFix) return QStringLiteral("found after fixing");
-  if (v.ignored) {
-    return v.ignoredBy.isEmpty() ? QStringLiteral("ignored")
-                                 : QStringLiteral("ignored by %1").arg(v.ignoredBy);
-  }
-  const int n = v.candidateCount;
+  // A report written before reasons were kept says none: they follow from the rest.
+  const QString notApplied = v.whyNotApplied();
+  if (v.ignored) return notApplied;
   const bool byRule = !v.rule.none();
-  if (byRule && v.chosen().none()) {
-    return QStringLiteral("%1%2 names no candidate")
-        .arg(options.mode == Mode::Fix ? QStringLiteral("not fixed: ") : QString(), ruleNote(v));
-  }
   const QString how = byRule ? QStringLiteral(" by ") + ruleNote(v) : QString();
   if (options.mode == Mode::Fix) {
     if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.chosen()) + how;
-    if (!v.applied.none()) {
-      return QStringLiteral("not fixed: %1%2 did not take").arg(fromFile(v.chosen()), how);
-    }
-    if (n == 0) return QStringLiteral("not fixed: no candidate");
-    return QStringLiteral("not fixed: no recommended candidate among %1, no translation rule")
-        .arg(n);
+    if (v.applied.none()) return QStringLiteral("not fixed: ") + notApplied;
+    return QStringLiteral("not fixed: %1%2 did not take%3")
+        .arg(fromFile(v.chosen()), how,
+             v.reason.isEmpty() ? QString() : QStringLiteral(": ") + v.reason);
   }
+  if (byRule && v.chosen().none()) return notApplied;
   if (byRule) return QStringLiteral("chosen: ") + fromFile(v.chosen()) + how;
-  if (!v.recommended.name.isEmpty()) {
-    return QStringLiteral("recommended: ") + fromFile(v.recommended);
-  }
+  if (!v.recommended.none()) return QStringLiteral("recommended: ") + fromFile(v.recommended);
+  const int n = v.candidateCount;
   if (n == 0) return QStringLiteral("no candidate");
   return QStringLiteral("no recommended candidate; %1").arg(counted(n, "candidate", "candidates"));
 }

@@ -5,6 +5,20 @@
 
 namespace kt::batch {
 
+QString Violation::whyNotApplied() const {
+  if (ignored) {
+    return ignoredBy.isEmpty() ? QStringLiteral("ignored")
+                               : QStringLiteral("ignored by %1").arg(ignoredBy);
+  }
+  if (!rule.none() && rule.candidate.none()) {
+    return QStringLiteral("rule %1 at %2 names no candidate").arg(rule.rule, rule.at);
+  }
+  if (!chosen().none()) return QString();
+  if (candidateCount == 0) return QStringLiteral("no candidate");
+  return QStringLiteral("no recommended candidate among %1, no translation rule")
+      .arg(candidateCount);
+}
+
 int DrawingResult::fixedCount() const {
   int n = 0;
   for (const Violation& v : violations) n += v.fixed ? 1 : 0;

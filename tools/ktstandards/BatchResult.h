@@ -94,11 +94,18 @@ struct Violation {
   /// What the fix applied (chosen() then); none when it applied nothing.
   Candidate applied;
   bool fixed = false;
+  /// Why it is not fixed (fix) or would not be fixed by fix (check): whyNotApplied(), or
+  /// what the check says of a fix that did not take ("2 objects still use the old
+  /// record."); empty when it is (or would be) fixed.
+  QString reason;
   /// True for a violation the check of the fixed drawing found that the first pass did not.
   bool appearedAfterFix = false;
 
   /// The candidate a fix applies: the rule's, else the recommended one.
   const Candidate& chosen() const { return rule.none() ? recommended : rule.candidate; }
+  /// Why fix applies nothing to it (it is ignored, has no candidate, no recommended one and
+  /// no rule, or its rule names none); empty when fix applies chosen().
+  QString whyNotApplied() const;
 
   template <class Self, class F>
   static void fields(Self& v, F& f) {
@@ -119,6 +126,7 @@ struct Violation {
     f("differences", v.differences);
     f("applied", v.applied, Shown::Fix);
     f("fixed", v.fixed);
+    f("reason", v.reason);
     f("found_after_fix", v.appearedAfterFix, Shown::Fix);
   }
 };

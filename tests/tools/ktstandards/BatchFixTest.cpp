@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,6 +201,54 @@ TEST(BatchFixTest, FaultsTheDrawingHadDoNotRefuseItsFix) {
             "object has\n"
             "plan.fixed.dxf: LAYER 44 \"STD-HAS\": group 390 refers to handle DEAD, which no "
             "object has\n2 faults found\n");
+}
+
+// A merge that leaves the old record in use (a dimension style still names the text style,
+// and dimension styles are not checked) did not take: every report says why, and check says
+// beforehand which violations fix will leave alone.
+TEST(BatchFixTest, EveryReportSaysWhyAFixDidNotTake) {
+  std::string dir = freshInputs("fix-reason");
+  for (const char* f : {"textstyle_merge_r2018.dxf", "textstyle_standards.dxf"}) {
+    writeFile(dir + "/" + f, readFile(sourcePath(std::string("tests/data/textstyles/") + f)));
+  }
+  writeFile(dir + "/merge.ini", "[text-styles]\nOLD = A\n");
+  const Args run{"--config", "merge.ini", "--standards", "textstyle_standards.dxf",
+                 "--category", "text-styles", "textstyle_merge_r2018.dxf"};
+  const std::string why = "1 objects still use the old record.";
+  const struct {
+    const char* format;
+    std::string says;
+  } cases[] = {
+      {"text",
+       "TextStyle \"OLD\": TextStyle name is non-standard. (not fixed: A from "
+       "textstyle_standards.dxf by rule OLD = A at merge.ini:2 did not take: " + why + ")"},
+      {"json", "\"reason\": \"" + why + "\""},
+      {"html", "<span class=\"left\">not fixed: " + why + "</span>"},
+      {"junit", "did not take: " + why},
+      {"sarif", "\"reason\": \"" + why + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    Args args{"fix", "--format", c.format, "--output-dir", "out"};
+    args.insert(args.end(), run.begin(), run.end());
+    std::filesystem::create_directories(dir + "/out");
+    ToolRun r = ktstandards(dir, args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  // What check says fix will not fix, and nothing for what it will.
+  Args check{"check", "--format", "json"};
+  check.insert(check.end(), run.begin(), run.end());
+  ToolRun r = ktstandards(dir, check);
+  QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+  std::map<std::string, std::string> reasons;
+  const QJsonObject drawing = report["drawings"].toArray()[0].toObject();
+  for (const QJsonValue& v : drawing["violations"].toArray()) {
+    reasons[v["name"].toString().toStdString()] = v["reason"].toString().toStdString();
+  }
+  EXPECT_EQ(reasons["OLD"], "");
+  EXPECT_EQ(reasons["NOTES"], "");
+  EXPECT_EQ(reasons["RENAMEME"], "no recommended candidate among 4, no translation rule");
 }
 
 }  // namespace
