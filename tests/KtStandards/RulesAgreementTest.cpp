@@ -89,10 +89,17 @@ class RulesAgreementTest : public ::testing::Test {
     save(office, dir, "office.dxf");
     // Listed first, the site's A-WALL is the standard one; its trees only it has.
     saveStandards(dir, "site.dxf", {{"A-WALL", 5}, {"S-TREE", 3}});
+    // Beside office.dxf: found there when no check file is named.
     writeFile(dir + "/office.ini", kCheckFile);
-    // ktcad's settings, for this process and the ktcad runs alike.
-    writeFile(dir + "/settings.ini", "[Standards]\nCheckFile=" + dir + "/office.ini\n");
     useFreshSettings(dir);
+  }
+
+  // The check file named in ktcad's settings (for this process and the ktcad runs alike)
+  // and given to ktstandards; or neither, and both find the one beside the standards files.
+  void nameCheckFile(bool named) {
+    writeFile(dir + "/settings.ini",
+              named ? "[Standards]\nCheckFile=" + dir + "/office.ini\n" : std::string());
+    configArgs = named ? QStringList{"--config", "office.ini"} : QStringList();
   }
 
   std::string drawing(const DrawingSpec& d) {
@@ -138,14 +145,9 @@ class RulesAgreementTest : public ::testing::Test {
   // ktstandards with the same check file on all the drawings (a translation rule must find
   // its record in the standards files of the run), from its json report, by drawing.
   std::map<std::string, Found> batch(const std::vector<std::string>& paths) {
-    QProcess p;
-    p.setWorkingDirectory(QString::fromStdString(dir));
-    QStringList args{"check", "--config", "office.ini", "--format", "json"};
+    QStringList args = QStringList{"check", "--format", "json"} + configArgs;
     for (const std::string& path : paths) args << QString::fromStdString(path);
-    p.start(QStringLiteral(KT_BINARY_DIR "/bin/ktstandards"), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
-    QJsonObject report = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    QJsonObject report = QJsonDocument::fromJson(ktstandards(args, 1)).object();
     std::map<std::string, Found> found;
     for (const QJsonValue d : report.value("drawings").toArray()) {
       Found& of = found[d.toObject().value("drawing").toString().toStdString()];
@@ -161,6 +163,17 @@ class RulesAgreementTest : public ::testing::Test {
       }
     }
     return found;
+  }
+
+  // Runs ktstandards in the folder; its report, after its status was checked.
+  QByteArray ktstandards(const QStringList& args, int status) {
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(dir));
+    p.start(QStringLiteral(KT_BINARY_DIR "/bin/ktstandards"), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    batchErrors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), status) << batchErrors.toStdString();
+    return p.readAllStandardOutput();
   }
 
   // A real ktcad running a script: INTERSTATEVERIFY with nothing pending checks the whole
@@ -188,6 +201,8 @@ class RulesAgreementTest : public ::testing::Test {
   }
 
   std::string dir;
+  QStringList configArgs;
+  QString batchErrors;
 };
 
 Found notIgnored(const Found& all) {
@@ -240,13 +255,52 @@ TEST_F(RulesAgreementTest, KtcadAndKtstandardsReportTheSameViolationsAndCandidat
   };
   std::vector<std::string> paths;
   for (const DrawingSpec& d : drawings) paths.push_back(drawing(d));
-  std::map<std::string, Found> reported = batch(paths);
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const DrawingSpec& d = drawings[i];
-    SCOPED_TRACE(d.id);
-    const Found desktop = inProcess(paths[i]);
-    EXPECT_EQ(desktop, d.expected);
-    EXPECT_EQ(reported[paths[i]], desktop);
-    if (d.ktcadRun) EXPECT_EQ(ktcad(paths[i]), notIgnored(desktop));
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named ? "the check file named" : "the check file beside the standards");
+    nameCheckFile(named);
+    std::map<std::string, Found> reported = batch(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const DrawingSpec& d = drawings[i];
+      SCOPED_TRACE(d.id);
+      const Found desktop = inProcess(paths[i]);
+      EXPECT_EQ(desktop, d.expected);
+      EXPECT_EQ(reported[paths[i]], desktop);
+      if (d.ktcadRun) EXPECT_EQ(ktcad(paths[i]), notIgnored(desktop));
+    }
   }
+}
+
+// A wrong check file is never half applied: ktcad says what is wrong and applies none of its
+// rules; ktstandards checks no drawing by it (status 2), naming the file and the line.
+TEST_F(RulesAgreementTest, AWrongCheckFileBesideTheStandardsIsSaidAndAppliesNothing) {
+  writeFile(dir + "/office.ini", "[Layers]\nallow = X-??\nWALL* = \n");
+  nameCheckFile(false);
+  const std::string path = drawing({"WRONG", {{"X-12", 4}}, {}, {}, {"office.dxf"}, {}, false});
+  writeFile(dir + "/check.scr", "INTERSTATEVERIFY\n");
+  KtCadOutcome r = runKtCad(QString::fromStdString(dir),
+                            {"--script", "check.scr", QString::fromStdString(path)},
+                            QStringLiteral(KT_BINARY_DIR "/bin/libKtStandards.so"));
+  const QString fault = QString::fromStdString(dir + "/office.ini:3: a rule of the form");
+  EXPECT_TRUE(r.errors.contains(fault)) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.contains("are not applied until it is mended")) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.contains("Standard violation: Layer \"X-12\"")) << "nothing is allowed";
+
+  const QByteArray report = ktstandards({"check", "--keep-going", "--format", "json",
+                                         QString::fromStdString(path)}, 2);
+  EXPECT_TRUE(batchErrors.contains("the check file beside its standards files is wrong: " + fault))
+      << batchErrors.toStdString();
+  EXPECT_EQ(batchErrors.count(fault), 1) << "told once, not again from the module's log";
+  const QJsonObject drawingReport =
+      QJsonDocument::fromJson(report).object().value("drawings").toArray().at(0).toObject();
+  EXPECT_EQ(drawingReport.value("status").toString(), "error");
+  EXPECT_EQ(drawingReport.value("violations").toArray().size(), 0);
+
+  // A rule that names a record none of the standards files has is a fault of the file found
+  // beside them as of one named.
+  writeFile(dir + "/office.ini", "[Layers]\nGH* = A-GONE\n");
+  ktstandards({"check", QString::fromStdString(path)}, 2);
+  EXPECT_TRUE(batchErrors.contains(QString::fromStdString(
+      dir + "/office.ini:2: the rule \"GH* = A-GONE\" names \"A-GONE\", which none of the "
+            "standards files of the run has among its Layers")))
+      << batchErrors.toStdString();
 }

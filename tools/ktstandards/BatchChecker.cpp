@@ -19,6 +19,7 @@
 #include "db/OdEdEditor.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/OdError.h"
+#include "kernel/CKtCheckFile.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtStdsManager.h"
@@ -203,14 +204,25 @@ Result<> BatchChecker::start() {
   }
   const QStringList unknown = m_options.rules.unknownCategories(plugins);
   if (!unknown.isEmpty()) return Failure(unknown);
-  m_rulesToFind.clear();
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
-    const bool enabled = wanted.isEmpty() || wanted.contains(p.get());
-    p->setEnabled(enabled);
-    const CKtCategoryRules* rules = m_options.rules.rulesFor(*p);
-    if (rules && enabled) m_rulesToFind.append(rules);
+    p->setEnabled(wanted.isEmpty() || wanted.contains(p.get()));
   }
+  m_rulesToFind = enabledSections(m_options.rules);
   return {};
+}
+
+QVector<const CKtCategoryRules*> BatchChecker::enabledSections(
+    const CKtOfficeRules& rules) const {
+  QVector<const CKtCategoryRules*> sections;
+  CKtStdsManager* manager = GetKtStandardManager();
+  if (!manager) return sections;
+  std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+  manager->getPluginList(plugins);
+  for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
+    if (p.isNull() || !p->Enabled()) continue;
+    if (const CKtCategoryRules* section = rules.rulesFor(*p)) sections.append(section);
+  }
+  return sections;
 }
 
 QString BatchChecker::shownOnce(const QString& path, const QString& argument) {
@@ -252,7 +264,42 @@ const BatchChecker::NamesByType& BatchChecker::standardsNames(const QString& pat
   return *m_standardsNames.insert(path, names);
 }
 
-void BatchChecker::checkRules(DrawingResult& result) {
+const CKtOfficeRules* BatchChecker::rulesOfDrawing(DrawingResult& result) {
+  if (!m_options.configFile.isEmpty()) return &m_options.rules;
+  CKtStdsManager* manager = GetKtStandardManager();
+  if (!manager) return nullptr;
+  QStringList standards;
+  for (const CKtString& p : manager->getDwsPathArray()) standards << p.toQString();
+  const QString found = CKtCheckFile::find(QString(), standards);
+  if (found.isEmpty()) return nullptr;
+  result.checkFile = found;
+  auto known = m_foundRules.find(found);
+  if (known == m_foundRules.end()) {
+    CKtOfficeRules rules;
+    QStringList faults;
+    CKtCheckFile::read(found, rules, faults);
+    std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
+    manager->getPluginList(plugins);
+    faults << rules.unknownCategories(plugins);
+    known = m_foundRules
+                .emplace(found, faults.isEmpty() ? Result<CKtOfficeRules>(std::move(rules))
+                                                 : Result<CKtOfficeRules>(Failure(faults)))
+                .first;
+  }
+  if (known->second) return &known->second.value();
+  // As ktstandards refuses a wrong --config, it checks no drawing by a wrong check file; the
+  // module's own notes on the file are these faults again.
+  result.log.erase(std::remove_if(result.log.begin(), result.log.end(),
+                                  [&](const QString& line) { return line.contains(found); }),
+                   result.log.end());
+  for (const QString& fault : known->second.errors()) {
+    result.errors << QStringLiteral("%1: the check file beside its standards files is wrong: %2")
+                         .arg(result.drawing, fault);
+  }
+  return nullptr;
+}
+
+void BatchChecker::checkRules(const CKtOfficeRules& officeRules, DrawingResult& result) {
   CKtStdsManager* manager = GetKtStandardManager();
   if (!manager) return;
   std::list<OdSmartPtr<CKtStdsPlugins>> plugins;
@@ -260,7 +307,7 @@ void BatchChecker::checkRules(DrawingResult& result) {
   const std::vector<CKtString> paths = manager->getDwsPathArray();
   for (const OdSmartPtr<CKtStdsPlugins>& p : plugins) {
     if (p.isNull() || !p->Enabled()) continue;
-    const CKtCategoryRules* rules = m_options.rules.rulesFor(*p);
+    const CKtCategoryRules* rules = officeRules.rulesFor(*p);
     if (!rules) continue;
     const std::vector<CKtString> types = p->GetObjectFilter();
     for (const CKtNameRule& rule : rules->translations) {
@@ -387,6 +434,14 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
       result.standards << shownOnce(p.toQString(), argument);
     }
   }
+  const CKtOfficeRules* officeRules = rulesOfDrawing(result);
+  if (!result.errors.isEmpty()) return result;
+  // A rule is shown where it is written, its file as the report shows standards files.
+  auto ruleAt = [&](const QString& where) {
+    const QString& file = result.checkFile;
+    if (file.isEmpty() || !where.startsWith(file + QLatin1Char(':'))) return where;
+    return shownOnce(file, argument) + where.mid(file.size());
+  };
   // One per reported violation: its entry and the fix to apply (null: none).
   std::vector<Choice> chosen;
   for (const CKtVerifyStandardsInfo& entry : pass) {
@@ -413,7 +468,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
     OdSmartPtr<CKtStdsFix> choice = entry.getChosenFix();
     if (entry.hasRule()) {
       v.rule.rule = entry.getRuleText().toQString();
-      v.rule.at = entry.getRuleWhere().toQString();
+      v.rule.at = ruleAt(entry.getRuleWhere().toQString());
       if (!choice.isNull()) v.rule.candidate = candidateOf(choice, argument);
     }
     if (!choice.isNull()) {
@@ -433,7 +488,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
     chosen.push_back(Choice{&entry, choice});
     result.violations.append(v);
   }
-  if (!m_options.rules.isEmpty()) checkRules(result);
+  if (officeRules && !officeRules->isEmpty()) checkRules(*officeRules, result);
   if (m_options.mode == Mode::Fix) fix(doc, passPaths, result, chosen, index);
   return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -49,6 +50,8 @@ class BatchChecker {
   /// The rules of the enabled categories: each of their translation rules must name a
   /// record that some drawing's standards files have.
   const QVector<const CKtCategoryRules*>& rulesToFind() const { return m_rulesToFind; }
+  /// The sections of `rules` that name a category enabled by start().
+  QVector<const CKtCategoryRules*> enabledSections(const CKtOfficeRules& rules) const;
   /// Checks a drawing, the index-th of the run (fix: fixes it and writes the result to a
   /// temporary file beside its output, for the caller to rename once every drawing
   /// succeeded). A name violation that a naming rule allows is counted, not reported; one
@@ -69,9 +72,14 @@ class BatchChecker {
   /// Applies `chosen`, one per violation of `result`, in order.
   void fix(CKtDocument* doc, const QStringList& paths, DrawingResult& result,
            const std::vector<Choice>& chosen, int index);
-  /// Lists in `result.rulesFound` the translation rules of the enabled categories whose
-  /// record one of the standards files of the pass has.
-  void checkRules(DrawingResult& result);
+  /// Lists in `result.rulesFound` the translation rules of `rules` (of the enabled
+  /// categories) whose record one of the standards files of the pass has.
+  void checkRules(const CKtOfficeRules& rules, DrawingResult& result);
+  /// The rules the pass applied to the drawing of `result`: the check file's of the run, or
+  /// (without one) those of the check file beside its standards files, as ktcad finds it
+  /// (`result.checkFile` names it). Null, with `result.errors` set, when that file is
+  /// wrong; then the drawing counts as not checked.
+  const CKtOfficeRules* rulesOfDrawing(DrawingResult& result);
   /// The names (odNameKey) of a standards file's records by their type ("LAYER").
   using NamesByType = QHash<QString, std::unordered_set<std::string>>;
   const NamesByType& standardsNames(const QString& path);
@@ -99,6 +107,8 @@ class BatchChecker {
   QHash<QString, NamesByType> m_standardsNames;
   /// The check file's sections of the enabled categories (start()).
   QVector<const CKtCategoryRules*> m_rulesToFind;
+  /// Check files found beside standards files: their rules, or their faults.
+  std::map<QString, Result<CKtOfficeRules>> m_foundRules;
 };
 
 }  // namespace kt::batch

@@ -140,6 +140,9 @@ struct DrawingResult {
   /// drawing's standards files has: a rule that no drawing of the run finds is a fault of
   /// the check file.
   QStringList rulesFound;
+  /// The check file found beside the drawing's standards files whose rules the pass
+  /// applied (runs without --config, as ktcad finds it); empty when none was.
+  QString checkFile;
   /// Lines the host's message log received while the drawing was worked on.
   QStringList log;
   QVector<Violation> violations;
@@ -182,6 +185,7 @@ struct DrawingResult {
       f("in_baseline", r.baselined);
     });
     f("rules_found", r.rulesFound, Shown::Stream);
+    f("check_file", r.checkFile, Shown::Stream);
     f("log", r.log, Shown::Stream);
     f("temp_output", r.tempOutput, Shown::Stream);
     f("save_target", r.saveTarget, Shown::Stream);

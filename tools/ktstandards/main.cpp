@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "WorkerPool.h"
 #include "db/FileSave.h"
 #include "db/OdError.h"
+#include "kernel/CKtCheckFile.h"
 #include "kernel/CKtSystemServices.h"
 #include "kt_version.h"
 
@@ -272,6 +274,26 @@ int runInitConfig(const BatchOptions& o) {
   return written({ReportFile{path, text}}, {}) ? 0 : 2;
 }
 
+// The check files found beside standards files (runs without --config) that some drawing was
+// checked by: each translation rule of their enabled categories must find its record too.
+void addRulesFoundBeside(const BatchChecker& checker, const QVector<DrawingResult>& results,
+                         std::list<CKtOfficeRules>& storage,
+                         QVector<const CKtCategoryRules*>& rulesToFind) {
+  QSet<QString> checkedBy;
+  for (const DrawingResult& r : results) {
+    if (!r.checkFile.isEmpty() && r.errors.isEmpty()) checkedBy.insert(r.checkFile);
+  }
+  QStringList files(checkedBy.begin(), checkedBy.end());
+  files.sort();
+  for (const QString& file : files) {
+    QStringList faults;  // told with the drawings it was found for
+    storage.emplace_back();
+    if (CKtCheckFile::read(file, storage.back(), faults)) {
+      rulesToFind += checker.enabledSections(storage.back());
+    }
+  }
+}
+
 int runBatch(const char* argv0, const std::vector<std::string>& arguments, BatchOptions& o) {
   // The host's settings of the user stay untouched: the run has a settings file of its own.
   QTemporaryDir settingsDir;
@@ -284,8 +306,8 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   if (!o.preferred.isEmpty()) settings->setPreferredStandardsFile(CKtString(o.preferred));
   // The module applies the check file's rules, as it does in ktcad (where the setting
   // names the file); the run reads the file itself only to refuse a wrong one early.
-  settings->setCheckFile(
-      CKtString(o.configFile.isEmpty() ? QStringLiteral("None") : o.configFile));
+  // (without --config, the one found beside the standards files, as in ktcad).
+  settings->setCheckFile(CKtString(o.configFile));
   if (Result<> r = checkArguments(o); !r) {
     printErrors(r.errors());
     return 2;
@@ -303,6 +325,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   int workers = std::min(o.jobs > 0 ? o.jobs : availableCores(), drawings);
   QVector<DrawingResult> results;
   QVector<const CKtCategoryRules*> rulesToFind;
+  std::list<CKtOfficeRules> foundRules;  // where the sections of rulesToFind are kept
   {
     Progress progress(drawings);
     if (workers <= 1) {
@@ -317,6 +340,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
         results.append(checker.process(o.drawings[i], i));
         progress(i + 1);
       }
+      addRulesFoundBeside(checker, results, foundRules, rulesToFind);
     } else {
       // Workers copied from this process once its module runs start at no cost; a module
       // that started threads rules that out, and each worker then starts its own.
@@ -335,6 +359,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
         printErrors(ran.errors());
         return 2;
       }
+      addRulesFoundBeside(checker, results, foundRules, rulesToFind);
     }
   }
   for (int i = 0; i < results.size(); ++i) results[i].broughtIn = o.broughtIn.contains(i);
@@ -345,6 +370,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   }
   // A translation rule must name a record of the standards files of the run: a rule that
   // no drawing's standards files know is a mistake of the check file, whatever it matched.
+  // (The check file of the run's, and those found beside the standards files.)
   QStringList checkFileErrors;
   QSet<QString> found;
   bool anyChecked = false;
