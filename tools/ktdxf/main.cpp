@@ -18,6 +18,7 @@ namespace {
 const char* const kUsage =
     "usage: ktdxf info FILE [--json]\n"
     "       ktdxf --version\n"
+    "       ktdxf --help\n"
     "       ktdxf roundtrip IN OUT\n"
     "       ktdxf check FILE\n"
     "Exit status: 0 success, 1 faults found, 2 unreadable input or wrong arguments.\n";
@@ -107,6 +108,11 @@ int info(const OdDbDatabasePtr& db, bool json) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::puts("ktdxf " KT_VERSION);
+    return 0;
+  }
+  // Asked for, the usage is the answer: standard output and success.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
     return 0;
   }
   if (argc < 3) {

@@ -34,8 +34,6 @@ QString describe(const Violation& v, const BatchOptions& options) {
   return text;
 }
 
-bool isLeft(const Violation& v) { return !v.fixed && !v.ignored; }
-
 // By the category's stable key ("layers/name"), which has no spaces and does not change with
 // the language; a report from before keys knows only the category's name.
 QString categoryId(const Violation& v) {
@@ -93,49 +91,75 @@ QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions
   x.setAutoFormatting(true);
   x.setAutoFormattingIndent(2);
   x.writeStartDocument();
-  int tests = 0, failures = 0, errors = 0;
+  // A suite per drawing: a failing case per violation left, a skipped one per violation a
+  // user chose to ignore, a passing "standards" case when none is left, an erroring one for
+  // a drawing not checked.
+  struct Counts {
+    int tests = 0, failures = 0, errors = 0, skipped = 0;
+  };
+  auto countsOf = [](const DrawingResult& r) {
+    Counts c;
+    if (!r.errors.isEmpty()) return Counts{1, 0, 1, 0};
+    c.failures = r.leftCount();
+    c.skipped = r.ignoredCount();
+    c.tests = (c.failures == 0 ? 1 : c.failures) + c.skipped;
+    return c;
+  };
+  auto writeCounts = [&x](const Counts& c) {
+    x.writeAttribute(QStringLiteral("tests"), QString::number(c.tests));
+    x.writeAttribute(QStringLiteral("failures"), QString::number(c.failures));
+    x.writeAttribute(QStringLiteral("errors"), QString::number(c.errors));
+    x.writeAttribute(QStringLiteral("skipped"), QString::number(c.skipped));
+  };
+  Counts all;
   for (const DrawingResult& r : results) {
-    int left = r.leftCount();
-    tests += !r.errors.isEmpty() || left == 0 ? 1 : left;
-    failures += r.errors.isEmpty() ? left : 0;
-    errors += r.errors.isEmpty() ? 0 : 1;
+    const Counts c = countsOf(r);
+    all.tests += c.tests;
+    all.failures += c.failures;
+    all.errors += c.errors;
+    all.skipped += c.skipped;
   }
   x.writeStartElement(QStringLiteral("testsuites"));
   x.writeAttribute(QStringLiteral("name"), QStringLiteral("ktstandards"));
-  x.writeAttribute(QStringLiteral("tests"), QString::number(tests));
-  x.writeAttribute(QStringLiteral("failures"), QString::number(failures));
-  x.writeAttribute(QStringLiteral("errors"), QString::number(errors));
+  writeCounts(all);
   for (const DrawingResult& r : results) {
-    const int left = r.errors.isEmpty() ? r.leftCount() : 0;
+    const Counts c = countsOf(r);
     x.writeStartElement(QStringLiteral("testsuite"));
     x.writeAttribute(QStringLiteral("name"), r.drawing);
-    x.writeAttribute(QStringLiteral("tests"), QString::number(left == 0 ? 1 : left));
-    x.writeAttribute(QStringLiteral("failures"), QString::number(left));
-    x.writeAttribute(QStringLiteral("errors"), QString::number(r.errors.isEmpty() ? 0 : 1));
-    if (!r.errors.isEmpty()) {
+    writeCounts(c);
+    auto startCase = [&](const QString& classname, const QString& name) {
       x.writeStartElement(QStringLiteral("testcase"));
-      x.writeAttribute(QStringLiteral("classname"), r.drawing);
-      x.writeAttribute(QStringLiteral("name"), QStringLiteral("standards"));
+      x.writeAttribute(QStringLiteral("classname"), classname);
+      x.writeAttribute(QStringLiteral("name"), name);
+    };
+    if (!r.errors.isEmpty()) {
+      startCase(r.drawing, QStringLiteral("standards"));
       x.writeStartElement(QStringLiteral("error"));
       x.writeAttribute(QStringLiteral("message"), r.errors.first());
       x.writeCharacters(r.errors.join(QLatin1Char('\n')));
       x.writeEndElement();
       x.writeEndElement();
-    } else if (left == 0) {
-      x.writeEmptyElement(QStringLiteral("testcase"));
-      x.writeAttribute(QStringLiteral("classname"), r.drawing);
-      x.writeAttribute(QStringLiteral("name"), QStringLiteral("standards"));
+      x.writeEndElement();
+      continue;
+    }
+    if (c.failures == 0) {
+      startCase(r.drawing, QStringLiteral("standards"));
+      x.writeEndElement();
     }
     for (const Violation& v : r.violations) {
-      if (!isLeft(v) || !r.errors.isEmpty()) continue;
-      x.writeStartElement(QStringLiteral("testcase"));
-      x.writeAttribute(QStringLiteral("classname"), r.drawing + QLatin1Char('.') + v.category);
-      x.writeAttribute(QStringLiteral("name"),
-                       QStringLiteral("%1 \"%2\" (%3)").arg(v.objectType, v.name, v.problem));
-      x.writeStartElement(QStringLiteral("failure"));
-      x.writeAttribute(QStringLiteral("type"), v.problem);
-      x.writeAttribute(QStringLiteral("message"), v.message);
-      x.writeCharacters(describe(v, options));
+      if (v.fixed) continue;
+      startCase(r.drawing + QLatin1Char('.') + v.category,
+                QStringLiteral("%1 \"%2\" (%3)").arg(v.objectType, v.name, v.problem));
+      if (v.ignored) {
+        x.writeStartElement(QStringLiteral("skipped"));
+        x.writeAttribute(QStringLiteral("message"), violationNote(v, options));
+        x.writeCharacters(describe(v, options));
+      } else {
+        x.writeStartElement(QStringLiteral("failure"));
+        x.writeAttribute(QStringLiteral("type"), v.problem);
+        x.writeAttribute(QStringLiteral("message"), v.message);
+        x.writeCharacters(describe(v, options));
+      }
       x.writeEndElement();
       x.writeEndElement();
     }

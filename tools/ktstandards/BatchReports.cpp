@@ -1,5 +1,7 @@
 // The text and json reports.
 #include "BatchReports.h"
+
+#include <QHash>
 #include "kt_version.h"
 
 #include <cstdio>
@@ -133,22 +135,52 @@ QString violationNote(const Violation& v, const BatchOptions& options) {
   return QStringLiteral("no recommended candidate; %1").arg(counted(n, "candidate", "candidates"));
 }
 
+namespace {
+
+// "3 violations, 1 fixed, 0 ignored, 2 left": the counts of a category or of the run.
+QString countsText(int violations, int fixed, int ignored, int left, const BatchOptions& o) {
+  QString out = counted(violations, "violation", "violations");
+  if (o.mode == Mode::Fix) out += QStringLiteral(", %1 fixed").arg(fixed);
+  return out + QStringLiteral(", %1 ignored, %2 left").arg(ignored).arg(left);
+}
+
+}  // namespace
+
 QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options) {
   QString out;
+  // The categories in the order of the pass, with their counts.
+  struct Counts {
+    int violations = 0, fixed = 0, ignored = 0, left = 0;
+  };
+  QStringList order;
+  QHash<QString, Counts> byCategory;
   for (const DrawingResult& r : results) {
     // The reason names the drawing already.
     for (const QString& e : r.errors) out += QStringLiteral("%1 (not checked)\n").arg(e);
     for (const Violation& v : r.violations) {
       out += QStringLiteral("%1: %2 \"%3\": %4 (%5)\n")
                  .arg(r.drawing, v.objectType, v.name, v.message, violationNote(v, options));
+      // What the fix changes (or changed), as the dialog's preview shows it.
+      for (const Difference& d : v.differences) {
+        out += QStringLiteral("  %1: %2 -> %3\n").arg(d.property, d.current, d.standard);
+      }
+      if (!byCategory.contains(v.category)) order << v.category;
+      Counts& c = byCategory[v.category];
+      ++c.violations;
+      c.fixed += v.fixed ? 1 : 0;
+      c.ignored += v.ignored ? 1 : 0;
+      c.left += !v.fixed && !v.ignored ? 1 : 0;
     }
     if (!r.output.isEmpty()) out += QStringLiteral("%1: saved as %2\n").arg(r.drawing, r.output);
   }
+  for (const QString& category : order) {
+    const Counts& c = byCategory[category];
+    out += QStringLiteral("%1: %2\n")
+               .arg(category, countsText(c.violations, c.fixed, c.ignored, c.left, options));
+  }
   Totals t(results);
   out += counted(results.size(), "drawing", "drawings") + QStringLiteral(": ") +
-         counted(t.violations, "violation", "violations");
-  if (options.mode == Mode::Fix) out += QStringLiteral(", %1 fixed").arg(t.fixed);
-  out += QStringLiteral(", %1 ignored, %2 left").arg(t.ignored).arg(t.left);
+         countsText(t.violations, t.fixed, t.ignored, t.left, options);
   if (t.allowed > 0) out += QStringLiteral(", %1 allowed by naming rules").arg(t.allowed);
   if (!options.baseline.isEmpty()) out += QStringLiteral(", %1 in the baseline").arg(t.baselined);
   if (t.errors > 0) out += QStringLiteral(", %1 not checked").arg(t.errors);

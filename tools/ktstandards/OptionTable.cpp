@@ -141,7 +141,7 @@ const QVector<OptionSpec>& optionTable() {
       {"format", "text|json|html|junit|sarif", "format", kReportModes, false,
        "report format (default text)", "junit", setFormat},
       {"output", "FILE", "output", kReportModes, false,
-       "write the report there (default standard output)", "reports/standards.xml",
+       "write the report there, making its folder if need be (default standard output)", "reports/standards.xml",
        [](const OptionValue& v, BatchOptions& o) { return setFile(v, o.output); }},
       {"jobs", "N", "jobs", kRunModes, false,
        "check N drawings at once (default: the number of cores)", "8", setJobs},

@@ -1,4 +1,5 @@
 // ktstandards: checks and fixes drawings against their standards files from the command line.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -156,12 +157,32 @@ Result<> writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingRes
     std::string temp, target;
   };
   std::vector<Pending> reports;
+  // A report may go into a folder that does not exist yet; the folders made for it go
+  // again when nothing is written.
+  std::vector<std::string> madeFolders;
   auto dropReports = [&] {
     for (const Pending& p : reports) ::unlink(p.temp.c_str());
+    for (auto f = madeFolders.rbegin(); f != madeFolders.rend(); ++f) ::rmdir(f->c_str());
   };
   for (const ReportFile& f : files) {
     if (f.path.isEmpty()) continue;
     std::string target = kt::save::saveTarget(QFile::encodeName(f.path).toStdString());
+    std::vector<std::string> missing;
+    for (QFileInfo dir(QFileInfo(f.path).absolutePath()); !dir.exists() && !dir.isRoot();
+         dir = QFileInfo(dir.absolutePath())) {
+      missing.push_back(QFile::encodeName(dir.absoluteFilePath()).toStdString());
+    }
+    for (auto dir = missing.rbegin(); dir != missing.rend(); ++dir) {
+      if (::mkdir(dir->c_str(), 0777) != 0 && errno != EEXIST) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        dropReports();
+        removeTemporaries(results);
+        return Failure(QStringLiteral("%1: the report cannot be written: its folder %2 cannot "
+                                      "be made: %3")
+                           .arg(f.path, QFile::decodeName(dir->c_str()), why));
+      }
+      madeFolders.push_back(*dir);
+    }
     try {
       kt::save::checkReplaceable(target);
       std::string temp = kt::save::writeTempBeside(

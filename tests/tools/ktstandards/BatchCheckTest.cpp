@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ TEST(BatchCheckTest, ReportGoesToTheOutputFileInstead) {
   EXPECT_EQ(saved.status, 1);
   EXPECT_EQ(saved.out, "");
   EXPECT_EQ(readFile(dir + "/report.json"), shown.out);
+  // Into folders that do not exist yet; none is made when nothing is written.
+  ToolRun nested = ktstandards(dir, {"check", "--output", "reports/ci/plan.txt", "plan.dxf"});
+  EXPECT_EQ(nested.status, 1) << nested.err;
+  EXPECT_EQ(readFile(dir + "/reports/ci/plan.txt"), ktstandards(dir, {"check", "plan.dxf"}).out);
+  ToolRun failed = ktstandards(dir, {"check", "--output", "gone/x/plan.txt", "broken.dxf"});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/gone"));
 }
 
 struct RefusedCase {
@@ -131,8 +139,8 @@ const RefusedCase kRefused[] = {
      {"fix", "--in-place", "--output-dir", "out", "plan.dxf"},
      "exclude each other"},
     {"report-unwritable",
-     {"check", "--output", "absent/report.txt", "plan.dxf"},
-     "absent/report.txt: the report cannot be written"},
+     {"check", "--output", "plan.dxf/report.txt", "plan.dxf"},
+     "plan.dxf/report.txt: the report cannot be written"},
 };
 
 TEST(BatchCheckTest, RefusedInputStopsWithStatus2AndWritesNothing) {

@@ -69,6 +69,21 @@ TEST(BatchOptionsTest, HelpShowsTheOptionsOfItsCommand) {
   }
 }
 
+// ktdxf answers --help as a request (standard output, status 0), a missing command as an
+// error.
+TEST(BatchOptionsTest, KtdxfHelpIsAnAnswerAndNoCommandAnError) {
+  std::string dir = freshInputs("options-ktdxf");
+  for (const char* flag : {"--help", "-h"}) {
+    ToolRun help = runProgram("ktdxf", dir, {flag});
+    EXPECT_EQ(help.status, 0) << flag;
+    EXPECT_TRUE(has(help.out, "usage: ktdxf info FILE")) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  ToolRun none = runProgram("ktdxf", dir, {});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_TRUE(has(none.err, "usage: ktdxf")) << none.err;
+}
+
 struct ArgumentError {
   const char* id;
   Args args;

@@ -66,9 +66,10 @@ TEST(BatchProjectTest, ReportsMatchTheirGoldenFiles) {
   EXPECT_EQ(filesUnder(dir), before) << "check writes nothing";
 }
 
-// The JUnit schema CI systems read (testsuites > testsuite > testcase > failure | error),
-// written out as assertions: counts that agree, a failing case per violation left, a
-// passing case for a clean drawing, an erroring one for a drawing not checked.
+// The JUnit schema CI systems read (testsuites > testsuite > testcase > failure | error |
+// skipped), written out as assertions: counts that agree, a failing case per violation
+// left, a skipped one per ignored violation, a passing case for a drawing with none left,
+// an erroring one for a drawing not checked.
 TEST(BatchProjectTest, JunitReportHasTheStructureCiSystemsRead) {
   std::string dir = freshInputs("project-junit");
   ToolRun r = ktstandards(dir, {"check", "--config", "project/check.ini", "--format", "junit",
@@ -76,12 +77,12 @@ TEST(BatchProjectTest, JunitReportHasTheStructureCiSystemsRead) {
   ASSERT_EQ(r.status, 2);
   QXmlStreamReader x(QByteArray::fromStdString(r.out));
   struct Suite {
-    int tests = 0, failures = 0, errors = 0;
-    int cases = 0, failed = 0, erred = 0;
+    int tests = 0, failures = 0, errors = 0, skips = 0;
+    int cases = 0, failed = 0, erred = 0, skipped = 0;
   };
   std::map<std::string, Suite> suites;
   std::string suite;
-  int totalTests = -1, totalFailures = -1;
+  int totalTests = -1, totalFailures = -1, totalSkipped = -1;
   while (x.readNext() != QXmlStreamReader::EndDocument && !x.hasError()) {
     if (!x.isStartElement()) continue;
     const QString name = x.name().toString();
@@ -89,15 +90,19 @@ TEST(BatchProjectTest, JunitReportHasTheStructureCiSystemsRead) {
     if (name == QLatin1String("testsuites")) {
       totalTests = attr("tests");
       totalFailures = attr("failures");
+      totalSkipped = attr("skipped");
     } else if (name == QLatin1String("testsuite")) {
       suite = x.attributes().value(QLatin1String("name")).toString().toStdString();
-      suites[suite] = Suite{attr("tests"), attr("failures"), attr("errors")};
+      suites[suite] = Suite{attr("tests"), attr("failures"), attr("errors"), attr("skipped")};
     } else if (name == QLatin1String("testcase")) {
       ++suites[suite].cases;
       EXPECT_FALSE(x.attributes().value(QLatin1String("classname")).isEmpty());
       EXPECT_FALSE(x.attributes().value(QLatin1String("name")).isEmpty());
-    } else if (name == QLatin1String("failure") || name == QLatin1String("error")) {
-      ++(name == QLatin1String("failure") ? suites[suite].failed : suites[suite].erred);
+    } else if (name == QLatin1String("failure") || name == QLatin1String("error") ||
+               name == QLatin1String("skipped")) {
+      ++(name == QLatin1String("failure") ? suites[suite].failed
+         : name == QLatin1String("error") ? suites[suite].erred
+                                          : suites[suite].skipped);
       EXPECT_FALSE(x.attributes().value(QLatin1String("message")).isEmpty());
       EXPECT_FALSE(x.readElementText().isEmpty()) << "the message and the candidates";
     } else {
@@ -105,19 +110,24 @@ TEST(BatchProjectTest, JunitReportHasTheStructureCiSystemsRead) {
     }
   }
   ASSERT_FALSE(x.hasError()) << x.errorString().toStdString() << " at line " << x.lineNumber();
-  int tests = 0, failures = 0;
+  int tests = 0, failures = 0, skipped = 0;
   for (const auto& [name, s] : suites) {
     SCOPED_TRACE(name);
     EXPECT_EQ(s.tests, s.cases);
     EXPECT_EQ(s.failures, s.failed);
     EXPECT_EQ(s.errors, s.erred);
+    EXPECT_EQ(s.skips, s.skipped);
     tests += s.tests;
     failures += s.failures;
+    skipped += s.skips;
   }
   EXPECT_EQ(totalTests, tests);
   EXPECT_EQ(totalFailures, failures);
+  EXPECT_EQ(totalSkipped, skipped);
   EXPECT_EQ(suites["project/a.dxf"].failed, 5);
-  EXPECT_EQ(suites["ignored-only.dxf"].cases, 1) << "a passing case, its violation ignored";
+  // Its only violation is ignored: a passing case for the drawing, a skipped one for it.
+  EXPECT_EQ(suites["ignored-only.dxf"].cases, 2);
+  EXPECT_EQ(suites["ignored-only.dxf"].skipped, 1);
   EXPECT_EQ(suites["ignored-only.dxf"].failed, 0);
   EXPECT_EQ(suites["broken.dxf"].erred, 1);
 }
