@@ -770,5 +770,29 @@
         <source>Recommended by the office rule %1 (%2).</source>
         <translation>Empfohlen nach der Büroregel %1 (%2).</translation>
     </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>No violations are left. Close ends the verification.</source>
+        <translation>Es sind keine Standardverletzungen übrig. Schließen beendet die Prüfung.</translation>
+    </message>
+    <message>
+        <source>Only ignored violations are left. Close ends the verification.</source>
+        <translation>Es sind nur ignorierte Standardverletzungen übrig. Schließen beendet die Prüfung.</translation>
+    </message>
+    <message>
+        <source>Violations left: %1. Next walks them again; Close ends the verification.</source>
+        <translation>Übrige Standardverletzungen: %1. Weiter zeigt sie noch einmal; Schließen beendet die Prüfung.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Standards verification of %1: %2 found, %3 fixed automatically, %4 fixed manually, %5 ignored, %6 left.</source>
+        <translation>Standardprüfung von %1: %2 gefunden, %3 automatisch korrigiert, %4 manuell korrigiert, %5 ignoriert, %6 übrig.</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // The live-check notification.
 #include "KtStandards/dialogs/CKtStandardViolationMessage.h"
 
+#include "kernel/CKtDocument.h"
 #include "kernel/CKtSystemServices.h"
 #include "ui_CKtStandardViolationMessage.h"
 
@@ -12,7 +13,10 @@ CKtStandardViolationMessage::CKtStandardViolationMessage(QWidget* parent)
       ui(new Ui::CKtStandardViolationMessage) {
   ui->setupUi(this);
   if (CKtSystemServices* s = GetKtSystemServices()) {
-    setWindowTitle(s->applicationDisplayName().toQString());
+    // With several drawings open the user must see which one the notice is about.
+    QString app = s->applicationDisplayName().toQString();
+    CKtDocument* doc = ACTIVE_DOCUMENT();
+    setWindowTitle(doc ? QStringLiteral("%1 \u2014 %2").arg(doc->title().toQString(), app) : app);
   }
   connect(ui->runStdVerification, &QRadioButton::clicked, this,
           &CKtStandardViolationMessage::clickedRunStandard);

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -38,6 +39,31 @@ void setHeader(QTableWidget* table, int column, const QString& text) {
   }
   item->setText(text);
   item->setToolTip(text);
+}
+
+// A table tall enough for `rows` rows below its header, whatever the style's frame.
+void showRowsAtLeast(QTableWidget* table, int rows) {
+  int header = table->horizontalHeader()->sizeHint().height();
+  int frame = 2 * table->frameWidth();
+  table->setMinimumHeight(header + rows * table->verticalHeader()->defaultSectionSize() + frame);
+}
+
+// Gives a button or label an access key unless its text has one: the first letter that no
+// other control of the dialog uses, marked with '&'.
+void markAccessKey(QString text, QList<QChar>& taken, const std::function<void(QString)>& set) {
+  int at = text.indexOf(QLatin1Char('&'));
+  if (at >= 0 && at + 1 < text.size() && text[at + 1] != QLatin1Char('&')) {
+    taken << text[at + 1].toUpper();
+    return;
+  }
+  for (int i = 0; i < text.size(); ++i) {
+    QChar c = text[i].toUpper();
+    if (!text[i].isLetter() || taken.contains(c)) continue;
+    taken << c;
+    text.insert(i, QLatin1Char('&'));
+    set(text);
+    return;
+  }
 }
 
 // The dictionary's entry of that key opened for writing, added when there is none; false
@@ -75,11 +101,11 @@ CKtVerifyStandards::CKtVerifyStandards(QWidget* parent)
   if (QAbstractButton* help = ui->buttonBox->button(QDialogButtonBox::Help)) {
     connect(help, &QAbstractButton::clicked, this, &CKtDialog::Help);
   }
-  // Enter walks on; each button has an access key (the form's texts stay as they are).
+  // Enter walks on; every control has an access key (the form's texts stay as they are).
   for (QPushButton* b : {ui->OptionsButton, ui->FixIssueButton, ui->NextIssueButton}) {
-    b->setText(QLatin1Char('&') + b->text());
     b->setAutoDefault(false);
   }
+  giveAccessKeys();
   ui->NextIssueButton->setDefault(true);
 
   QTableWidget* replace = ui->ReplaceWithTableWidget;
@@ -100,6 +126,8 @@ CKtVerifyStandards::CKtVerifyStandards(QWidget* parent)
   replace->setSelectionBehavior(QAbstractItemView::SelectRows);
   replace->verticalHeader()->hide();
   replace->verticalHeader()->setDefaultSectionSize(16);
+  // Room for six candidates at least; the list grows with the dialog.
+  showRowsAtLeast(replace, 6);
 
   QTableWidget* preview = ui->PreviewChangesTableWidget;
   preview->setColumnCount(3);
@@ -112,6 +140,8 @@ CKtVerifyStandards::CKtVerifyStandards(QWidget* parent)
   preview->verticalHeader()->hide();
   preview->verticalHeader()->setDefaultSectionSize(16);
   preview->verticalHeader()->setMinimumSectionSize(14);
+  showRowsAtLeast(preview, 4);
+  fitPreviewColumns();
   // The preview is a read-only view: it keeps the greyed background of disabled widgets.
   QPalette pal = preview->palette();
   QColor greyed = pal.color(QPalette::Disabled, QPalette::Base);
@@ -122,10 +152,46 @@ CKtVerifyStandards::CKtVerifyStandards(QWidget* parent)
 
 CKtVerifyStandards::~CKtVerifyStandards() = default;
 
+void CKtVerifyStandards::giveAccessKeys() {
+  QList<QChar> taken;
+  // Buttons first, in the order a user meets them, then the check box and the two lists
+  // (their labels take the key and give the focus to the list).
+  QList<QAbstractButton*> buttons{ui->OptionsButton, ui->FixIssueButton, ui->NextIssueButton};
+  for (QAbstractButton* b : ui->buttonBox->buttons()) buttons << b;
+  buttons << ui->IgnoreViolationCheckBox;
+  for (QAbstractButton* b : buttons) {
+    markAccessKey(b->text(), taken, [b](const QString& t) { b->setText(t); });
+  }
+  ui->label_2->setBuddy(ui->ReplaceWithTableWidget);
+  ui->label_3->setBuddy(ui->PreviewChangesTableWidget);
+  for (QLabel* l : {ui->label_2, ui->label_3}) {
+    markAccessKey(l->text(), taken, [l](const QString& t) { l->setText(t); });
+  }
+}
+
+void CKtVerifyStandards::fitPreviewColumns() {
+  // Values and titles readable: each column as wide as its title and values, the last one
+  // taking what is left.
+  QTableWidget* p = ui->PreviewChangesTableWidget;
+  QHeaderView* h = p->horizontalHeader();
+  h->setStretchLastSection(false);
+  p->resizeColumnsToContents();
+  h->setStretchLastSection(true);
+}
+
+void CKtVerifyStandards::showProgress() {
+  ui->ProgressLabel->setText(isValid() ? tr("%1 of %2")
+                                             .arg(currentIndex + 1)
+                                             .arg(static_cast<int>(errorInfoList.size()))
+                                       : QString());
+}
+
 void CKtVerifyStandards::setErrorInfoList(OdArray<CKtVerifyStandardsInfo> list) {
   errorInfoList.clear();
   currentIndex = -1;
   for (const CKtVerifyStandardsInfo& e : list) errorInfoList.append(e);
+  foundCount = static_cast<int>(errorInfoList.size());
+  fixedAutomatically = fixedManually = 0;
 }
 
 bool CKtVerifyStandards::isValid() const {
@@ -152,6 +218,7 @@ void CKtVerifyStandards::fillControls() {
 }
 
 void CKtVerifyStandards::update() {
+  showProgress();
   if (errorInfoList.isEmpty()) return;
   if (!isValid()) {
     resetControls();
@@ -289,8 +356,24 @@ void CKtVerifyStandards::clickedNext() {
   }
   if (noStandardsAttached) {
     ui->ProblemDescLabel->setText(tr("There are no standards files associated with the current drawing."));
+  } else {
+    ui->ProblemDescLabel->setText(QStringLiteral("  ") + whatIsNext());
   }
+  ui->ProblemDescLabel->setEnabled(true);
   ui->NextIssueButton->setEnabled(true);
+}
+
+QString CKtVerifyStandards::whatIsNext() const {
+  CKtStandardsSettings* s = settings();
+  bool showIgnored = s && s->showIgnoredProblems();
+  int left = static_cast<int>(errorInfoList.size()), walkable = 0;
+  for (const CKtVerifyStandardsInfo& e : errorInfoList) {
+    if (!e.getIsIgnored() || showIgnored) ++walkable;
+  }
+  if (left == 0) return tr("No violations are left. Close ends the verification.");
+  if (walkable == 0) return tr("Only ignored violations are left. Close ends the verification.");
+  return tr("Violations left: %1. Next walks them again; Close ends the verification.")
+      .arg(walkable);
 }
 
 void CKtVerifyStandards::FillReplaceWithTable() {
@@ -363,6 +446,8 @@ void CKtVerifyStandards::FillPropertyDiffTable(int candidate) {
   QTableWidget* p = ui->PreviewChangesTableWidget;
   if (candidate == -1) {
     p->clearContents();
+    p->setRowCount(0);
+    fitPreviewColumns();
     return;
   }
   const CKtVerifyStandardsInfo& entry = errorInfoList[static_cast<unsigned>(currentIndex)];
@@ -373,22 +458,29 @@ void CKtVerifyStandards::FillPropertyDiffTable(int candidate) {
   OdArray<OdSmartPtr<OdResBuf>> current, standard;
   entry.getCurrentPlugin()->GetPropertyDiffs(error, fixes[static_cast<unsigned>(candidate)], names,
                                              current, standard, extra);
-  p->setRowCount(static_cast<int>(names.size()));
+  // A candidate of another name renames the record, or merges it into the record of that
+  // name: its name changes first, then the values it takes.
+  const OdSmartPtr<CKtStdsFix>& fix = fixes[static_cast<unsigned>(candidate)];
+  bool renamed = fix->fixObjectName().compareNoCase(error->objectName()) != 0;
+  int first = renamed ? 1 : 0;
+  p->setRowCount(first + static_cast<int>(names.size()));
+  auto setRow = [p](int row, const QString& name, const QString& from, const QString& to) {
+    p->setItem(row, 0, new QTableWidgetItem(name));
+    p->setItem(row, 1, new QTableWidgetItem(from));
+    p->setItem(row, 2, new QTableWidgetItem(to));
+  };
+  if (renamed) {
+    setRow(0, tr("Name"), error->objectName().toQString(), fix->fixObjectName().toQString());
+  }
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
     unsigned u = static_cast<unsigned>(i);
     if (u >= current.size() || u >= standard.size()) continue;
     const OdSmartPtr<OdResBuf>& a = current[u];
     const OdSmartPtr<OdResBuf>& b = standard[u];
     if (a.isNull() || b.isNull() || a->restype() != b->restype()) continue;
-    p->setItem(i, 0, new QTableWidgetItem(names[u].toQString()));
-    p->setItem(i, 1, new QTableWidgetItem(GetString(a).toQString()));
-    p->setItem(i, 2, new QTableWidgetItem(GetString(b).toQString()));
+    setRow(first + i, names[u].toQString(), GetString(a).toQString(), GetString(b).toQString());
   }
-  // Values and titles readable: the columns take their widths, the last one what is left.
-  QHeaderView* h = p->horizontalHeader();
-  h->setStretchLastSection(false);
-  p->resizeColumnsToContents();
-  h->setStretchLastSection(true);
+  fitPreviewColumns();
 }
 
 CKtString CKtVerifyStandards::GetString(OdSmartPtr<OdResBuf> value) const {
@@ -449,6 +541,7 @@ void CKtVerifyStandards::clickedFix() {
     return;
   }
   errorInfoList[static_cast<unsigned>(currentIndex)].setIsManualFixed(true);
+  ++fixedManually;
   clickedNext();
 }
 
@@ -467,6 +560,7 @@ void CKtVerifyStandards::AutoFixAllErrors() {
       QString failure;
       if (applyFix(recommended, failure)) {
         errorInfoList[static_cast<unsigned>(currentIndex)].setIsFixed(true);
+        ++fixedAutomatically;
       } else if (CKtSystemServices* s = GetKtSystemServices()) {
         s->message(CKtString(QStringLiteral("%1 \"%2\": %3")
                                  .arg(error->objectType().toQString(),
@@ -572,6 +666,30 @@ void CKtVerifyStandards::clickedOptionsBtn() {
 }
 
 void CKtVerifyStandards::clickedClose() { done(1); }
+
+void CKtVerifyStandards::done(int result) {
+  // What the verification found and did, on the command line: a script run, whose dialog
+  // closes at once, reads its counts there too.
+  int ignored = 0, left = 0;
+  for (const CKtVerifyStandardsInfo& e : errorInfoList) {
+    if (e.getIsFixed() || e.getIsManualFixed()) continue;
+    if (e.getIsIgnored()) ++ignored;
+    else ++left;
+  }
+  CKtDocument* doc = ACTIVE_DOCUMENT();
+  if (CKtSystemServices* s = GetKtSystemServices()) {
+    s->message(CKtString(
+        tr("Standards verification of %1: %2 found, %3 fixed automatically, %4 fixed manually, "
+           "%5 ignored, %6 left.")
+            .arg(doc ? doc->title().toQString() : QString())
+            .arg(foundCount)
+            .arg(fixedAutomatically)
+            .arg(fixedManually)
+            .arg(ignored)
+            .arg(left)));
+  }
+  CKtDialog::done(result);
+}
 
 void CKtVerifyStandards::closeEvent(QCloseEvent* event) {
   done(1);

@@ -42,6 +42,8 @@ class CKtVerifyStandards : public CKtDialog {
   void FillReplaceWithTable();
   /// Sizes the replacement columns to their contents within the table's width.
   void fitReplaceColumns();
+  /// Sizes the preview's columns to their titles and values, the last one stretching.
+  void fitPreviewColumns();
   void FillPropertyDiffTable(int candidate);
   /// The display text of one property value.
   CKtString GetString(OdSmartPtr<OdResBuf> value) const;
@@ -54,6 +56,8 @@ class CKtVerifyStandards : public CKtDialog {
   static bool isEqualPluginList(std::map<CKtStdsPlugins*, bool> a, std::map<CKtStdsPlugins*, bool> b);
 
   int GetHelpId() const override { return 3072; }
+  /// Ends the dialog, first writing what was found and done to the message log.
+  void done(int result) override;
   Ui::CKtVerifyStandards* form() const { return ui.get(); }
 
  public slots:
@@ -76,6 +80,11 @@ class CKtVerifyStandards : public CKtDialog {
   /// without a rule.
   QString ruleNote(const CKtVerifyStandardsInfo& entry) const;
   int chosenCandidate() const;
+  void giveAccessKeys();
+  /// "n of N" for the violation shown; empty when none is.
+  void showProgress();
+  /// What the user can do once a walk has ended.
+  QString whatIsNext() const;
   /// Applies a candidate of the current entry; false, with why in `failure`, when the
   /// plug-in finds that the violation is still there.
   bool applyFix(int candidate, QString& failure);
@@ -90,4 +99,8 @@ class CKtVerifyStandards : public CKtDialog {
   QString fixFailure;
   int fixFailureIndex = -1;
   QStringList unreadStandardsFiles;
+  // For the counts written when the dialog ends: the list as given, and the fixes that took.
+  int foundCount = 0;
+  int fixedAutomatically = 0;
+  int fixedManually = 0;
 };

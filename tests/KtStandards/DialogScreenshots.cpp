@@ -11,10 +11,12 @@
 #include "kernel/CKtTranslations.h"
 #include "support/ModuleHarness.h"
 #include "support/StandardsFixtures.h"
+#include "ui_CKtVerifyStandards.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -60,6 +62,15 @@ int main(int argc, char** argv) {
       shoot(&dialog, out + "/verify-properties-violation.png");
       dialog.clickedNext();
       shoot(&dialog, out + "/verify-name-violation.png");
+      // A candidate the drawing lacks: the preview shows the rename first.
+      QTableWidget* list = dialog.form()->ReplaceWithTableWidget;
+      for (int r = 0; r < list->rowCount(); ++r) {
+        if (list->item(r, 1)->text() == QLatin1String("A-ANNO-TEXT")) list->selectRow(r);
+      }
+      shoot(&dialog, out + "/verify-rename-preview.png");
+      onNextModal([](QWidget* summary) { clickButton(summary, QDialogButtonBox::Close); });
+      while (dialog.getCurrentIndex() != -1) dialog.clickedNext();
+      shoot(&dialog, out + "/verify-walk-ended.png");
     }
     {
       CKtVerfiyCompleteMessage summary(nullptr);
@@ -89,7 +100,9 @@ int main(int argc, char** argv) {
     {
       CKtSystemServices* services = GetKtSystemServices();
       CKtHelpWindow help(services->helpPage(3072), services->helpSection(3072));
-      help.setWindowTitle(QStringLiteral("Help on Verify Standards"));
+      help.setWindowTitle(QCoreApplication::translate("CKtSystemServices", "Help on %1")
+                              .arg(QCoreApplication::translate("CKtVerifyStandards",
+                                                               "Verify Standards")));
       help.show();
       shoot(&help, out + "/help-window.png");
     }

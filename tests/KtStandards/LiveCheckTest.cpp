@@ -134,7 +134,10 @@ TEST_F(LiveCheckTest, NewNonStandardLayerIsNotifiedAfterTheCommand) {
   run("_TESTNEWLAYER");
   settle();
   EXPECT_EQ(1, n.count);
-  EXPECT_EQ(GetKtSystemServices()->applicationDisplayName().toUtf8(), n.title);
+  EXPECT_EQ(ACTIVE_DOCUMENT()->title().toUtf8() + " \u2014 " +
+                GetKtSystemServices()->applicationDisplayName().toUtf8(),
+            n.title)
+      << "the notice names the drawing it is about";
   EXPECT_EQ("Standard violation: the previous operation created an object that is not in "
             "accordance with standards.", n.text);
   EXPECT_TRUE(n.keepChecked);

@@ -253,6 +253,15 @@ TEST_F(VerifyDialogTest, AutomaticModeAppliesOnlyRecommendedFixes) {
   EXPECT_EQ(-1, d.getCurrentIndex());
   next(d);  // the user's turn: a new walk shows what is left
   EXPECT_EQ("B", shownName(d));
+  // Closing says what the whole verification found and did, fixed entries dropped or not.
+  QStringList log;
+  GetKtSystemServices()->setMessageSink([&](const QString& line) { log << line; });
+  QTest::mouseClick(d.form()->buttonBox->button(QDialogButtonBox::Close), Qt::LeftButton);
+  GetKtSystemServices()->setMessageSink(nullptr);
+  EXPECT_TRUE(log.contains(QString("Standards verification of %1: 4 found, 2 fixed automatically, "
+                                   "0 fixed manually, 0 ignored, 2 left.")
+                               .arg(doc->title().toQString())))
+      << log.join('\n').toStdString();
 }
 
 namespace {

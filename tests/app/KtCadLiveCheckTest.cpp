@@ -75,7 +75,8 @@ struct Seen {
 
 Seen seenIn(const QString& log) {
   Seen s;
-  s.notifications = log.count(QStringLiteral("\"KtCAD\" was closed"));
+  // The notification's title names the drawing and the application.
+  s.notifications = log.count(QStringLiteral("office-drawing.dxf \u2014 KtCAD\" was closed"));
   QRegularExpression line(QStringLiteral("Standard violation: \\w+ \"([^\"]*)\""));
   for (auto it = line.globalMatch(log); it.hasNext();) {
     s.names.insert(it.next().captured(1).toStdString());
@@ -128,4 +129,18 @@ TEST(KtCadLiveCheckTest, WhatAnOperationMadeIsCheckedOnce) {
     EXPECT_EQ(c.notifications, seen.notifications) << r.errors.toStdString();
     EXPECT_EQ(c.names, seen.names) << r.errors.toStdString();
   }
+}
+
+TEST(KtCadVerifyScriptTest, VerifyStandardsInAScriptPrintsWhatItFoundAndNoPlatformNoise) {
+  QString dir = QString::fromStdString(kt::test::scratchDir("cli-verify-script"));
+  QString drawing = prepareDrawing(dir);
+  kt::test::writeFile((dir + "/verify.scr").toStdString(),
+                      "-DWGSTANDARDS Clear Add office-standards.dxf\n\nVERIFYSTANDARDS\n");
+  kt::test::KtCadOutcome r = kt::test::runKtCad(dir, {"--script", "verify.scr", drawing}, kModule);
+  ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.contains("Standards verification of office-drawing.dxf: 4 found, 0 fixed "
+                                "automatically, 0 fixed manually, 0 ignored, 4 left."))
+      << r.errors.toStdString();
+  EXPECT_EQ(r.output.toStdString(), "") << "nothing on standard output";
+  EXPECT_FALSE(r.errors.contains("plugin does not support")) << r.errors.toStdString();
 }

@@ -24,6 +24,7 @@ KtCadOutcome runKtCad(const QString& dir, const QStringList& args, const QString
   KtCadOutcome r;
   r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.errors = QString::fromUtf8(p.readAllStandardError());
+  r.output = QString::fromUtf8(p.readAllStandardOutput());
   return r;
 }
 

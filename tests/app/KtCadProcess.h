@@ -10,6 +10,7 @@ namespace kt::test {
 struct KtCadOutcome {
   int exitCode = -1;  // -1 when it crashed or did not finish within a minute
   QString errors;     // standard error: the message log of a script run
+  QString output;     // standard output
 };
 
 /// Runs build/bin/ktcad with `args` in `dir`, with no display, the settings file
