@@ -157,12 +157,21 @@ void CKtStdsManagerImpl::loadOfficeRules() {
     stamp.size = info.exists() ? info.size() : -1;
   }
   if (stamp == rulesStamp) return;
-  rulesStamp = stamp;
   rules = CKtOfficeRules();
-  if (stamp.path.isEmpty()) return;
+  if (stamp.path.isEmpty()) {
+    rulesStamp = stamp;
+    return;
+  }
   CKtOfficeRules read;
   QStringList faults;
   const bool sound = CKtCheckFile::read(stamp.path, read, faults);
+  if (plugins.empty()) {
+    // The module's start reads the active drawing before its checks are registered: every
+    // section would look unknown. The next init, with the checks, reads it again and tells.
+    if (sound) rules = read;
+    return;
+  }
+  rulesStamp = stamp;
   // A section for a category this module lacks is said, and the other rules still hold: a
   // check file may be written for a newer module.
   QStringList unknown = read.unknownCategories(plugins);

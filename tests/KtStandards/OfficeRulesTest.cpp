@@ -139,6 +139,17 @@ TEST_F(OfficeRulesTest, ThePassAppliesTheRulesOfTheCheckFileThatApplies) {
   EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
 }
 
+// A module started while a drawing is open reads its check file before its checks are
+// registered; that is no reason to call every section unknown.
+TEST_F(OfficeRulesTest, AModuleStartedOverAnOpenDrawingTellsNoFalseFaults) {
+  module.reset();
+  module.reset(new LoadedModule);
+  std::vector<Seen> found = pass();
+  ASSERT_EQ(found.size(), 5u);
+  EXPECT_TRUE(found[2].allowed);
+  EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+}
+
 // A drafter in German sees German category names; the check file's [Layers] still holds.
 TEST_F(OfficeRulesTest, RulesHoldInEveryLanguage) {
   CKtTranslations german;

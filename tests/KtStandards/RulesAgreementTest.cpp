@@ -184,6 +184,7 @@ class RulesAgreementTest : public ::testing::Test {
     KtCadOutcome r = runKtCad(folder, {"--script", "check.scr", QString::fromStdString(path)},
                               QStringLiteral(KT_BINARY_DIR "/bin/libKtStandards.so"));
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_FALSE(r.errors.contains("unknown category")) << r.errors.toStdString();
     // The log names the object type; the report names its category.
     const std::map<QString, QString> categories{{"Layer", "Layers"}, {"TextStyle", "Text Styles"}};
     QRegularExpression line(
