@@ -1039,6 +1039,21 @@
     </message>
 </context>
 <context>
+    <name>CKtRecordTools</name>
+    <message>
+        <source>ByLayer</source>
+        <translation>VonLayer</translation>
+    </message>
+    <message>
+        <source>ByBlock</source>
+        <translation>VonBlock</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+</context>
+<context>
     <name>CKtScreenshots</name>
     <message>
         <source>Cannot write %1.</source>
@@ -1235,6 +1250,62 @@
     <message>
         <source>Linetype %1 is not defined in %2.</source>
         <translation>Der Linientyp %1 ist in %2 nicht definiert.</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>rot</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>gelb</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>grün</translation>
+    </message>
+    <message>
+        <source>cyan</source>
+        <translation>cyan</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>blau</translation>
+    </message>
+    <message>
+        <source>magenta</source>
+        <translation>magenta</translation>
+    </message>
+    <message>
+        <source>white</source>
+        <translation>weiß</translation>
+    </message>
+    <message>
+        <source>ByLayer</source>
+        <translation>VonLayer</translation>
+    </message>
+    <message>
+        <source>ByBlock</source>
+        <translation>VonBlock</translation>
+    </message>
+    <message>
+        <source>Foreground</source>
+        <translation>Vordergrund</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Null</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <source>true</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>false</source>
+        <translation>Nein</translation>
     </message>
 </context>
 <context>

@@ -484,7 +484,7 @@ void CKtVerifyStandards::FillPropertyDiffTable(int candidate) {
 }
 
 CKtString CKtVerifyStandards::GetString(OdSmartPtr<OdResBuf> value) const {
-  return CKtUtils::PropertyText(value.get());
+  return CKtUtils::DisplayText(value.get());
 }
 
 QString CKtVerifyStandards::ruleNote(const CKtVerifyStandardsInfo& entry) const {

@@ -150,8 +150,8 @@ void CKtRecordBrowser::fillLayers() {
     setRow(m_layers, row,
            {CKtString(l->getName()).toQString(), yesNo(!l->isOff()), yesNo(l->isFrozen()),
             yesNo(l->isLocked()), yesNo(l->isPlottable()),
-            CKtString(l->color().colorNameForDisplay()).toQString(),
-            CKtString(l->linetypeName()).toQString(), lineWeightText(l->lineWeight())},
+            CKtUtils::ColorText(l->color()).toQString(), CKtString(l->linetypeName()).toQString(),
+            lineWeightText(l->lineWeight())},
            id == current);
     m_layers->item(row, 5)->setIcon(swatch(l->color()));
   });

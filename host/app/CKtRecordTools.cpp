@@ -3,6 +3,7 @@
 
 #include "kernel/CKtString.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -68,9 +69,9 @@ bool parseLineWeight(const QString& text, OdDb::LineWeight& weight) {
 
 QString lineWeightText(OdDb::LineWeight weight) {
   switch (weight) {
-    case OdDb::kLnWtByLayer: return QStringLiteral("ByLayer");
-    case OdDb::kLnWtByBlock: return QStringLiteral("ByBlock");
-    case OdDb::kLnWtByLwDefault: return QStringLiteral("Default");
+    case OdDb::kLnWtByLayer: return QCoreApplication::translate("CKtRecordTools", "ByLayer");
+    case OdDb::kLnWtByBlock: return QCoreApplication::translate("CKtRecordTools", "ByBlock");
+    case OdDb::kLnWtByLwDefault: return QCoreApplication::translate("CKtRecordTools", "Default");
     default: return QStringLiteral("%1 mm").arg(static_cast<int>(weight) / 100.0, 0, 'f', 2);
   }
 }

@@ -21,7 +21,8 @@ bool isValidRecordName(const QString& name);
 bool parseColor(const QString& text, OdCmColor& color);
 /// Millimetres rounded to the nearest standard lineweight (0.00 to 2.11 mm), or "Default".
 bool parseLineWeight(const QString& text, OdDb::LineWeight& weight);
-/// The lineweight as millimetres ("0.25 mm"), or "Default", "ByLayer", "ByBlock".
+/// The lineweight as millimetres ("0.25 mm"), or "Default", "ByLayer", "ByBlock" in the
+/// user's language.
 QString lineWeightText(OdDb::LineWeight weight);
 
 /// The records of `table` that the names give; a name with * or ? matches every record

@@ -87,6 +87,46 @@ bool CKtObjectAnnotationContext::SetAnnotative(const OdDbObjectId& id, bool anno
   return true;
 }
 
+namespace {
+
+// The words values are written with, each translated in the context "CKtUtils". The checks
+// compare and report the English words; only what a person reads is translated.
+const char* const kValueWords[] = {
+    QT_TRANSLATE_NOOP("CKtUtils", "red"),     QT_TRANSLATE_NOOP("CKtUtils", "yellow"),
+    QT_TRANSLATE_NOOP("CKtUtils", "green"),   QT_TRANSLATE_NOOP("CKtUtils", "cyan"),
+    QT_TRANSLATE_NOOP("CKtUtils", "blue"),    QT_TRANSLATE_NOOP("CKtUtils", "magenta"),
+    QT_TRANSLATE_NOOP("CKtUtils", "white"),   QT_TRANSLATE_NOOP("CKtUtils", "ByLayer"),
+    QT_TRANSLATE_NOOP("CKtUtils", "ByBlock"), QT_TRANSLATE_NOOP("CKtUtils", "Foreground"),
+    QT_TRANSLATE_NOOP("CKtUtils", "None"),    QT_TRANSLATE_NOOP("CKtUtils", "Null"),
+    QT_TRANSLATE_NOOP("CKtUtils", "true"),    QT_TRANSLATE_NOOP("CKtUtils", "false"),
+};
+
+}  // namespace
+
+CKtString CKtUtils::ValueWordText(const CKtString& text) {
+  QString t = text.toQString();
+  for (const char* word : kValueWords) {
+    if (t == QLatin1String(word)) {
+      return CKtString(QCoreApplication::translate("CKtUtils", word));
+    }
+  }
+  return text;
+}
+
+CKtString CKtUtils::ColorText(const OdCmColor& color) {
+  // The database names colours in English: by method, or the seven named indexes.
+  return ValueWordText(CKtString(color.colorNameForDisplay()));
+}
+
+CKtString CKtUtils::DisplayText(const OdResBuf* value) {
+  if (!value) return CKtString();
+  switch (value->restype()) {
+    case OdResBuf::kRtColor: return ColorText(value->getColor());
+    case OdResBuf::kRtString: return ValueWordText(CKtString(value->getString()));
+    default: return PropertyText(value);
+  }
+}
+
 CKtString CKtUtils::PropertyText(const OdResBuf* value) {
   if (!value) return CKtString();
   switch (value->restype()) {

@@ -14,10 +14,20 @@ class CKtUtils {
   /// lacks, or an unreadable file, are reported in the message log; returns true when every
   /// name is in the drawing afterwards.
   static bool LoadLineType(OdDbDatabase* db, const std::vector<CKtString>& names);
-  /// A property value as the property preview shows it: reals with four decimals, whole
-  /// numbers and flags as numbers, colours by their display name, text as it is; empty for
-  /// other kinds. The dialog and the batch reports must agree on it.
+  /// A property value as reports write it: reals with four decimals, whole numbers and
+  /// flags as numbers, colours by their display name, text as it is; empty for other
+  /// kinds. Always in English, so that reports read the same everywhere.
   static CKtString PropertyText(const OdResBuf* value);
+  /// The same value as the property preview shows it to a person: its words (colour names,
+  /// "ByLayer", "true", see ValueWordText) in the user's language, everything else as
+  /// PropertyText has it.
+  static CKtString DisplayText(const OdResBuf* value);
+  /// A colour's display name in the user's language ("rot", "VonLayer"); numbers as they are.
+  static CKtString ColorText(const OdCmColor& color);
+  /// The words the checks write values with ("true", "false", "ByLayer", "ByBlock",
+  /// "Foreground", "None", "Null", the seven colour names) in the user's language; any
+  /// other text (a record's name, a number) unchanged.
+  static CKtString ValueWordText(const CKtString& text);
 };
 
 class CKtUtilsBase {

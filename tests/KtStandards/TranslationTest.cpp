@@ -1,9 +1,11 @@
 // The check and the Verify Standards dialog in German: German texts, the same results.
 #include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/CKtStdsProperty.h"
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "kernel/CKtSystemServices.h"
 #include "kernel/CKtTranslations.h"
+#include "kernel/CKtUtils.h"
 #include "support/ModuleHarness.h"
 #include "support/StandardsFixtures.h"
 #include "support/TestData.h"
@@ -100,6 +102,8 @@ TEST_F(TranslationTest, InGermanTheCheckAndTheDialogSpeakGermanAndFindTheSame) {
     QTableWidget* preview = d.form()->PreviewChangesTableWidget;
     ASSERT_EQ(1, preview->rowCount());
     EXPECT_EQ("Linienfarbe", preview->item(0, 0)->text());
+    EXPECT_EQ("gelb", preview->item(0, 1)->text()) << "colours are words: translated";
+    EXPECT_EQ("rot", preview->item(0, 2)->text());
     // The fix works on values, not on the texts it shows: A gets the standard colour.
     QTest::mouseClick(d.form()->FixIssueButton, Qt::LeftButton);
     EXPECT_TRUE(d.getErrorInfoList()[0].getIsManualFixed());
@@ -107,6 +111,41 @@ TEST_F(TranslationTest, InGermanTheCheckAndTheDialogSpeakGermanAndFindTheSame) {
   OdDbLayerTableRecordPtr a = layerId(doc->database(), "A").openObject();
   ASSERT_FALSE(a.isNull());
   EXPECT_EQ(1, a->color().colorIndex());
+}
+
+TEST(TranslationValueTest, ValuesShownToPeopleSpeakTheirLanguageWhereTheyAreWords) {
+  ensureApplication();
+  using namespace kt::stds;
+  OdCmColor byLayer;
+  byLayer.setColorMethod(OdCmEntityColor::kByLayer);
+  struct Case {
+    const char* id;
+    OdResBufPtr value;
+    const char* german;
+    const char* english;  // what reports write, whatever the language
+  } cases[] = {
+      {"VAL-colour-named", colorValue(OdCmColor::fromIndex(1)), "rot", "red"},
+      {"VAL-colour-white", colorValue(OdCmColor::fromIndex(7)), "weiß", "white"},
+      {"VAL-colour-number", colorValue(OdCmColor::fromIndex(42)), "42", "42"},
+      {"VAL-colour-bylayer", colorValue(byLayer), "VonLayer", "ByLayer"},
+      {"VAL-text-true", textValue(OdString("true")), "Ja", "true"},
+      {"VAL-text-false", textValue(OdString("false")), "Nein", "false"},
+      {"VAL-text-byblock", textValue(OdString("ByBlock")), "VonBlock", "ByBlock"},
+      {"VAL-text-null", textValue(OdString("Null")), "(keine)", "Null"},
+      {"VAL-text-colour-word", textValue(OdString("blue")), "blau", "blue"},
+      {"VAL-text-name", textValue(OdString("A-WALL")), "A-WALL", "A-WALL"},
+      {"VAL-text-word-inside", textValue(OdString("true colour")), "true colour", "true colour"},
+      {"VAL-text-case", textValue(OdString("TRUE")), "TRUE", "TRUE"},
+      {"VAL-real", realValue(1.5), "1.5000", "1.5000"},
+      {"VAL-flag", boolValue(true), "1", "1"},
+  };
+  CKtTranslations german;
+  ASSERT_GE(german.install(QStringLiteral("de")), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(c.german, CKtUtils::DisplayText(c.value.get()).toQString());
+    EXPECT_EQ(c.english, CKtUtils::PropertyText(c.value.get()).toQString());
+  }
 }
 
 TEST(TranslationLanguageTest, TheUserLanguageComesFromKtcadLangElseTheLocale) {
