@@ -1,9 +1,11 @@
 // The reports for CI systems: JUnit XML and SARIF 2.1.0.
+#include <QDir>
 #include <QUrl>
 #include <QXmlStreamWriter>
 
 #include "BatchReports.h"
 #include "JsonText.h"
+#include "ReportPaths.h"
 #include "kernel/CKtStdsPlugins.h"
 #include "kt_version.h"
 
@@ -171,6 +173,9 @@ QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions
 }
 
 QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  // Code-scanning services place an alert by its path in the checkout: relative to the
+  // folder the run was started in (a pipeline's), not to the run's root.
+  const ReportPaths paths(options.root.isEmpty() ? QDir::currentPath() : options.root);
   // Rules in the order they first occur: the order of the pass.
   QStringList rules;
   QVector<const Violation*> ruleExample;
@@ -228,7 +233,7 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
     for (const QString& e : r.errors) {
       j.beginObject();
       j.member("level", QStringLiteral("error"));
-      messageAndDrawing(j, e, r.drawing);
+      messageAndDrawing(j, e, paths.named(r.drawing));
       j.endObject();
     }
   }
@@ -244,7 +249,7 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
       j.member("ruleId", ruleId(v));
       j.member("ruleIndex", static_cast<int>(rules.indexOf(ruleId(v))));
       j.member("level", QStringLiteral("error"));
-      messageAndDrawing(j, describe(v, options), r.drawing, &v);
+      messageAndDrawing(j, describe(v, options), paths.named(r.drawing), &v);
       if (!v.reason.isEmpty()) {
         j.key("properties");
         j.beginObject();

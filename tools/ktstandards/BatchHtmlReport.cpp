@@ -1,9 +1,11 @@
 // The html report: one page without outside resources, sortable and filterable in place.
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 
 #include "BatchReports.h"
+#include "ReportPaths.h"
 #include "kt_version.h"
 
 namespace kt::batch {
@@ -145,7 +147,8 @@ QString isoTime(const QDateTime& t) {
 }
 
 // The header: when, by which version, against which standards files as they were then.
-QString madeLine(const QVector<DrawingResult>& results) {
+QString madeLine(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  const ReportPaths paths(options.root.isEmpty() ? QDir::currentPath() : options.root);
   QStringList files;
   for (const DrawingResult& r : results) {
     for (const QString& f : r.standards) {
@@ -154,10 +157,14 @@ QString madeLine(const QVector<DrawingResult>& results) {
   }
   QString out = QStringLiteral("<p class=\"made\">Made %1 by ktstandards %2")
                     .arg(esc(isoTime(madeAt())), esc(QStringLiteral(KT_VERSION)));
+  const QString root = statedRoot(options);
+  if (root != QLatin1String(".")) {
+    out += QStringLiteral("; paths are relative to %1/").arg(esc(root));
+  }
   if (files.isEmpty()) return out + QStringLiteral("</p>\n");
   out += QStringLiteral(" with the standards files:</p>\n<ul class=\"made\">");
   for (const QString& f : files) {
-    QFileInfo info(f);
+    QFileInfo info(paths.named(f));
     out += QStringLiteral("<li>%1 <small>(%2)</small></li>")
                .arg(esc(f), info.exists()
                                 ? QStringLiteral("modified ") + esc(isoTime(info.lastModified()))
@@ -288,7 +295,7 @@ QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions&
       "<title>Standards report</title>\n<style>");
   h += QLatin1String(kStyle);
   h += QStringLiteral("</style>\n</head>\n<body>\n<h1>Standards report</h1>\n");
-  h += madeLine(results);
+  h += madeLine(results, options);
   h += QStringLiteral("<p class=\"totals\"><span>%1</span><span>%2</span>")
            .arg(counted(results.size(), "drawing", "drawings"),
                 counted(t.violations, "violation", "violations"));

@@ -1,11 +1,15 @@
 // Turning a json report back into the results of its run.
 #include "BatchJsonReader.h"
 
+#include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "ReportPaths.h"
 
 namespace kt::batch {
 
@@ -17,7 +21,7 @@ class JsonIn {
  public:
   explicit JsonIn(const QJsonObject& o) : m_o(o) {}
   template <class T>
-  void operator()(const char* key, T& value, Shown = Shown::Always) {
+  void operator()(const char* key, T& value, Shown = Shown::Always, As = As::Text) {
     const QJsonValue v = m_o.value(QLatin1String(key));
     if (!v.isUndefined()) get(v, value);
   }
@@ -103,6 +107,9 @@ Result<RunReport> readJsonReport(const QString& path) {
                        .arg(path));
   }
   RunReport report;
+  const QJsonValue root = top.value(QLatin1String("root"));
+  report.root = root.isString() ? ReportPaths::rootOf(root.toString(), QFileInfo(path).path())
+                                : QDir::currentPath();
   for (const QJsonValue& d : top.value(QLatin1String("drawings")).toArray()) {
     const QJsonObject o = d.toObject();
     DrawingResult r;
@@ -116,6 +123,7 @@ Result<RunReport> readJsonReport(const QString& path) {
     }
     report.drawings.append(r);
   }
+  ReportPaths(report.root).name(report.drawings);
   return report;
 }
 

@@ -10,7 +10,11 @@ namespace kt::batch {
 
 /// A run as its json report tells it.
 struct RunReport {
+  /// Their paths as this run names files (ReportPaths::named).
   QVector<DrawingResult> drawings;
+  /// The folder the report's paths are relative to (absolute); for a report from before
+  /// roots, the current folder, as its paths are.
+  QString root;
   bool fix = false;            // the report of a fix (its drawings have an output)
   bool allCandidates = false;  // written with --candidates all
 };

@@ -157,6 +157,8 @@ Result<BatchOptions> parseOptions(const QStringList& args) {
   if (o.inPlace && !o.outputDir.isEmpty()) {
     return usageError(QStringLiteral("--in-place and --output-dir exclude each other"), command);
   }
+  o.root = o.configFile.isEmpty() ? QDir::currentPath()
+                                  : QFileInfo(o.configFile).absolutePath();
   return o;
 }
 
@@ -218,6 +220,31 @@ Result<> expandInputs(BatchOptions& o) {
     } else {
       o.drawings << input;
     }
+  }
+  // A drawing named twice (the same file under two names, or brought in twice) is one
+  // drawing of the run, checked and counted once.
+  {
+    QHash<QString, QString> seen;
+    QStringList once;
+    QSet<int> onceBroughtIn;
+    for (int i = 0; i < o.drawings.size(); ++i) {
+      const QString& d = o.drawings[i];
+      QFileInfo info(d);
+      const QString key = info.exists() ? info.canonicalFilePath()
+                                        : QDir::cleanPath(info.absoluteFilePath());
+      auto first = seen.constFind(key);
+      if (first != seen.constEnd()) {
+        o.notes << (*first == d ? QStringLiteral("%1 is named twice; it is checked once").arg(d)
+                                : QStringLiteral("%1 and %2 are one drawing; it is checked once")
+                                      .arg(*first, d));
+        continue;
+      }
+      seen.insert(key, d);
+      if (o.broughtIn.contains(i)) onceBroughtIn.insert(once.size());
+      once << d;
+    }
+    o.drawings = once;
+    o.broughtIn = onceBroughtIn;
   }
   if (o.shards > 0) {
     // Sorted by path, so that every machine cuts the same parts whatever the order given.

@@ -27,6 +27,8 @@ struct BatchOptions {
   QStringList drawings;
   /// The drawings (indices into `drawings`) that a folder or a pattern brought in.
   QSet<int> broughtIn;
+  /// What expandInputs has to say that is no fault (a drawing named twice), one line each.
+  QStringList notes;
   /// Standards files to use instead of each drawing's associations (in order).
   QStringList standards;
   /// Where a standards file was named in the check file ("office.ini:4").
@@ -44,6 +46,9 @@ struct BatchOptions {
   bool allCandidates = false;
   /// The check file given with --config; empty when none.
   QString configFile;
+  /// The folder reports give paths relative to (absolute): the check file's folder, else
+  /// the folder the run was started in; for merge, the first part's.
+  QString root;
   /// Its translation and naming rules, per category.
   CKtOfficeRules rules;
   /// Patterns of paths or names that folders and patterns do not bring in.

@@ -1,6 +1,8 @@
 // The text and json reports.
 #include "BatchReports.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include "kt_version.h"
 
@@ -9,6 +11,7 @@
 #include <utility>
 
 #include "JsonText.h"
+#include "ReportPaths.h"
 
 namespace kt::batch {
 
@@ -45,7 +48,8 @@ class JsonOut {
  public:
   JsonOut(JsonText& j, const BatchOptions& options) : m_j(j), m_options(options) {}
   template <class T>
-  void operator()(const char* key, const T& value, Shown shown = Shown::Always) {
+  void operator()(const char* key, const T& value, Shown shown = Shown::Always,
+                  As = As::Text) {
     if (!showsField(shown, value)) return;
     m_j.key(key);
     put(value);
@@ -146,6 +150,13 @@ QString countsText(int violations, int fixed, int ignored, int left, const Batch
 
 }  // namespace
 
+QString statedRoot(const BatchOptions& options) {
+  const QString folder =
+      options.output.isEmpty() ? QDir::currentPath() : QFileInfo(options.output).absolutePath();
+  return ReportPaths(options.root.isEmpty() ? QDir::currentPath() : options.root)
+      .rootFrom(folder);
+}
+
 QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options) {
   QString out;
   // The categories in the order of the pass, with their counts.
@@ -184,6 +195,11 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
   if (t.allowed > 0) out += QStringLiteral(", %1 allowed by naming rules").arg(t.allowed);
   if (!options.baseline.isEmpty()) out += QStringLiteral(", %1 in the baseline").arg(t.baselined);
   if (t.errors > 0) out += QStringLiteral(", %1 not checked").arg(t.errors);
+  // People read a text report where they ran it: the root as seen from there.
+  BatchOptions here = options;
+  here.output.clear();
+  const QString root = statedRoot(here);
+  if (root != QLatin1String(".")) out += QStringLiteral("\npaths are relative to %1").arg(root);
   return (out + QLatin1Char('\n')).toUtf8();
 }
 
@@ -194,6 +210,7 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
   // Readers check the schema version before they rely on a key.
   out.derived("schema_version", [] { return KT_REPORT_SCHEMA_VERSION; });
   out.derived("tool_version", [] { return QStringLiteral(KT_VERSION); });
+  out.derived("root", [&] { return statedRoot(options); });
   out("drawings", results);
   const Totals t(results);
   out.object("summary", [&] {

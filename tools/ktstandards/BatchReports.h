@@ -28,6 +28,10 @@ struct Totals {
   int errors = 0;
 };
 
+/// The run's root as the report states it: seen from the report's folder (standard output:
+/// the current folder); "." when it is that folder.
+QString statedRoot(const BatchOptions& options);
+
 /// "3 violations", "1 violation".
 QString counted(int n, const char* singular, const char* plural);
 

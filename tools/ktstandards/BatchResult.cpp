@@ -52,7 +52,7 @@ class StreamOut {
  public:
   explicit StreamOut(QDataStream& s) : m_s(s) {}
   template <class T>
-  void operator()(const char*, const T& value, Shown = Shown::Always) {
+  void operator()(const char*, const T& value, Shown = Shown::Always, As = As::Text) {
     put(value);
   }
   template <class Fn>
@@ -83,7 +83,7 @@ class StreamIn {
  public:
   explicit StreamIn(QDataStream& s) : m_s(s) {}
   template <class T>
-  void operator()(const char*, T& value, Shown = Shown::Always) {
+  void operator()(const char*, T& value, Shown = Shown::Always, As = As::Text) {
     get(value);
   }
   template <class Fn>

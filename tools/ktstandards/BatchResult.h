@@ -14,6 +14,8 @@ namespace kt::batch {
 // the json reader all walk that list. A visitor is called as
 //   f(key, member)         a stored field, in every json report and the stream;
 //   f(key, member, shown)  a stored field that json reports carry only when `shown` says;
+//   f(key, member, shown, As::Path)  a path (or list of paths), which reports give
+//                          relative to the run's root (ReportPaths);
 //   f.derived(key, fn)     a value json reports show and nobody reads back (fn() gives it);
 //   f.object(key, body)    a json object whose members body() visits.
 // A record whose none() is true is json's null.
@@ -25,6 +27,13 @@ enum class Shown {
   Fix,            // only in the report of a fix
   NonEmpty,       // only when it is not empty
   Stream          // only between the worker and its parent
+};
+
+/// What a text field holds, for the visitors that treat paths apart.
+enum class As {
+  Text,
+  Path,         // a file's path
+  PathAndLine,  // "office.ini:12": a file's path and a line of it
 };
 
 /// One property whose value differs from the candidate a fix takes.
@@ -50,7 +59,7 @@ struct Candidate {
   template <class Self, class F>
   static void fields(Self& c, F& f) {
     f("name", c.name);
-    f("standards_file", c.standardsFile);
+    f("standards_file", c.standardsFile, Shown::Always, As::Path);
   }
 };
 
@@ -65,7 +74,7 @@ struct RuleChoice {
   template <class Self, class F>
   static void fields(Self& r, F& f) {
     f("rule", r.rule);
-    f("at", r.at);
+    f("at", r.at, Shown::Always, As::PathAndLine);
     f("candidate", r.candidate);
   }
 };
@@ -169,11 +178,11 @@ struct DrawingResult {
 
   template <class Self, class F>
   static void fields(Self& r, F& f) {
-    f("drawing", r.drawing);
+    f("drawing", r.drawing, Shown::Always, As::Path);
     f.derived("status", [&r] { return r.status(); });
     f("brought_in", r.broughtIn);
-    f("standards", r.standards);
-    f("output", r.output, Shown::Fix);
+    f("standards", r.standards, Shown::Always, As::Path);
+    f("output", r.output, Shown::Fix, As::Path);
     f("errors", r.errors, Shown::NonEmpty);
     f("violations", r.violations);
     f.object("summary", [&] {

@@ -25,6 +25,7 @@
 #include "CheckFile.h"
 #include "BatchOptions.h"
 #include "BatchReports.h"
+#include "ReportPaths.h"
 #include "WorkerPool.h"
 #include "db/FileSave.h"
 #include "db/OdError.h"
@@ -257,12 +258,15 @@ bool written(const QVector<ReportFile>& files, const QVector<DrawingResult>& res
 int runMerge(const BatchOptions& o) {
   QVector<DrawingResult> results;
   BatchOptions asRun = o;
+  asRun.root.clear();
   for (const QString& path : o.inputs) {
     Result<RunReport> part = readJsonReport(path);
     if (!part) {
       printErrors(part.errors());
       return 2;
     }
+    // The joined report's paths are from the first part's root.
+    if (asRun.root.isEmpty()) asRun.root = part->root;
     if (part->fix) asRun.mode = Mode::Fix;
     asRun.allCandidates = asRun.allCandidates || part->allCandidates;
     results += part->drawings;
@@ -273,7 +277,9 @@ int runMerge(const BatchOptions& o) {
                      return a.drawing < b.drawing;
                    });
   dropStandardsFiles(results);
-  if (!written({ReportFile{o.output, renderReport(results, asRun)}}, {})) return 2;
+  QVector<DrawingResult> shown = results;
+  ReportPaths(asRun.root).show(shown);
+  if (!written({ReportFile{o.output, renderReport(shown, asRun)}}, {})) return 2;
   for (const DrawingResult& r : results) {
     if (!r.errors.isEmpty()) return 2;
   }
@@ -423,15 +429,22 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     return 2;
   }
 
+  // Reports give paths from the root; messages and the files to put in place keep the run's.
+  const ReportPaths paths(o.root);
   QVector<ReportFile> files;
   if (!o.writeBaseline.isEmpty()) {
     // Everything found now, the violations of the old baseline included.
     BatchOptions asJson = o;
     asJson.format = Format::Json;
-    files.append(ReportFile{o.writeBaseline, renderReport(results, asJson)});
+    asJson.output = o.writeBaseline;
+    QVector<DrawingResult> shown = results;
+    paths.show(shown);
+    files.append(ReportFile{o.writeBaseline, renderReport(shown, asJson)});
   }
-  baseline.apply(results);
-  files.prepend(ReportFile{o.output, renderReport(results, o)});
+  printErrors(baseline.apply(results));
+  QVector<DrawingResult> shown = results;
+  paths.show(shown);
+  files.prepend(ReportFile{o.output, renderReport(shown, o)});
   if (!written(files, results)) return 2;
   if (failed) return 2;
   return Totals(results).left > 0 ? 1 : 0;
@@ -473,6 +486,12 @@ int main(int argc, char** argv) {
   if (Result<> r = expandInputs(options); !r) {
     printErrors(r.errors());
     return 2;
+  }
+  // Many drawings named twice (overlapping folders) are told in a few lines.
+  const int shownNotes = std::min<int>(options.notes.size(), 10);
+  for (int i = 0; i < shownNotes; ++i) printError(QStringLiteral("note: ") + options.notes[i]);
+  if (options.notes.size() > shownNotes) {
+    printError(QStringLiteral("note: and %1 more").arg(options.notes.size() - shownNotes));
   }
   return runBatch(argv[0], std::vector<std::string>(argv + 1, argv + argc), options);
 }

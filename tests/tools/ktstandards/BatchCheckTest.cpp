@@ -131,7 +131,6 @@ const RefusedCase kRefused[] = {
     {"fix-unreadable-in-workers",
      {"fix", "--jobs", "3", "plan.dxf", "site.dxf", "broken.dxf"},
      "nothing was written"},
-    {"fix-same-output", {"fix", "plan.dxf", "./plan.dxf"}, "would both be saved as plan.fixed.dxf"},
     {"fix-no-folder",
      {"fix", "--output-dir", "absent", "plan.dxf"},
      "--output-dir absent: there is no such folder"},
@@ -180,6 +179,34 @@ TEST(BatchCheckTest, AModuleThatCannotServeStopsWithStatus2) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+// A drawing named twice is one drawing of the run; two drawings that fix would save under
+// one name are refused before anything runs.
+TEST(BatchCheckTest, ADrawingNamedTwiceIsCheckedOnce) {
+  std::string dir = freshInputs("check-twice");
+  const std::string once = ktstandards(dir, {"check", "plan.dxf", "site.dxf"}).out;
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    ToolRun twice = ktstandards(dir, {"check", "--jobs", jobs, "plan.dxf", "site.dxf",
+                                      "./plan.dxf", "plan.dxf"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_EQ(twice.out, once);
+    EXPECT_NE(twice.out.find("2 drawings: "), std::string::npos) << twice.out;
+    EXPECT_EQ(twice.err,
+              "ktstandards: note: plan.dxf and ./plan.dxf are one drawing; it is checked once\n"
+              "ktstandards: note: plan.dxf is named twice; it is checked once\n");
+  }
+  std::filesystem::create_directories(dir + "/copy");
+  writeFile(dir + "/copy/plan.dxf", readFile(dir + "/plan.dxf"));
+  std::filesystem::create_directories(dir + "/out");
+  std::vector<std::string> before = filesUnder(dir);
+  ToolRun clash = ktstandards(dir, {"fix", "--output-dir", "out", "plan.dxf", "copy/plan.dxf"});
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_NE(clash.err.find("plan.dxf and copy/plan.dxf would both be saved as out/plan.dxf"),
+            std::string::npos)
+      << clash.err;
+  EXPECT_EQ(filesUnder(dir), before);
 }
 
 TEST(BatchCheckTest, WorkersGiveTheSameReportsByteForByte) {

@@ -68,14 +68,16 @@ const InPlaceCase kCases[] = {
        EXPECT_TRUE(S_ISLNK(statOf(dir + "/link.dxf", false).st_mode)) << "still a link";
        EXPECT_EQ(readFile(dir + "/site.dxf"), fixed) << "its file is fixed";
      }},
+    // One file under two names is one drawing: fixed once, through its first name.
     {"one-file-under-two-names",
      [](const std::string& dir) {
        ASSERT_EQ(::symlink("site.dxf", (dir + "/link.dxf").c_str()), 0);
      },
-     {"fix", "--in-place", "site.dxf", "link.dxf"}, 2,
-     "site.dxf and link.dxf would both be saved as link.dxf",
-     [](const std::string& dir, const std::string& original, const std::string&) {
-       EXPECT_EQ(readFile(dir + "/site.dxf"), original);
+     {"fix", "--in-place", "site.dxf", "link.dxf"}, 1,
+     "note: site.dxf and link.dxf are one drawing; it is checked once",
+     [](const std::string& dir, const std::string&, const std::string& fixed) {
+       EXPECT_EQ(readFile(dir + "/site.dxf"), fixed);
+       EXPECT_TRUE(S_ISLNK(statOf(dir + "/link.dxf", false).st_mode)) << "still a link";
      }},
     {"nothing-to-fix-is-not-rewritten", nullptr,
      {"fix", "--in-place", "ignored-only.dxf"}, 0, "",

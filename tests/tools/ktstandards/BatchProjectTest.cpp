@@ -124,12 +124,13 @@ TEST(BatchProjectTest, JunitReportHasTheStructureCiSystemsRead) {
   EXPECT_EQ(totalTests, tests);
   EXPECT_EQ(totalFailures, failures);
   EXPECT_EQ(totalSkipped, skipped);
-  EXPECT_EQ(suites["project/a.dxf"].failed, 5);
+  // Named from the check file's folder.
+  EXPECT_EQ(suites["a.dxf"].failed, 5);
   // Its only violation is ignored: a passing case for the drawing, a skipped one for it.
-  EXPECT_EQ(suites["ignored-only.dxf"].cases, 2);
-  EXPECT_EQ(suites["ignored-only.dxf"].skipped, 1);
-  EXPECT_EQ(suites["ignored-only.dxf"].failed, 0);
-  EXPECT_EQ(suites["broken.dxf"].erred, 1);
+  EXPECT_EQ(suites["../ignored-only.dxf"].cases, 2);
+  EXPECT_EQ(suites["../ignored-only.dxf"].skipped, 1);
+  EXPECT_EQ(suites["../ignored-only.dxf"].failed, 0);
+  EXPECT_EQ(suites["../broken.dxf"].erred, 1);
 }
 
 // The required members of SARIF 2.1.0 and the links between them, written out as
@@ -356,6 +357,48 @@ TEST(BatchProjectTest, ABaselineCountsOnlyNewViolations) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("baseline project/check.ini:1: not a json report"), std::string::npos)
       << bad.err;
+}
+
+// A baseline names drawings from its root, stated relative to the baseline's own folder: it
+// matches however the run is started, and says so when it matches nothing.
+TEST(BatchProjectTest, ABaselineMatchesFromWhereverTheRunStarts) {
+  std::string dir = freshInputs("project-baseline-root");
+  ToolRun written = ktstandards(dir + "/project", {"check", "--standards", "standards/office.dws",
+                                                   "--write-baseline", "accepted.json", "."});
+  EXPECT_EQ(written.status, 1) << written.err;
+  EXPECT_NE(readFile(dir + "/project/accepted.json").find("\"root\": \".\""), std::string::npos);
+  const struct {
+    const char* id;
+    std::string cwd;
+    Args args;
+  } cases[] = {
+      {"from-the-parent", dir,
+       {"--standards", "project/standards/office.dws", "--baseline", "project/accepted.json",
+        "project"}},
+      {"from-a-sub-folder", dir + "/project/sub",
+       {"--standards", "../standards/office.dws", "--baseline", "../accepted.json", ".."}},
+      {"with-the-check-file", dir,
+       {"--config", "project/check.ini", "--category", "layers", "--baseline",
+        "project/accepted.json", "project"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Args args{"check", "--format", "json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = ktstandards(c.cwd, args);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("\"in_baseline\": "), std::string::npos);
+    EXPECT_EQ(r.out.find("\"in_baseline\": 0"), std::string::npos) << r.out;
+  }
+  // Another project's baseline accepts nothing here, and the run says so.
+  writeFile(dir + "/elsewhere.json", readFile(dir + "/project/accepted.json"));
+  ToolRun other = ktstandards(dir, {"check", "--standards", "office.dxf", "--baseline",
+                                    "elsewhere.json", "plan.dxf"});
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("ktstandards: baseline elsewhere.json accepts none of the 5 "
+                           "violations found: none of its 3 drawings is among this run's"),
+            std::string::npos)
+      << other.err;
 }
 
 TEST(BatchProjectTest, ShardsMergeIntoTheReportOfOneRun) {
