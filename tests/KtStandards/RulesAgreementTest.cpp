@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -149,8 +150,12 @@ class RulesAgreementTest : public ::testing::Test {
     for (const std::string& path : paths) args << QString::fromStdString(path);
     QJsonObject report = QJsonDocument::fromJson(ktstandards(args, 1)).object();
     std::map<std::string, Found> found;
+    // The report names drawings from its root, which it states from the folder it ran in.
+    const QDir root(QDir(QString::fromStdString(dir)).absoluteFilePath(
+        report.value("root").toString()));
     for (const QJsonValue d : report.value("drawings").toArray()) {
-      Found& of = found[d.toObject().value("drawing").toString().toStdString()];
+      const QString drawing = d.toObject().value("drawing").toString();
+      Found& of = found[QDir::cleanPath(root.absoluteFilePath(drawing)).toStdString()];
       for (const QJsonValue value : d.toObject().value("violations").toArray()) {
         QJsonObject v = value.toObject();
         // The candidate a fix takes: the rule's, else the recommended one.
