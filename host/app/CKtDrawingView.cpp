@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTableWidget>
@@ -69,7 +70,7 @@ CKtDrawingView::CKtDrawingView(CKtDocument* doc, QWidget* parent)
   m_header->setTextFormat(Qt::RichText);
   layout->addWidget(m_header);
 
-  auto* split = new QSplitter(Qt::Horizontal);
+  auto* split = m_split = new QSplitter(Qt::Horizontal);
   split->setObjectName(QStringLiteral("drawingSplitter"));
   m_browser = new CKtRecordBrowser(doc);
   split->addWidget(m_browser);
@@ -129,6 +130,21 @@ CKtDrawingView::CKtDrawingView(CKtDocument* doc, QWidget* parent)
 }
 
 CKtDrawingView::~CKtDrawingView() = default;
+
+void CKtDrawingView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_splitFitted) return;
+  m_splitFitted = true;
+  // Once laid out at its real width; the user's own dragging is kept afterwards.
+  QTimer::singleShot(0, this, &CKtDrawingView::fitSplitter);
+}
+
+void CKtDrawingView::fitSplitter() {
+  int width = m_split->width();
+  if (width <= 0) return;
+  int browser = std::min(m_browser->preferredWidth(), width * 45 / 100);
+  m_split->setSizes({browser, width - browser - m_split->handleWidth()});
+}
 
 QTabWidget* CKtDrawingView::tables() const { return m_browser->tables(); }
 QTableWidget* CKtDrawingView::layers() const { return m_browser->layers(); }
@@ -234,8 +250,11 @@ void CKtDrawingView::layerSelected() {
   if (!m_scene) return;
   QString name = m_browser->selectedLayer();
   int found = -1;
+  // Layer names are told apart as the database tells them, not by Qt's case folding (which
+  // folds letters the database keeps apart, so that two layers would light up as one).
+  std::string key = odNameKey(name.toStdString());
   for (std::size_t i = 0; i < m_scene->layers.size() && !name.isEmpty(); ++i) {
-    if (m_scene->layers[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+    if (odNameKey(m_scene->layers[i].name.toStdString()) == key) {
       found = static_cast<int>(i);
       break;
     }

@@ -13,6 +13,7 @@ class CKtDocument;
 class CKtDrawingCanvas;
 class CKtRecordBrowser;
 class QLabel;
+class QSplitter;
 class QTabBar;
 class QTabWidget;
 class QTableWidget;
@@ -46,12 +47,20 @@ class CKtDrawingView : public QWidget {
   /// What the drawing's status line says: the layout, how many entities are shown and
   /// which are not.
   QString statusText() const;
+  QSplitter* splitter() const { return m_split; }
 
  signals:
   /// The status line's text changed.
   void statusChanged(const QString& text);
 
+ protected:
+  /// The first time the page is shown, the browser takes the width its tables want.
+  void showEvent(QShowEvent* event) override;
+
  private:
+  /// Gives the browser the width its tables want, up to nearly half the page.
+  void fitSplitter();
+
   class Watcher;
   void rebuildScene();
   void restyleScene();
@@ -61,6 +70,7 @@ class CKtDrawingView : public QWidget {
 
   CKtDocument* m_doc;
   QLabel* m_header;
+  QSplitter* m_split;
   CKtRecordBrowser* m_browser;
   CKtDrawingCanvas* m_canvas;
   QTabBar* m_layoutTabs;
@@ -71,4 +81,5 @@ class CKtDrawingView : public QWidget {
   bool m_entitiesDirty = true;
   bool m_stylesDirty = false;
   bool m_refreshQueued = false;
+  bool m_splitFitted = false;
 };

@@ -17,10 +17,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTabWidget>
@@ -78,8 +81,19 @@ CKtMainWindow::CKtMainWindow() {
   manager->addReactor(this);
   for (CKtDocument* d : manager->documents()) DocumentCreated(d);
   if (manager->current()) DocumentBecameCurrent(manager->current());
-  resize(1000, 700);
+  restoreWindowGeometry();
   updateTitles();
+}
+
+void CKtMainWindow::restoreWindowGeometry() {
+  std::unique_ptr<QSettings> settings = CKtStandardsSettings::openSettings();
+  QByteArray saved = settings->value(QStringLiteral("Window/geometry")).toByteArray();
+  if (!saved.isEmpty() && restoreGeometry(saved)) return;
+  // A drawing, its records and the command line want room: most of the screen.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  resize(area.width() * 9 / 10, area.height() * 9 / 10);
+  move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
 CKtMainWindow::~CKtMainWindow() {
@@ -306,6 +320,11 @@ void CKtMainWindow::about() {
 
 void CKtMainWindow::closeEvent(QCloseEvent* event) {
   m_commandLine->cancelPrompt();
+  // Kept whether or not closing goes on: the size is the user's choice either way.
+  if (m_remember) {
+    CKtStandardsSettings::openSettings()->setValue(QStringLiteral("Window/geometry"),
+                                                   saveGeometry());
+  }
   QList<CKtDocument*> changed;
   for (CKtDocument* d : GetKtSystemServices()->documentManager()->documents()) {
     if (d->isModified()) changed << d;

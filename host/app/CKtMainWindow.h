@@ -27,6 +27,8 @@ class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
   void setEchoToStandardError(bool on) { m_echo = on; }
   /// Closing the window asks nothing about unsaved drawings (script runs).
   void setAskBeforeClosing(bool on) { m_ask = on; }
+  /// Closing keeps the window's size and place for the next start (not in script runs).
+  void setRememberGeometry(bool on) { m_remember = on; }
 
   CKtCommandLine* commandLine() const { return m_commandLine; }
   QTabWidget* tabs() const { return m_tabs; }
@@ -57,6 +59,8 @@ class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
 
  private:
   void buildMenus();
+  /// The size and place of the last session, else most of the screen.
+  void restoreWindowGeometry();
   /// One entry per registered command (name and what it does); choosing one runs it.
   void fillCommandsMenu(QMenu* menu);
   void updateTitles();
@@ -68,5 +72,6 @@ class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
   QLabel* m_status;
   bool m_echo = false;
   bool m_ask = true;
+  bool m_remember = true;
   bool m_switching = false;
 };

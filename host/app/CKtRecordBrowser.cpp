@@ -15,11 +15,16 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtMath>
+
+#include <algorithm>
+#include <vector>
 
 using namespace kt::app;
 
@@ -55,16 +60,49 @@ QString yesNo(bool v) {
 
 QString num(double v) { return QString::number(v, 'g', 6); }
 
-void setRow(QTableWidget* t, int row, const QStringList& cells, bool current) {
-  for (int c = 0; c < cells.size(); ++c) {
-    auto* item = new QTableWidgetItem(cells[c]);
-    if (current) {
-      QFont f = item->font();
-      f.setBold(true);
-      item->setFont(f);
+// One row of a record table: its cells, whether it is the current record (in bold), and
+// the colour swatch of its colour column, if any.
+struct Row {
+  QStringList cells;
+  bool current = false;
+  int swatchColumn = -1;
+  QIcon swatch;
+};
+
+// Fills a table with every row at once (a big drawing has thousands of layers: one insertion
+// at a time costs a model change each) and sizes each column to its widest text, measured
+// with the font's metrics rather than by asking every item for its size hint.
+void fill(QTableWidget* t, const std::vector<Row>& rows) {
+  t->setUpdatesEnabled(false);
+  t->clearContents();
+  t->setRowCount(static_cast<int>(rows.size()));
+  QFont bold = t->font();
+  bold.setBold(true);
+  QFontMetrics plain(t->font()), strong(bold);
+  int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 2;
+  int swatchRoom = t->iconSize().isValid() ? t->iconSize().width() : 16;
+  swatchRoom = std::max(swatchRoom, 12) + 4;
+  std::vector<int> widths(static_cast<std::size_t>(t->columnCount()), 0);
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const Row& row = rows[static_cast<std::size_t>(r)];
+    const QFontMetrics& fm = row.current ? strong : plain;
+    for (int c = 0; c < row.cells.size() && c < t->columnCount(); ++c) {
+      auto* item = new QTableWidgetItem(row.cells[c]);
+      if (row.current) item->setFont(bold);
+      int width = fm.horizontalAdvance(row.cells[c]) + margin;
+      if (c == row.swatchColumn) {
+        item->setIcon(row.swatch);
+        width += swatchRoom;
+      }
+      t->setItem(r, c, item);
+      widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], width);
     }
-    t->setItem(row, c, item);
   }
+  QHeaderView* h = t->horizontalHeader();
+  for (int c = 0; c < t->columnCount(); ++c) {
+    h->resizeSection(c, std::max(widths[static_cast<std::size_t>(c)], h->sectionSizeHint(c)));
+  }
+  t->setUpdatesEnabled(true);
 }
 
 template <class F>
@@ -121,7 +159,10 @@ void CKtRecordBrowser::refresh() {
   for (const Place& place : places) {
     const QSignalBlocker quiet(place.table);
     if (!place.selected.isEmpty()) {
-      auto found = place.table->findItems(place.selected, Qt::MatchFixedString);
+      // The same record again: its exact name (another record may differ in case only
+      // where the database tells letters apart that Qt folds).
+      auto found =
+          place.table->findItems(place.selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
       for (QTableWidgetItem* item : found) {
         if (item->column() != 0) continue;
         place.table->setCurrentCell(item->row(), 0);
@@ -132,6 +173,18 @@ void CKtRecordBrowser::refresh() {
   }
 }
 
+int CKtRecordBrowser::preferredWidth() const {
+  int widest = m_tables->tabBar()->sizeHint().width();
+  for (QTableWidget* t : {m_layers, m_linetypes, m_textStyles, m_dimStyles}) {
+    int columns = 0;
+    for (int c = 0; c < t->columnCount(); ++c) columns += t->columnWidth(c);
+    widest = std::max(widest, columns + 2 * t->frameWidth() +
+                                  t->verticalScrollBar()->sizeHint().width());
+  }
+  // The tab page's own frame around the table.
+  return widest + 2 * m_tables->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+}
+
 QString CKtRecordBrowser::selectedLayer() const {
   QTableWidgetItem* item = m_layers->currentItem() ? m_layers->item(m_layers->currentRow(), 0)
                                                    : nullptr;
@@ -140,77 +193,82 @@ QString CKtRecordBrowser::selectedLayer() const {
 
 void CKtRecordBrowser::fillLayers() {
   OdDbDatabase* db = m_doc->database();
-  m_layers->setRowCount(0);
   OdDbObjectId current = db->getCLAYER();
+  std::vector<Row> rows;
   eachRecord(db->getLayerTableId(), [&](const OdDbObjectId& id) {
     OdDbLayerTableRecordPtr l = OdDbLayerTableRecord::cast(id.openObject());
     if (l.isNull()) return;
-    int row = m_layers->rowCount();
-    m_layers->insertRow(row);
-    setRow(m_layers, row,
-           {CKtString(l->getName()).toQString(), yesNo(!l->isOff()), yesNo(l->isFrozen()),
-            yesNo(l->isLocked()), yesNo(l->isPlottable()),
-            CKtUtils::ColorText(l->color()).toQString(), CKtString(l->linetypeName()).toQString(),
-            lineWeightText(l->lineWeight())},
-           id == current);
-    m_layers->item(row, 5)->setIcon(swatch(l->color()));
+    rows.push_back({{CKtString(l->getName()).toQString(), yesNo(!l->isOff()),
+                     yesNo(l->isFrozen()), yesNo(l->isLocked()), yesNo(l->isPlottable()),
+                     CKtUtils::ColorText(l->color()).toQString(),
+                     CKtString(l->linetypeName()).toQString(), lineWeightText(l->lineWeight())},
+                    id == current, 5, swatch(l->color())});
   });
-  m_layers->resizeColumnsToContents();
+  fill(m_layers, rows);
 }
 
 void CKtRecordBrowser::fillLinetypes() {
   OdDbDatabase* db = m_doc->database();
-  m_linetypes->setRowCount(0);
   OdDbObjectId current = db->getCELTYPE();
+  std::vector<Row> rows;
   eachRecord(db->getLinetypeTableId(), [&](const OdDbObjectId& id) {
     OdDbLinetypeTableRecordPtr lt = OdDbLinetypeTableRecord::cast(id.openObject());
     if (lt.isNull()) return;
-    int row = m_linetypes->rowCount();
-    m_linetypes->insertRow(row);
-    setRow(m_linetypes, row,
-           {CKtString(lt->getName()).toQString(), CKtString(lt->comments()).toQString(),
-            QString::number(lt->numDashes()), num(lt->patternLength())},
-           id == current);
+    Row row;
+    row.cells =
+        QStringList{CKtString(lt->getName()).toQString(), CKtString(lt->comments()).toQString(),
+                    QString::number(lt->numDashes()), num(lt->patternLength())};
+    row.current = id == current;
+    rows.push_back(row);
   });
-  m_linetypes->resizeColumnsToContents();
+  fill(m_linetypes, rows);
 }
 
 void CKtRecordBrowser::fillTextStyles() {
   OdDbDatabase* db = m_doc->database();
-  m_textStyles->setRowCount(0);
   OdDbObjectId current = db->getTEXTSTYLE();
+  std::vector<Row> rows;
   eachRecord(db->getTextStyleTableId(), [&](const OdDbObjectId& id) {
     OdDbTextStyleTableRecordPtr s = OdDbTextStyleTableRecord::cast(id.openObject());
     // Shape-file entries are not text styles a user picks.
     if (s.isNull() || s->isShapeFile()) return;
-    int row = m_textStyles->rowCount();
-    m_textStyles->insertRow(row);
-    setRow(m_textStyles, row,
-           {CKtString(s->getName()).toQString(), CKtString(s->fileName()).toQString(),
-            CKtString(s->bigFontFileName()).toQString(), num(s->textSize()), num(s->xScale()),
-            num(qRadiansToDegrees(s->obliquingAngle())), yesNo(s->isBackwards()),
-            yesNo(s->isUpsideDown()), yesNo(s->isVertical()),
-            yesNo(CKtObjectAnnotationContext::IsAnnotative(id))},
-           id == current);
+    Row row;
+    row.cells = QStringList{CKtString(s->getName()).toQString(),
+                            CKtString(s->fileName()).toQString(),
+                            CKtString(s->bigFontFileName()).toQString(),
+                            num(s->textSize()),
+                            num(s->xScale()),
+                            num(qRadiansToDegrees(s->obliquingAngle())),
+                            yesNo(s->isBackwards()),
+                            yesNo(s->isUpsideDown()),
+                            yesNo(s->isVertical()),
+                            yesNo(CKtObjectAnnotationContext::IsAnnotative(id))};
+    row.current = id == current;
+    rows.push_back(row);
   });
-  m_textStyles->resizeColumnsToContents();
+  fill(m_textStyles, rows);
 }
 
 void CKtRecordBrowser::fillDimStyles() {
   OdDbDatabase* db = m_doc->database();
-  m_dimStyles->setRowCount(0);
   OdDbObjectId current = db->getDIMSTYLE();
+  std::vector<Row> rows;
   eachRecord(db->getDimStyleTableId(), [&](const OdDbObjectId& id) {
     OdDbDimStyleTableRecordPtr d = OdDbDimStyleTableRecord::cast(id.openObject());
     if (d.isNull()) return;
-    int row = m_dimStyles->rowCount();
-    m_dimStyles->insertRow(row);
-    setRow(m_dimStyles, row,
-           {CKtString(d->getName()).toQString(),
-            yesNo(CKtObjectAnnotationContext::IsAnnotative(id)), recordName(d->dimtxsty()),
-            num(d->dimtxt()), num(d->dimasz()), num(d->dimscale()), num(d->dimexe()),
-            num(d->dimexo()), num(d->dimgap()), QString::number(d->dimdec())},
-           id == current);
+    Row row;
+    row.cells = QStringList{CKtString(d->getName()).toQString(),
+                            yesNo(CKtObjectAnnotationContext::IsAnnotative(id)),
+                            recordName(d->dimtxsty()),
+                            num(d->dimtxt()),
+                            num(d->dimasz()),
+                            num(d->dimscale()),
+                            num(d->dimexe()),
+                            num(d->dimexo()),
+                            num(d->dimgap()),
+                            QString::number(d->dimdec())};
+    row.current = id == current;
+    rows.push_back(row);
   });
-  m_dimStyles->resizeColumnsToContents();
+  fill(m_dimStyles, rows);
 }

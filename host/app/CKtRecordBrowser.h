@@ -19,6 +19,8 @@ class CKtRecordBrowser : public QWidget {
   void refresh();
 
   QTabWidget* tables() const { return m_tables; }
+  /// The width at which every tab's title and every column of the widest table show whole.
+  int preferredWidth() const;
   /// The name of the layer selected in the layers table; empty when none is.
   QString selectedLayer() const;
   QTableWidget* layers() const { return m_layers; }

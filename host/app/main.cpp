@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   auto window = std::make_unique<CKtMainWindow>();
   window->setEchoToStandardError(batch);
   window->setAskBeforeClosing(!batch);
+  window->setRememberGeometry(!batch);
 
   CKtModuleLoader loader;
   if (!parser.isSet(noModuleOption)) {

@@ -13,6 +13,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabBar>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -202,6 +205,38 @@ TEST_F(CKtMainWindowTest, TheBrowserListsEveryKindOfRecord) {
   EXPECT_EQ(view->dimStyles()->rowCount(), count(db->getDimStyleTableId()));
   EXPECT_GT(view->layers()->rowCount(), 1);
   EXPECT_TRUE(view->layers()->item(0, 0)->font().bold()) << "layer 0 is current";
+  // Every column as wide as its title and its widest text, as Qt itself measures them.
+  for (QTableWidget* t : {view->layers(), view->linetypes(), view->textStyles(),
+                          view->dimStyles()}) {
+    for (int c = 0; c < t->columnCount(); ++c) {
+      SCOPED_TRACE(t->horizontalHeaderItem(c)->text().toStdString());
+      int width = t->columnWidth(c);
+      t->resizeColumnToContents(c);
+      EXPECT_GE(width, t->columnWidth(c));
+    }
+  }
+}
+
+TEST_F(CKtMainWindowTest, TheWindowTakesTheScreenThenItsLastSizeAndTheBrowserItsColumns) {
+  QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_GE(window->width(), area.width() * 8 / 10) << "most of the screen at first";
+  EXPECT_LE(window->width(), area.width());
+  EXPECT_LE(window->height(), area.height());
+
+  window->resize(1500, 950);
+  run("OPEN", {QString::fromStdString(kt::test::sourcePath("data/samples/office-drawing.dxf"))});
+  QTest::qWait(20);
+  CKtDrawingView* view = window->viewOf(doc);
+  QTabBar* tabs = view->tables()->tabBar();
+  EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << "every table's tab shows its title";
+  QTableWidget* layers = view->layers();
+  int columns = 0;
+  for (int c = 0; c < layers->columnCount(); ++c) columns += layers->columnWidth(c);
+  EXPECT_LE(columns, layers->viewport()->width()) << "every column of the layers in view";
+
+  window->close();
+  CKtMainWindow next;
+  EXPECT_EQ(next.size(), QSize(1500, 950)) << "the size of the last session";
 }
 
 TEST_F(CKtMainWindowTest, TheDrawingFollowsCommandsAndShowsTheSelectedLayer) {
@@ -252,6 +287,27 @@ TEST_F(CKtMainWindowTest, TheDrawingFollowsCommandsAndShowsTheSelectedLayer) {
   EXPECT_EQ(view->canvas()->highlightLayer(), layerIndex("A-WALL"));
   layers->clearSelection();
   EXPECT_EQ(view->canvas()->highlightLayer(), -1);
+}
+
+TEST_F(CKtMainWindowTest, TheSelectedLayerLightsUpByTheDatabasesNameRule) {
+  // Armenian capitals and small letters are two names to the database, one to Qt's case
+  // folding: each row lights up its own layer.
+  const QString upper = QString::fromUtf8("\u0531-WALL"), lower = QString::fromUtf8("\u0561-WALL");
+  run("-LAYER", {"N", upper + "," + lower, ""});
+  CKtDrawingView* view = window->viewOf(doc);
+  QTableWidget* layers = view->layers();
+  for (const QString& name : {upper, lower}) {
+    SCOPED_TRACE(name.toStdString());
+    int row = -1;
+    for (int r = 0; r < layers->rowCount(); ++r) {
+      if (layers->item(r, 0)->text() == name) row = r;
+    }
+    ASSERT_GE(row, 0);
+    layers->selectRow(row);
+    int lit = view->canvas()->highlightLayer();
+    ASSERT_GE(lit, 0);
+    EXPECT_EQ(view->scene()->layers[static_cast<std::size_t>(lit)].name, name);
+  }
 }
 
 TEST_F(CKtMainWindowTest, KeysTypedAnywhereGoToTheCommandLine) {
