@@ -123,7 +123,14 @@ Result<RunReport> readJsonReport(const QString& path) {
     }
     report.drawings.append(r);
   }
-  ReportPaths(report.root).name(report.drawings);
+  const QJsonValue shard = top.value(QLatin1String("shard"));
+  if (shard.isObject()) {
+    JsonIn in(top);
+    in("shard", report.shard);
+  }
+  const ReportPaths paths(report.root);
+  paths.name(report.drawings);
+  for (QString& d : report.shard.inputs) d = paths.named(d);
   return report;
 }
 

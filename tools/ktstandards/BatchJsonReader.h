@@ -15,6 +15,9 @@ struct RunReport {
   /// The folder the report's paths are relative to (absolute); for a report from before
   /// roots, the current folder, as its paths are.
   QString root;
+  /// Which part of a sharded run it is (its inputs as this run names files); none when the
+  /// run was not cut.
+  ShardInfo shard;
   bool fix = false;            // the report of a fix (its drawings have an output)
   bool allCandidates = false;  // written with --candidates all
 };

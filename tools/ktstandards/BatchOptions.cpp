@@ -15,6 +15,11 @@
 
 namespace kt::batch {
 
+std::pair<int, int> shardRange(int count, int part, int parts) {
+  const long long n = count;
+  return {static_cast<int>(n * (part - 1) / parts), static_cast<int>(n * part / parts)};
+}
+
 int availableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -252,9 +257,9 @@ Result<> expandInputs(BatchOptions& o) {
     for (int i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return o.drawings[a] < o.drawings[b]; });
-    const int n = order.size();
-    const int from = static_cast<int>(static_cast<long long>(n) * (o.shard - 1) / o.shards);
-    const int to = static_cast<int>(static_cast<long long>(n) * o.shard / o.shards);
+    o.runDrawings.clear();
+    for (int i : order) o.runDrawings << o.drawings[i];
+    const auto [from, to] = shardRange(order.size(), o.shard, o.shards);
     QStringList part;
     QSet<int> partBroughtIn;
     for (int i = from; i < to; ++i) {

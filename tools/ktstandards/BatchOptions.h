@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <utility>
 
 #include "Result.h"
 #include "kernel/CKtOfficeRules.h"
@@ -61,6 +62,10 @@ struct BatchOptions {
   QString writeBaseline;
   /// --shard K/N: check the K-th (from 1) of N parts; 0 when not given.
   int shard = 0, shards = 0;
+  /// --shard auto: where the part came from ("GitLab's CI_NODE_INDEX and CI_NODE_TOTAL").
+  QString shardSource;
+  /// With --shard: every drawing of the whole run, in the order the parts are cut from.
+  QStringList runDrawings;
   // fix only
   bool inPlace = false;
   QString outputDir;
@@ -82,6 +87,9 @@ Result<BatchOptions> parseOptions(const QStringList& args);
 /// --exclude patterns drop what folders and patterns bring in; --shard keeps its part of the
 /// sorted list. Fails for a folder or pattern that gives no drawing.
 Result<> expandInputs(BatchOptions& options);
+
+/// The drawings [first, second) of a run of `count` that part `part` of `parts` checks.
+std::pair<int, int> shardRange(int count, int part, int parts);
 
 /// The cores this process may run on (at least 1).
 int availableCores();

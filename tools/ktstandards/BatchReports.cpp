@@ -76,6 +76,7 @@ class JsonOut {
       case Shown::Stream: return false;
       case Shown::NonEmpty:
         if constexpr (std::is_same_v<T, QStringList>) return !value.isEmpty();
+        if constexpr (kHasNone<T>) return !value.none();
         break;
     }
     return true;
@@ -211,6 +212,10 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
   out.derived("schema_version", [] { return KT_REPORT_SCHEMA_VERSION; });
   out.derived("tool_version", [] { return QStringLiteral(KT_VERSION); });
   out.derived("root", [&] { return statedRoot(options); });
+  ShardInfo shard{options.shard, options.shards, {}};
+  const ReportPaths paths(options.root.isEmpty() ? QDir::currentPath() : options.root);
+  for (const QString& d : options.runDrawings) shard.inputs << paths.shown(d);
+  out("shard", shard, Shown::NonEmpty);
   out("drawings", results);
   const Totals t(results);
   out.object("summary", [&] {

@@ -2,6 +2,9 @@
 #include "BatchResult.h"
 
 #include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 namespace kt::batch {
 
@@ -121,6 +124,22 @@ class StreamIn {
 };
 
 }  // namespace
+
+void dropStandardsFiles(QVector<DrawingResult>& results) {
+  QSet<QString> standards;
+  for (const DrawingResult& r : results) {
+    for (const QString& s : r.standards) standards.insert(QFileInfo(s).absoluteFilePath());
+  }
+  QVector<DrawingResult> kept;
+  for (const DrawingResult& r : results) {
+    if (r.broughtIn && standards.contains(QFileInfo(r.drawing).absoluteFilePath())) {
+      if (!r.tempOutput.isEmpty()) QFile::remove(r.tempOutput);
+      continue;
+    }
+    kept.append(r);
+  }
+  results = kept;
+}
 
 QByteArray serialize(const DrawingResult& r) {
   QByteArray bytes;

@@ -202,6 +202,27 @@ struct DrawingResult {
   }
 };
 
+/// Which part of a sharded run a report is: none for a run that was not cut.
+struct ShardInfo {
+  int part = 0;
+  int parts = 0;
+  /// Every drawing of the whole run, in the order the parts are cut from.
+  QStringList inputs;
+
+  bool none() const { return parts == 0; }
+  template <class Self, class F>
+  static void fields(Self& s, F& f) {
+    f("part", s.part);
+    f("parts", s.parts);
+    f("inputs", s.inputs, Shown::Always, As::Path);
+  }
+};
+
+/// Drops the drawings that a folder or a pattern brought in and that are standards files
+/// of another drawing of the results (and the temporary file fix wrote for one): one run
+/// checks no standards file of its own as a drawing, and neither does a merge of its parts.
+void dropStandardsFiles(QVector<DrawingResult>& results);
+
 /// The bytes a worker process hands its parent (Qt's data stream: cheap to write and read).
 QByteArray serialize(const DrawingResult& result);
 /// Fails when the bytes are not a whole result.

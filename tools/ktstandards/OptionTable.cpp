@@ -69,13 +69,94 @@ Result<> setCandidates(const OptionValue& v, BatchOptions& o) {
   return {};
 }
 
+// The part of a job of a runner of many machines, from its environment: `total` is the
+// part count given as auto/N (0: from the environment too).
+Result<> shardFromEnvironment(const OptionValue& v, int total, BatchOptions& o) {
+  auto number = [](const char* name, bool& ok) {
+    return qEnvironmentVariable(name).trimmed().toInt(&ok);
+  };
+  struct Source {
+    const char* index;  // the part's variable
+    const char* count;  // the number of parts' (nullptr: it must be given as auto/N)
+    int firstIndex;     // what the index of the first part is
+    const char* said;   // how the note names it
+  };
+  // In this order: the pair a job sets itself wins over what its runner sets.
+  static const Source kSources[] = {
+      {"KT_SHARD_INDEX", "KT_SHARD_TOTAL", 0, "KT_SHARD_INDEX and KT_SHARD_TOTAL"},
+      {"CI_NODE_INDEX", "CI_NODE_TOTAL", 1, "GitLab's CI_NODE_INDEX and CI_NODE_TOTAL"},
+      {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT", 0,
+       "Slurm's SLURM_ARRAY_TASK_ID and SLURM_ARRAY_TASK_COUNT"},
+      {"JOB_COMPLETION_INDEX", nullptr, 0, "the Kubernetes Job's JOB_COMPLETION_INDEX"},
+  };
+  for (const Source& source : kSources) {
+    if (!qEnvironmentVariableIsSet(source.index)) continue;
+    bool okIndex = false, okCount = source.count == nullptr;
+    int index = number(source.index, okIndex) - source.firstIndex;
+    int count = source.count ? number(source.count, okCount) : total;
+    if (qstrcmp(source.index, "SLURM_ARRAY_TASK_ID") == 0) {
+      // An array's ids run from its first one in steps: --array=1-16 or 0-30:2.
+      bool okMin = true, okStep = true;
+      const int min = qEnvironmentVariableIsSet("SLURM_ARRAY_TASK_MIN")
+                          ? number("SLURM_ARRAY_TASK_MIN", okMin) : 0;
+      const int step = qEnvironmentVariableIsSet("SLURM_ARRAY_TASK_STEP")
+                           ? number("SLURM_ARRAY_TASK_STEP", okStep) : 1;
+      okIndex = okIndex && okMin && okStep && step > 0;
+      if (okIndex) index = (index - min) / step;
+    }
+    if (!okIndex || !okCount) {
+      return v.expects(QStringLiteral("whole numbers in %1, not \"%2\" and \"%3\"")
+                           .arg(QLatin1String(source.said),
+                                qEnvironmentVariable(source.index),
+                                source.count ? qEnvironmentVariable(source.count)
+                                             : QString::number(total)));
+    }
+    if (count == 0) {
+      return v.expects(QStringLiteral("the number of parts as auto/N with %1")
+                           .arg(QLatin1String(source.said)));
+    }
+    if (total > 0 && count != total) {
+      return v.expects(QStringLiteral("auto/%1 to agree with %2, which say %3 parts")
+                           .arg(total)
+                           .arg(QLatin1String(source.said))
+                           .arg(count));
+    }
+    if (index < 0 || index >= count) {
+      return v.expects(QStringLiteral("a part between 1 and %1 from %2, not %3")
+                           .arg(count)
+                           .arg(QLatin1String(source.said))
+                           .arg(index + 1));
+    }
+    o.shard = index + 1;
+    o.shards = count;
+    o.shardSource = QStringLiteral("part %1 of %2, from %3")
+                        .arg(o.shard)
+                        .arg(o.shards)
+                        .arg(QLatin1String(source.said));
+    return {};
+  }
+  return v.expects(QStringLiteral(
+      "a runner's part in the environment: GitLab's CI_NODE_INDEX and CI_NODE_TOTAL, Slurm's "
+      "SLURM_ARRAY_TASK_ID and SLURM_ARRAY_TASK_COUNT, a Kubernetes indexed Job's "
+      "JOB_COMPLETION_INDEX (with auto/N), or KT_SHARD_INDEX and KT_SHARD_TOTAL (from 0)"));
+}
+
 Result<> setShard(const OptionValue& v, BatchOptions& o) {
   const QStringList parts = v.text.split(QLatin1Char('/'));
+  if (parts.first() == QLatin1String("auto") && parts.size() <= 2) {
+    bool ok = true;
+    const int total = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+    if (!ok || (parts.size() == 2 && total < 1)) {
+      return v.expects(QStringLiteral("auto/N with N of at least 1, not \"%1\"").arg(v.text));
+    }
+    return shardFromEnvironment(v, total, o);
+  }
   bool okK = false, okN = false;
   const int k = parts.size() == 2 ? parts[0].toInt(&okK) : 0;
   const int n = parts.size() == 2 ? parts[1].toInt(&okN) : 0;
   if (!okK || !okN || n < 1 || k < 1 || k > n) {
-    return v.expects(QStringLiteral("K/N with 1 <= K <= N, not \"%1\"").arg(v.text));
+    return v.expects(QStringLiteral("K/N with 1 <= K <= N, auto or auto/N, not \"%1\"")
+                         .arg(v.text));
   }
   o.shard = k;
   o.shards = n;
@@ -163,8 +244,11 @@ const QVector<OptionSpec>& optionTable() {
       {"write-baseline", "FILE", nullptr, kRunModes, false,
        "write this run's violations as a baseline (a json report)", nullptr,
        [](const OptionValue& v, BatchOptions& o) { return setFile(v, o.writeBaseline); }},
-      {"shard", "K/N", nullptr, kRunModes, false,
-       "check the K-th of N parts of the drawings (by sorted path)", nullptr, setShard},
+      {"shard", "K/N|auto[/N]", nullptr, kRunModes, false,
+       "check the K-th of N parts of the drawings (by sorted path); auto takes the part from "
+       "the runner (GitLab, Slurm, a Kubernetes indexed Job with auto/N, or KT_SHARD_INDEX "
+       "and KT_SHARD_TOTAL)",
+       nullptr, setShard},
       {"in-place", nullptr, nullptr, modeBit(Mode::Fix), false,
        "overwrite each drawing with its fixed version", nullptr,
        [](const OptionValue& v, BatchOptions& o) { return setFlag(v, o.inPlace); }},

@@ -22,6 +22,7 @@
 #include "BatchBaseline.h"
 #include "BatchChecker.h"
 #include "BatchJsonReader.h"
+#include "BatchMerge.h"
 #include "CheckFile.h"
 #include "BatchOptions.h"
 #include "BatchReports.h"
@@ -123,26 +124,6 @@ void removeTemporaries(const QVector<DrawingResult>& results) {
   for (const DrawingResult& r : results) {
     if (!r.tempOutput.isEmpty()) QFile::remove(r.tempOutput);
   }
-}
-
-// A drawing that a folder or a pattern brought in and that is a standards file of the run
-// (associated by one of its drawings) is not one of the drawings checked. A merge does the
-// same over all its parts, so that a standards file checked in one shard because its
-// drawings fell to another leaves the joined report as it leaves one run's.
-void dropStandardsFiles(QVector<DrawingResult>& results) {
-  QSet<QString> standards;
-  for (const DrawingResult& r : results) {
-    for (const QString& s : r.standards) standards.insert(QFileInfo(s).absoluteFilePath());
-  }
-  QVector<DrawingResult> kept;
-  for (const DrawingResult& r : results) {
-    if (r.broughtIn && standards.contains(QFileInfo(r.drawing).absoluteFilePath())) {
-      if (!r.tempOutput.isEmpty()) QFile::remove(r.tempOutput);
-      continue;
-    }
-    kept.append(r);
-  }
-  results = kept;
 }
 
 struct ReportFile {
@@ -256,30 +237,25 @@ bool written(const QVector<ReportFile>& files, const QVector<DrawingResult>& res
 
 // ktstandards merge: the json reports of the parts of a sharded run as one run's report.
 int runMerge(const BatchOptions& o) {
-  QVector<DrawingResult> results;
-  BatchOptions asRun = o;
-  asRun.root.clear();
-  for (const QString& path : o.inputs) {
-    Result<RunReport> part = readJsonReport(path);
-    if (!part) {
-      printErrors(part.errors());
-      return 2;
-    }
-    // The joined report's paths are from the first part's root.
-    if (asRun.root.isEmpty()) asRun.root = part->root;
-    if (part->fix) asRun.mode = Mode::Fix;
-    asRun.allCandidates = asRun.allCandidates || part->allCandidates;
-    results += part->drawings;
+  Result<MergedRun> merged = mergeReports(o.inputs);
+  if (!merged) {
+    printErrors(merged.errors());
+    return 2;
   }
-  // One run reports its drawings by sorted path when it is cut in shards.
-  std::stable_sort(results.begin(), results.end(),
-                   [](const DrawingResult& a, const DrawingResult& b) {
-                     return a.drawing < b.drawing;
-                   });
+  BatchOptions asRun = o;
+  asRun.root = merged->root;
+  if (merged->fix) asRun.mode = Mode::Fix;
+  asRun.allCandidates = merged->allCandidates;
+  asRun.shard = merged->shard.part;
+  asRun.shards = merged->shard.parts;
+  asRun.runDrawings = merged->shard.inputs;
+  QVector<DrawingResult>& results = merged->drawings;
   dropStandardsFiles(results);
+  printErrors(merged->missing);
   QVector<DrawingResult> shown = results;
   ReportPaths(asRun.root).show(shown);
   if (!written({ReportFile{o.output, renderReport(shown, asRun)}}, {})) return 2;
+  // The status of the one run the parts make up.
   for (const DrawingResult& r : results) {
     if (!r.errors.isEmpty()) return 2;
   }
@@ -487,6 +463,7 @@ int main(int argc, char** argv) {
     printErrors(r.errors());
     return 2;
   }
+  if (!options.shardSource.isEmpty()) printError(QStringLiteral("note: ") + options.shardSource);
   // Many drawings named twice (overlapping folders) are told in a few lines.
   const int shownNotes = std::min<int>(options.notes.size(), 10);
   for (int i = 0; i < shownNotes; ++i) printError(QStringLiteral("note: ") + options.notes[i]);
