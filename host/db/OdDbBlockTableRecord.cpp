@@ -8,10 +8,6 @@
 
 #include <algorithm>
 
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbBlockTableRecord, OdDbSymbolTableRecord,
-                           &odrxCreateInstance<OdDbBlockTableRecord>, "BLOCK_RECORD")
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbBlockTable, OdDbSymbolTable, nullptr, "")
-
 OdDbBlockTableRecordPtr OdDbBlockTableRecord::createObject() {
   OdDbBlockTableRecordPtr p(new OdDbBlockTableRecord);
   p->initNewTags();

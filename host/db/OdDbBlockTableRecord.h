@@ -43,9 +43,7 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   std::vector<OdDbStub*> sectionEntities;  // model/paper space entities in ENTITIES
   OdDbStub* blockBegin = nullptr;
   OdDbStub* blockEnd = nullptr;
-
- protected:
-  const char* recordSubclass() const override { return "AcDbBlockTableRecord"; }
+  OdDbTableKind tableKind() const override;
 };
 
 class OdDbBlockTable : public OdDbSymbolTable {

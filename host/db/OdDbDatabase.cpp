@@ -193,21 +193,15 @@ std::vector<OdString> OdDbDatabase::readNotes() const {
 }
 OdString OdDbDatabase::codePageName() const { return OdString(m_impl->codePage.dxfName()); }
 
-#define KT_TABLE_ID(Getter, Kind)                                   \
-  OdDbObjectId OdDbDatabase::Getter() const {                       \
-    m_impl->table(Kind);                                            \
-    return OdDbObjectId(m_impl->tables[Kind]);                      \
-  }
-KT_TABLE_ID(getLayerTableId, kLayerTable)
-KT_TABLE_ID(getLinetypeTableId, kLtypeTable)
-KT_TABLE_ID(getTextStyleTableId, kStyleTable)
-KT_TABLE_ID(getDimStyleTableId, kDimstyleTable)
-KT_TABLE_ID(getBlockTableId, kBlockRecordTable)
-KT_TABLE_ID(getViewportTableId, kVportTable)
-KT_TABLE_ID(getViewTableId, kViewTable)
-KT_TABLE_ID(getUCSTableId, kUcsTable)
-KT_TABLE_ID(getRegAppTableId, kAppidTable)
-#undef KT_TABLE_ID
+OdDbObjectId OdDbDatabase::getTableId(OdDbTableKind kind) const {
+  m_impl->table(kind);
+  return OdDbObjectId(m_impl->tables[kind]);
+}
+
+#define KT_TABLE(kind, Name, ...) \
+  OdDbObjectId OdDbDatabase::get##Name##Id() const { return getTableId(kind); }
+#include "db/OdDbTableList.h"
+#undef KT_TABLE
 
 OdDbObjectId OdDbDatabase::getNamedObjectsDictionaryId() {
   return OdDbObjectId(m_impl->ensureNod());

@@ -5,6 +5,7 @@
 #include "db/OdArray.h"
 #include "db/OdDb.h"
 #include "db/OdDbObjectId.h"
+#include "db/OdDbTableInfo.h"
 #include "db/OdResBuf.h"
 #include "db/OdRxClass.h"
 
@@ -73,15 +74,13 @@ class OdDbDatabase : public OdRxObject {
   OdString codePageName() const;
 
   // Tables and well-known objects.
-  OdDbObjectId getLayerTableId() const;
-  OdDbObjectId getLinetypeTableId() const;
-  OdDbObjectId getTextStyleTableId() const;
-  OdDbObjectId getDimStyleTableId() const;
-  OdDbObjectId getBlockTableId() const;
-  OdDbObjectId getViewportTableId() const;
-  OdDbObjectId getViewTableId() const;
-  OdDbObjectId getUCSTableId() const;
-  OdDbObjectId getRegAppTableId() const;
+  /// The table of a kind; a drawing whose file has none gets one that exists in memory only
+  /// until a record is added to it.
+  OdDbObjectId getTableId(OdDbTableKind kind) const;
+  // One getter per table: getLayerTableId(), getLinetypeTableId(), ... (OdDbTableList.h).
+#define KT_TABLE(kind, Name, ...) OdDbObjectId get##Name##Id() const;
+#include "db/OdDbTableList.h"
+#undef KT_TABLE
   /// The named-objects dictionary, created when the file has none (R12 drawings cannot
   /// save one: writing them then raises an error).
   OdDbObjectId getNamedObjectsDictionaryId();
@@ -106,6 +105,13 @@ class OdDbDatabase : public OdRxObject {
   /// OdError_InvalidSysvarValue. Names that refer to records must name existing ones.
   void setSysVar(const OdString& name, const OdResBuf* value);
 
+  /// The current record of a table that has one (OdDbTableInfo::current): the record its
+  /// header variable names, or its default when the header has none; null when no live
+  /// record has that name, or for a table without a current record.
+  OdDbObjectId getCurrentRecord(OdDbTableKind kind) const;
+  /// Makes a live record of the table current; raises OdError_InvalidSysvarValue for any
+  /// other id, and for a table without a current record.
+  void setCurrentRecord(OdDbTableKind kind, const OdDbObjectId& record);
   OdDbObjectId getCLAYER() const;
   void setCLAYER(const OdDbObjectId& layer);
   OdDbObjectId getCELTYPE() const;

@@ -13,6 +13,7 @@
 #include "db/internal/OdDbDatabaseImpl.h"
 
 #include <cmath>
+#include <vector>
 
 using kt::dimvars::Def;
 using kt::dimvars::Kind;
@@ -31,13 +32,10 @@ struct NamedVar {
   OdDbTableKind table;  // for names of records
 };
 
+// The variables naming the tables' current records come from the table rows.
 const NamedVar kNamedVars[] = {
     {"ACADVER", 1, VarType::Text, "AC1009", kTableKindCount},
     {"DWGCODEPAGE", 3, VarType::Text, "ANSI_1252", kTableKindCount},
-    {"CLAYER", 8, VarType::Name, "0", kLayerTable},
-    {"CELTYPE", 6, VarType::Name, "ByLayer", kLtypeTable},
-    {"TEXTSTYLE", 7, VarType::Name, "Standard", kStyleTable},
-    {"DIMSTYLE", 2, VarType::Name, "Standard", kDimstyleTable},
     {"MEASUREMENT", 70, VarType::Int16, "0", kTableKindCount},
     {"INSUNITS", 70, VarType::Int16, "0", kTableKindCount},
     {"LUNITS", 70, VarType::Int16, "2", kTableKindCount},
@@ -62,7 +60,17 @@ const OwnVar kOwnVars[] = {
 const char* const kOwnEntry = "KtStandards_Variables";
 
 const NamedVar* findNamed(const std::string& key) {
-  for (const NamedVar& v : kNamedVars) {
+  static const std::vector<NamedVar> vars = [] {
+    std::vector<NamedVar> v(std::begin(kNamedVars), std::end(kNamedVars));
+    for (int k = 0; k < kTableKindCount; ++k) {
+      const OdDbCurrentRecordVar& c = odDbTable(static_cast<OdDbTableKind>(k)).current;
+      if (c.name) {
+        v.push_back({c.name + 1, c.code, VarType::Name, c.dflt, static_cast<OdDbTableKind>(k)});
+      }
+    }
+    return v;
+  }();
+  for (const NamedVar& v : vars) {
     if (key == v.name) return &v;
   }
   return nullptr;
@@ -234,9 +242,7 @@ double numberOf(const OdResBuf& rb) {
 // The record a dimension variable names. The header names arrow blocks without their
 // leading underscore: the block with it is tried first.
 OdDbObjectId dimVarRecord(OdDbDatabaseImpl& db, Kind kind, const OdString& name) {
-  OdDbSymbolTable* t = db.table(kind == Kind::Block       ? kBlockRecordTable
-                                : kind == Kind::TextStyle ? kStyleTable
-                                                          : kLtypeTable);
+  OdDbSymbolTable* t = db.table(kt::dimvars::tableOf(kind));
   OdDbObjectId id = kind == Kind::Block ? t->getAt(OdString("_") + name) : OdDbObjectId();
   return id.isNull() ? t->getAt(name) : id;
 }
@@ -422,48 +428,30 @@ void OdDbDatabase::setSysVar(const OdString& name, const OdResBuf* value) {
   throw OdError_InvalidSysvarValue(name);
 }
 
-namespace {
-OdDbObjectId currentRecord(OdDbDatabaseImpl& db, const char* var, int code, const char* dflt,
-                           OdDbTableKind kind) {
-  return db.table(kind)->getAt(headerText(db, var, code, OdString(dflt)));
+OdDbObjectId OdDbDatabase::getCurrentRecord(OdDbTableKind kind) const {
+  const OdDbCurrentRecordVar& var = odDbTable(kind).current;
+  if (!var.name) return OdDbObjectId();
+  return m_impl->table(kind)->getAt(headerText(*m_impl, var.name, var.code, OdString(var.dflt)));
 }
 
-void setCurrentRecord(OdDbDatabaseImpl& db, const char* var, int code, OdDbTableKind kind,
-                      const OdDbObjectId& id) {
-  OdDbSymbolTable* t = db.table(kind);
-  if (!t->has(id) || id.isErased()) {
-    throw OdError_InvalidSysvarValue(OdString(var + 1));
-  }
+void OdDbDatabase::setCurrentRecord(OdDbTableKind kind, const OdDbObjectId& id) {
+  const OdDbCurrentRecordVar& var = odDbTable(kind).current;
+  if (!var.name) throw OdError_InvalidSysvarValue(OdString(odDbTable(kind).dxfName));
+  OdDbSymbolTable* t = m_impl->table(kind);
+  if (!t->has(id) || id.isErased()) throw OdError_InvalidSysvarValue(OdString(var.name + 1));
   OdSmartPtr<OdDbSymbolTableRecord> rec = id.openObject();
-  setHeader(db, var, code, db.encode(rec->getName()));
-  db.fireSysVarChanged(OdString(var + 1));
+  setHeader(*m_impl, var.name, var.code, m_impl->encode(rec->getName()));
+  m_impl->fireSysVarChanged(OdString(var.name + 1));
 }
-}  // namespace
 
-OdDbObjectId OdDbDatabase::getCLAYER() const {
-  return currentRecord(*m_impl, "$CLAYER", 8, "0", kLayerTable);
-}
-void OdDbDatabase::setCLAYER(const OdDbObjectId& id) {
-  setCurrentRecord(*m_impl, "$CLAYER", 8, kLayerTable, id);
-}
-OdDbObjectId OdDbDatabase::getCELTYPE() const {
-  return currentRecord(*m_impl, "$CELTYPE", 6, "ByLayer", kLtypeTable);
-}
-void OdDbDatabase::setCELTYPE(const OdDbObjectId& id) {
-  setCurrentRecord(*m_impl, "$CELTYPE", 6, kLtypeTable, id);
-}
-OdDbObjectId OdDbDatabase::getTEXTSTYLE() const {
-  return currentRecord(*m_impl, "$TEXTSTYLE", 7, "Standard", kStyleTable);
-}
-void OdDbDatabase::setTEXTSTYLE(const OdDbObjectId& id) {
-  setCurrentRecord(*m_impl, "$TEXTSTYLE", 7, kStyleTable, id);
-}
-OdDbObjectId OdDbDatabase::getDIMSTYLE() const {
-  return currentRecord(*m_impl, "$DIMSTYLE", 2, "Standard", kDimstyleTable);
-}
-void OdDbDatabase::setDIMSTYLE(const OdDbObjectId& id) {
-  setCurrentRecord(*m_impl, "$DIMSTYLE", 2, kDimstyleTable, id);
-}
+OdDbObjectId OdDbDatabase::getCLAYER() const { return getCurrentRecord(kLayerTable); }
+void OdDbDatabase::setCLAYER(const OdDbObjectId& id) { setCurrentRecord(kLayerTable, id); }
+OdDbObjectId OdDbDatabase::getCELTYPE() const { return getCurrentRecord(kLtypeTable); }
+void OdDbDatabase::setCELTYPE(const OdDbObjectId& id) { setCurrentRecord(kLtypeTable, id); }
+OdDbObjectId OdDbDatabase::getTEXTSTYLE() const { return getCurrentRecord(kStyleTable); }
+void OdDbDatabase::setTEXTSTYLE(const OdDbObjectId& id) { setCurrentRecord(kStyleTable, id); }
+OdDbObjectId OdDbDatabase::getDIMSTYLE() const { return getCurrentRecord(kDimstyleTable); }
+void OdDbDatabase::setDIMSTYLE(const OdDbObjectId& id) { setCurrentRecord(kDimstyleTable, id); }
 OdDb::MeasurementValue OdDbDatabase::getMEASUREMENT() const {
   return headerNumber(*m_impl, "$MEASUREMENT", 70, 0) != 0 ? OdDb::kMetric : OdDb::kEnglish;
 }

@@ -12,10 +12,6 @@ using kt::dimvars::Def;
 using kt::dimvars::Kind;
 using kt::dimvars::Value;
 
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbDimStyleTableRecord, OdDbSymbolTableRecord,
-                           &odrxCreateInstance<OdDbDimStyleTableRecord>, "DIMSTYLE")
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbDimStyleTable, OdDbSymbolTable, nullptr, "")
-
 namespace kt::dimvars {
 namespace {
 
@@ -218,12 +214,6 @@ bool keptByName(const OdDbObject& r, const Def& d) {
   return d.kind == Kind::Block || d.kind == Kind::TextStyle || d.kind == Kind::Linetype;
 }
 
-OdDbObjectId tableFor(OdDbDatabase& db, const Def& d) {
-  if (d.kind == Kind::Block) return db.getBlockTableId();
-  if (d.kind == Kind::TextStyle) return db.getTextStyleTableId();
-  return db.getLinetypeTableId();
-}
-
 bool tooNewFor(const OdDbObject& r, const Def& d) {
   OdDbDatabase* db = r.database();
   if (!db || !isNumberKind(d.kind) || xdFormOf(d)) return false;
@@ -247,8 +237,7 @@ OdDbDimStyleTableRecordPtr OdDbDimStyleTableRecord::createObject() {
 }
 
 void OdDbDimStyleTableRecord::initNewTags() {
-  initRecordTags("DIMSTYLE", kSub);
-  m_tags[1].code = 105;
+  initRecordTags();
 }
 
 Value OdDbDimStyleTableRecord::value(const Def& d) const {
@@ -280,7 +269,7 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
         auto recordIn = [](const OdDbObjectId& table, const OdString& n) {
           return OdSmartPtr<OdDbSymbolTable>(table.openObject())->getAt(n);
         };
-        if (!name.isEmpty()) v.id = recordIn(tableFor(*db, d), name);
+        if (!name.isEmpty()) v.id = recordIn(db->getTableId(kt::dimvars::tableOf(d.kind)), name);
         if (v.id.isNull() && isTextStyleDefault(d)) {
           v.id = recordIn(db->getTextStyleTableId(), "Standard");
         }

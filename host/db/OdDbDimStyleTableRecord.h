@@ -68,9 +68,7 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
 
   void initNewTags() override;
   void onAddedToDatabase(OdDbDatabase* db) override;
-
- protected:
-  const char* recordSubclass() const override { return "AcDbDimStyleTableRecord"; }
+  OdDbTableKind tableKind() const override;
 };
 
 class OdDbDimStyleTable : public OdDbSymbolTable {
@@ -92,6 +90,17 @@ struct Def {
   const char* text;   // default of texts
   int headerCode;     // group of $NAME in HEADER; 0 when the header has none
 };
+
+/// The table whose records a variable of the kind names (arrow blocks, text styles,
+/// linetypes); kTableKindCount for the kinds that name none.
+inline OdDbTableKind tableOf(Kind kind) {
+  switch (kind) {
+    case Kind::Block: return kBlockRecordTable;
+    case Kind::TextStyle: return kStyleTable;
+    case Kind::Linetype: return kLtypeTable;
+    default: return kTableKindCount;
+  }
+}
 
 /// The table of all dimension variables, in the order of OdDimVarList.h.
 const Def* table(std::size_t& count);

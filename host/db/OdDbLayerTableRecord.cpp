@@ -18,10 +18,6 @@ long long colorNumber(long long v) {
 }
 }  // namespace
 
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbLayerTableRecord, OdDbSymbolTableRecord,
-                           &odrxCreateInstance<OdDbLayerTableRecord>, "LAYER")
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbLayerTable, OdDbSymbolTable, nullptr, "")
-
 OdDbLayerTableRecordPtr OdDbLayerTableRecord::createObject() {
   OdDbLayerTableRecordPtr p(new OdDbLayerTableRecord);
   p->initNewTags();
@@ -29,7 +25,7 @@ OdDbLayerTableRecordPtr OdDbLayerTableRecord::createObject() {
 }
 
 void OdDbLayerTableRecord::initNewTags() {
-  initRecordTags("LAYER", kSub);
+  initRecordTags();
   m_tags.emplace_back(62, "7");
   m_tags.emplace_back(6, "Continuous");
   m_tags.emplace_back(370, "-3");

@@ -41,9 +41,7 @@ class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
   void setIsHidden(bool hidden);
 
   void initNewTags() override;
-
- protected:
-  const char* recordSubclass() const override { return "AcDbLayerTableRecord"; }
+  OdDbTableKind tableKind() const override;
 };
 
 class OdDbLayerTable : public OdDbSymbolTable {

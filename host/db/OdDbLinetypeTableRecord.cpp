@@ -17,10 +17,6 @@ std::size_t checkedIndex(const std::vector<OdDbLinetypeDash>& dashes, int index)
 }
 }  // namespace
 
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbLinetypeTableRecord, OdDbSymbolTableRecord,
-                           &odrxCreateInstance<OdDbLinetypeTableRecord>, "LTYPE")
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbLinetypeTable, OdDbSymbolTable, nullptr, "")
-
 bool OdDbLinetypeDash::operator==(const OdDbLinetypeDash& o) const {
   return length == o.length && flags == o.flags && shapeNumber == o.shapeNumber &&
          style == o.style && scale == o.scale && rotation == o.rotation &&
@@ -34,7 +30,7 @@ OdDbLinetypeTableRecordPtr OdDbLinetypeTableRecord::createObject() {
 }
 
 void OdDbLinetypeTableRecord::initNewTags() {
-  initRecordTags("LTYPE", kSub);
+  initRecordTags();
   m_tags.emplace_back(3, "");
   m_tags.emplace_back(72, "65");
   m_tags.emplace_back(73, "0");

@@ -50,9 +50,7 @@ class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
   void initNewTags() override;
   /// R12 drawings keep only the dashes of a pattern: its text and shape elements go.
   void onAddedToDatabase(OdDbDatabase* db) override;
-
- protected:
-  const char* recordSubclass() const override { return "AcDbLinetypeTableRecord"; }
+  OdDbTableKind tableKind() const override;
 };
 
 class OdDbLinetypeTable : public OdDbSymbolTable {

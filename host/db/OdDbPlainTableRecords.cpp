@@ -4,24 +4,19 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdDbRegApp.h"
 
-#define KT_DEFINE_PLAIN_RECORD(Record, Table, DxfName, Subclass)                   \
-  KT_RX_DEFINE_BUILTIN_CLASS(Record, OdDbSymbolTableRecord,                        \
-                             &odrxCreateInstance<Record>, DxfName)                 \
-  KT_RX_DEFINE_BUILTIN_CLASS(Table, OdDbSymbolTable, nullptr, "")                  \
+#define KT_DEFINE_PLAIN_RECORD(Record)                                             \
   OdSmartPtr<Record> Record::createObject() {                                      \
     OdSmartPtr<Record> p(new Record);                                              \
     p->initNewTags();                                                              \
     return p;                                                                      \
   }                                                                                \
-  void Record::initNewTags() { initRecordTags(DxfName, Subclass); }                \
-  const char* Record::recordSubclass() const { return Subclass; }
+  void Record::initNewTags() { initRecordTags(); }
 
-KT_DEFINE_PLAIN_RECORD(OdDbViewportTableRecord, OdDbViewportTable, "VPORT",
-                       "AcDbViewportTableRecord")
-KT_DEFINE_PLAIN_RECORD(OdDbViewTableRecord, OdDbViewTable, "VIEW", "AcDbViewTableRecord")
-KT_DEFINE_PLAIN_RECORD(OdDbUCSTableRecord, OdDbUCSTable, "UCS", "AcDbUCSTableRecord")
-KT_DEFINE_PLAIN_RECORD(OdDbRegAppTableRecord, OdDbRegAppTable, "APPID",
-                       "AcDbRegAppTableRecord")
+KT_DEFINE_PLAIN_RECORD(OdDbViewportTableRecord)
+KT_DEFINE_PLAIN_RECORD(OdDbViewTableRecord)
+KT_DEFINE_PLAIN_RECORD(OdDbUCSTableRecord)
+KT_DEFINE_PLAIN_RECORD(OdDbRegAppTableRecord)
+#undef KT_DEFINE_PLAIN_RECORD
 
 OdDbObjectId odDbRegisterApp(OdDbDatabase* db, const OdString& appName) {
   OdSmartPtr<OdDbSymbolTable> table = db->getRegAppTableId().openObject();

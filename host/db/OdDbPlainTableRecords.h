@@ -10,8 +10,7 @@
    public:                                                    \
     static OdSmartPtr<Record> createObject();                 \
     void initNewTags() override;                              \
-   protected:                                                 \
-    const char* recordSubclass() const override;              \
+    OdDbTableKind tableKind() const override;                 \
   };                                                          \
   using Record##Ptr = OdSmartPtr<Record>;                     \
   class Table : public OdDbSymbolTable {                      \

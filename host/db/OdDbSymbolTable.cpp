@@ -60,13 +60,14 @@ bool OdDbSymbolTableRecord::isDependent() const {
 
 bool OdDbSymbolTableRecord::isResolved() const { return (flags() & 32) != 0; }
 
-void OdDbSymbolTableRecord::initRecordTags(const char* dxfName, const char* subclass) {
+void OdDbSymbolTableRecord::initRecordTags() {
+  const OdDbTableInfo& table = odDbTable(tableKind());
   m_tags.clear();
-  m_tags.emplace_back(0, dxfName);
-  m_tags.emplace_back(5, "0");
+  m_tags.emplace_back(0, table.dxfName);
+  m_tags.emplace_back(table.handleCode, "0");
   m_tags.emplace_back(330, "0");
   m_tags.emplace_back(100, "AcDbSymbolTableRecord");
-  m_tags.emplace_back(100, subclass);
+  m_tags.emplace_back(100, table.recordSubclass);
   m_tags.emplace_back(2, "");
   m_tags.emplace_back(70, "0");
 }
@@ -121,7 +122,8 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
   if (record->stub()) throw OdError(eAlreadyInDb, "The record already belongs to a drawing");
   if (!m_stub) throw OdError(eNotInDatabase, "The table belongs to no drawing");
   OdString name = record->getName();
-  bool mayBeUnnamed = record->isA()->name() == "OdDbTextStyleTableRecord";
+  OdDbTableKind kind = record->tableKind();
+  bool mayBeUnnamed = kind != kTableKindCount && odDbTable(kind).unnamedRecords;
   if (name.isEmpty() && !mayBeUnnamed) {
     throw OdError(eInvalidInput, "A record needs a name");
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/OdDbObject.h"
+#include "db/OdDbTableInfo.h"
 
 #include <unordered_map>
 #include <vector>
@@ -24,12 +25,18 @@ class OdDbSymbolTableRecord : public OdDbObject {
   /// True for records that come from an external reference ("XREF|NAME", flag 16).
   bool isDependent() const;
   bool isResolved() const;
+  /// The table this record type belongs in; kTableKindCount for a record of no known type.
+  virtual OdDbTableKind tableKind() const { return kTableKindCount; }
   /// The subclass marker of this record type ("AcDbLayerTableRecord"); null for a record of
   /// no known type.
-  virtual const char* recordSubclass() const { return nullptr; }
+  const char* recordSubclass() const {
+    OdDbTableKind kind = tableKind();
+    return kind == kTableKindCount ? nullptr : odDbTable(kind).recordSubclass;
+  }
 
  protected:
-  void initRecordTags(const char* dxfName, const char* subclass);
+  /// The groups every record starts with: type, handle, owner, markers, name and flags.
+  void initRecordTags();
   int16_t flags() const;
   void setFlags(int16_t flags);
   friend class OdDbSymbolTable;

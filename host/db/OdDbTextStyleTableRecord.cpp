@@ -7,10 +7,6 @@ namespace {
 const char* const kSub = "AcDbTextStyleTableRecord";
 }  // namespace
 
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbTextStyleTableRecord, OdDbSymbolTableRecord,
-                           &odrxCreateInstance<OdDbTextStyleTableRecord>, "STYLE")
-KT_RX_DEFINE_BUILTIN_CLASS(OdDbTextStyleTable, OdDbSymbolTable, nullptr, "")
-
 OdDbTextStyleTableRecordPtr OdDbTextStyleTableRecord::createObject() {
   OdDbTextStyleTableRecordPtr p(new OdDbTextStyleTableRecord);
   p->initNewTags();
@@ -18,7 +14,7 @@ OdDbTextStyleTableRecordPtr OdDbTextStyleTableRecord::createObject() {
 }
 
 void OdDbTextStyleTableRecord::initNewTags() {
-  initRecordTags("STYLE", kSub);
+  initRecordTags();
   m_tags.emplace_back(40, "0.0");
   m_tags.emplace_back(41, "1.0");
   m_tags.emplace_back(50, "0.0");

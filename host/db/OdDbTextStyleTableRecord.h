@@ -46,9 +46,7 @@ class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
   bool isShxFont() const;
 
   void initNewTags() override;
-
- protected:
-  const char* recordSubclass() const override { return "AcDbTextStyleTableRecord"; }
+  OdDbTableKind tableKind() const override;
 };
 
 class OdDbTextStyleTable : public OdDbSymbolTable {

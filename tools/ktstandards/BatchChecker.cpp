@@ -246,11 +246,9 @@ const BatchChecker::NamesByType& BatchChecker::standardsNames(const QString& pat
     OdDbDatabasePtr db = OdDbDatabase::readDxfFile(CKtString(path).toOdString());
     // Every symbol table, by the type of its records: a category is known by the records
     // its plug-in checks (its object filter), not by code of ours.
-    for (OdDbObjectId table :
-         {db->getLayerTableId(), db->getLinetypeTableId(), db->getTextStyleTableId(),
-          db->getDimStyleTableId(), db->getBlockTableId(), db->getViewportTableId(),
-          db->getViewTableId(), db->getUCSTableId(), db->getRegAppTableId()}) {
-      OdSmartPtr<OdDbSymbolTable> t = table.openObject();
+    for (int kind = 0; kind < kTableKindCount; ++kind) {
+      OdSmartPtr<OdDbSymbolTable> t =
+          db->getTableId(static_cast<OdDbTableKind>(kind)).openObject();
       if (t.isNull()) continue;
       for (OdDbSymbolTableIteratorPtr r = t->newIterator(); !r->done(); r->step()) {
         OdDbSymbolTableRecordPtr record = r->getRecord();

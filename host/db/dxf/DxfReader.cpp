@@ -75,18 +75,16 @@ std::string sectionNames() {
   return out;
 }
 
-OdDbTableKind tableKindOf(std::string_view name);
-
 // Group 0 values that only the structure of another section has: met in a section kept
 // whole, they mean that its end was lost and it swallowed what followed.
 bool isStructureOfOtherSections(std::string_view v) {
   return v == "TABLE" || v == "ENDTAB" || v == "BLOCK" || v == "ENDBLK" || v == "CLASS" ||
-         tableKindOf(v) != kTableKindCount;
+         odDbTableNamed(v) != nullptr;
 }
 
 // What the scan needs to know of a record type, worked out once per type.
 enum TypeTrait : uint8_t {
-  kInsert = 1, kPolyline = 2, kDimstyle = 4, kNamed = 8, kChild = 16, kSeqend = 32,
+  kInsert = 1, kPolyline = 2, kOwnHandleCode = 4, kNamed = 8, kChild = 16, kSeqend = 32,
   kTable = 64, kTableRecord = 128
 };
 
@@ -94,12 +92,15 @@ uint8_t traitsOf(std::string_view type) {
   uint8_t t = 0;
   if (type == "INSERT") t |= kInsert;
   if (type == "POLYLINE") t |= kPolyline;
-  if (type == "DIMSTYLE") t |= kDimstyle;
+  if (const OdDbTableInfo* table = odDbTableNamed(type)) {
+    t |= kTableRecord;
+    // Records whose handle is not in group 5 (dimension styles: 105).
+    if (table->handleCode != 5) t |= kOwnHandleCode;
+  }
   if (type == "TABLE") t |= kNamed | kTable;
   if (type == "BLOCK") t |= kNamed;
   if (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND") t |= kChild;
   if (type == "SEQEND") t |= kSeqend;
-  if (tableKindOf(type) != kTableKindCount) t |= kTableRecord;
   return t;
 }
 
@@ -274,7 +275,7 @@ OdDbStub* Reader::startStub(const RawTag& t, bool entity) {
   m_attribsFollow = false;
   m_paperSpace = false;
   m_ownerHandle = 0;
-  m_handleCode = (tr & kDimstyle) ? 105 : 5;
+  m_handleCode = (tr & kOwnHandleCode) ? odDbTableNamed(m_db.typeNames[typeId])->handleCode : 5;
   m_wantName = (tr & kNamed) != 0;
   m_name.clear();
   return s;
@@ -695,17 +696,6 @@ void Reader::finish() {
   }
 }
 
-OdDbTableKind tableKindOf(std::string_view name) {
-  static const std::pair<const char*, OdDbTableKind> kinds[] = {
-      {"VPORT", kVportTable}, {"LTYPE", kLtypeTable},       {"LAYER", kLayerTable},
-      {"STYLE", kStyleTable}, {"VIEW", kViewTable},         {"UCS", kUcsTable},
-      {"APPID", kAppidTable}, {"DIMSTYLE", kDimstyleTable}, {"BLOCK_RECORD", kBlockRecordTable}};
-  for (const auto& k : kinds) {
-    if (name == k.first) return k.second;
-  }
-  return kTableKindCount;
-}
-
 // Everything after this relies on what is checked here: a table holds records of its own
 // type only (a block record is written into as one), each record has its subclass marker
 // and its name, and each table is there once.
@@ -713,11 +703,12 @@ void Reader::finishTables() {
   long firstLine[kTableKindCount] = {};
   for (TableScan& ts : m_tables) {
     if (ts.name.empty()) fail(ts.line, "a table name (group 2) expected after TABLE");
-    OdDbTableKind kind = tableKindOf(ts.name);
-    if (kind == kTableKindCount) {
-      fail(ts.line, "a table name (VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID, DIMSTYLE or "
-                    "BLOCK_RECORD) expected, found " + quoteValue(ts.name));
+    const OdDbTableInfo* info = odDbTableNamed(ts.name);
+    if (!info) {
+      fail(ts.line, std::string("a table name (") + odDbTableNames() + ") expected, found " +
+                        quoteValue(ts.name));
     }
+    OdDbTableKind kind = info->kind;
     if (firstLine[kind]) {
       fail(ts.line, "one " + ts.name + " table expected, found a second (the first begins at "
                     "line " + std::to_string(firstLine[kind]) + ")");
@@ -764,7 +755,7 @@ void Reader::checkRecord(const OdDbSymbolTableRecord& r, const std::string& type
                    " record");
   }
   // Text styles of shape files have no name; every other record is found by its name.
-  if (type != "STYLE" && r.getName().isEmpty()) {
+  if (!odDbTable(r.tableKind()).unnamedRecords && r.getName().isEmpty()) {
     fail(line, "a name (group 2) expected in this " + type + " record");
   }
 }

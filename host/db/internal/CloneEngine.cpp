@@ -398,7 +398,8 @@ void adoptForeign(OdDbDatabaseImpl& dest, OdDbObject& obj) {
 void takePlaceOf(OdDbObject& to, const OdDbObject& from, bool keepXData, bool keepExtDict) {
   TagList& t = to.tags();
   const TagList& f = from.tags();
-  int handleCode = !f.empty() && f[0].value == "DIMSTYLE" ? 105 : 5;
+  const OdDbTableInfo* table = f.empty() ? nullptr : odDbTableNamed(f[0].value);
+  int handleCode = table ? table->handleCode : 5;
   auto find = [](const TagList& l, int code) -> long {
     for (std::size_t i = 1; i < l.size(); ++i) {
       if (l[i].code == code) return static_cast<long>(i);

@@ -1,6 +1,8 @@
 // The DXF text of a new, empty drawing: what every drawing needs and nothing more.
 #include "db/internal/NewDrawing.h"
 
+#include "db/OdDbTableInfo.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,16 +26,20 @@ class Text {
     std::snprintf(buf, sizeof buf, "%X", handle);
     return g(code, buf);
   }
+  Text& append(const Text& other) {
+    m_s += other.m_s;
+    return *this;
+  }
   std::string take() { return std::move(m_s); }
 
  private:
   std::string m_s;
 };
 
-// Handles of the objects below, fixed so that the text can refer to them.
+// Handles of the objects below, fixed so that the text can refer to them: the tables have
+// 1 and on, in their order.
+unsigned tableHandle(OdDbTableKind kind) { return 1u + kind; }
 enum : unsigned {
-  kVportTable = 0x1, kLtypeTable, kLayerTable, kStyleTable, kViewTable, kUcsTable,
-  kAppidTable, kDimstyleTable, kBlockRecordTable,
   kActiveVport = 0x10, kByBlock, kByLayer, kContinuous, kLayer0, kStandardStyle, kAcadApp,
   kStandardDim, kModelRecord, kPaperRecord,
   kModelBlock = 0x20, kModelEndBlk, kPaperBlock, kPaperEndBlk,
@@ -42,19 +48,67 @@ enum : unsigned {
   kHandSeed = 0x40
 };
 
-void table(Text& t, const char* name, unsigned handle, int count) {
-  t.g(0, "TABLE").g(2, name).h(5, handle).g(330, "0").g(100, "AcDbSymbolTable").g(70, count);
+void tableHead(Text& t, OdDbTableKind kind, int count) {
+  t.g(0, "TABLE").g(2, odDbTable(kind).dxfName).h(5, tableHandle(kind)).g(330, "0")
+      .g(100, "AcDbSymbolTable").g(70, count);
 }
 
-void record(Text& t, const char* type, unsigned handle, unsigned owner, const char* sub,
-            const char* name, int handleCode = 5) {
-  t.g(0, type).h(handleCode, handle).h(330, owner).g(100, "AcDbSymbolTableRecord").g(100, sub)
-      .g(2, name).g(70, 0);
+void record(Text& t, OdDbTableKind kind, unsigned handle, const char* name) {
+  const OdDbTableInfo& table = odDbTable(kind);
+  t.g(0, table.dxfName).h(table.handleCode, handle).h(330, tableHandle(kind))
+      .g(100, "AcDbSymbolTableRecord").g(100, table.recordSubclass);
+  if (kind == kBlockRecordTable) t.g(2, name);  // block records have no flags
+  else t.g(2, name).g(70, 0);
 }
 
 void linetype(Text& t, unsigned handle, const char* name, const char* description) {
-  record(t, "LTYPE", handle, kLtypeTable, "AcDbLinetypeTableRecord", name);
+  record(t, kLtypeTable, handle, name);
   t.g(3, description).g(72, 65).g(73, 0).g(40, "0.0");
+}
+
+// The records of a table, after its head; the count the head gives.
+int tableRecords(Text& t, OdDbTableKind kind) {
+  switch (kind) {
+    case kVportTable:
+      record(t, kind, kActiveVport, "*Active");
+      t.g(10, "0.0").g(20, "0.0").g(11, "1.0").g(21, "1.0").g(12, "0.0").g(22, "0.0")
+          .g(13, "0.0").g(23, "0.0").g(14, "10.0").g(24, "10.0").g(15, "10.0").g(25, "10.0")
+          .g(16, "0.0").g(26, "0.0").g(36, "1.0").g(17, "0.0").g(27, "0.0").g(37, "0.0")
+          .g(40, "297.0").g(41, "1.414").g(42, "50.0").g(43, "0.0").g(44, "0.0").g(50, "0.0")
+          .g(51, "0.0").g(71, 0).g(72, 1000).g(73, 1).g(74, 3).g(75, 0).g(76, 0).g(77, 0)
+          .g(78, 0).g(281, 0).g(65, 1).g(110, "0.0").g(120, "0.0").g(130, "0.0")
+          .g(111, "1.0").g(121, "0.0").g(131, "0.0").g(112, "0.0").g(122, "1.0").g(132, "0.0")
+          .g(79, 0).g(146, "0.0");
+      return 1;
+    case kLtypeTable:
+      linetype(t, kByBlock, "ByBlock", "");
+      linetype(t, kByLayer, "ByLayer", "");
+      linetype(t, kContinuous, "Continuous", "Solid line");
+      return 3;
+    case kLayerTable:
+      record(t, kind, kLayer0, "0");
+      t.g(62, 7).g(6, "Continuous").g(370, -3).h(390, kNormalPlaceholder);
+      return 1;
+    case kStyleTable:
+      record(t, kind, kStandardStyle, "Standard");
+      t.g(40, "0.0").g(41, "1.0").g(50, "0.0").g(71, 0).g(42, "2.5").g(3, "txt").g(4, "");
+      return 1;
+    case kAppidTable:
+      record(t, kind, kAcadApp, "ACAD");
+      return 1;
+    case kDimstyleTable:
+      record(t, kind, kStandardDim, "Standard");
+      t.h(340, kStandardStyle);
+      return 1;
+    case kBlockRecordTable:
+      record(t, kind, kModelRecord, "*Model_Space");
+      t.h(340, kModelLayout).g(70, 0).g(280, 1).g(281, 0);
+      record(t, kind, kPaperRecord, "*Paper_Space");
+      t.h(340, kPaperLayout).g(70, 0).g(280, 1).g(281, 0);
+      return 2;
+    default:
+      return 0;
+  }
 }
 
 void block(Text& t, unsigned begin, unsigned end, unsigned record, const char* name, bool paper) {
@@ -98,11 +152,15 @@ std::string newDrawingDxf() {
   t.g(9, "$LUNITS").g(70, 2);
   t.g(9, "$INSUNITS").g(70, 4);
   t.g(9, "$MEASUREMENT").g(70, 1);
-  t.g(9, "$CLAYER").g(8, "0");
-  t.g(9, "$CELTYPE").g(6, "ByLayer");
+  auto current = [&](OdDbTableKind kind) {
+    const OdDbCurrentRecordVar& v = odDbTable(kind).current;
+    t.g(9, v.name).g(v.code, v.dflt);
+  };
+  current(kLayerTable);
+  current(kLtypeTable);
   t.g(9, "$CECOLOR").g(62, 256);
-  t.g(9, "$TEXTSTYLE").g(7, "Standard");
-  t.g(9, "$DIMSTYLE").g(2, "Standard");
+  current(kStyleTable);
+  current(kDimstyleTable);
   t.g(9, "$HANDSEED").h(5, kHandSeed);
   t.g(0, "ENDSEC");
 
@@ -113,51 +171,16 @@ std::string newDrawingDxf() {
   t.g(0, "ENDSEC");
 
   t.g(0, "SECTION").g(2, "TABLES");
-  table(t, "VPORT", kVportTable, 1);
-  record(t, "VPORT", kActiveVport, kVportTable, "AcDbViewportTableRecord", "*Active");
-  t.g(10, "0.0").g(20, "0.0").g(11, "1.0").g(21, "1.0").g(12, "0.0").g(22, "0.0")
-      .g(13, "0.0").g(23, "0.0").g(14, "10.0").g(24, "10.0").g(15, "10.0").g(25, "10.0")
-      .g(16, "0.0").g(26, "0.0").g(36, "1.0").g(17, "0.0").g(27, "0.0").g(37, "0.0")
-      .g(40, "297.0").g(41, "1.414").g(42, "50.0").g(43, "0.0").g(44, "0.0").g(50, "0.0")
-      .g(51, "0.0").g(71, 0).g(72, 1000).g(73, 1).g(74, 3).g(75, 0).g(76, 0).g(77, 0)
-      .g(78, 0).g(281, 0).g(65, 1).g(110, "0.0").g(120, "0.0").g(130, "0.0")
-      .g(111, "1.0").g(121, "0.0").g(131, "0.0").g(112, "0.0").g(122, "1.0").g(132, "0.0")
-      .g(79, 0).g(146, "0.0");
-  t.g(0, "ENDTAB");
-  table(t, "LTYPE", kLtypeTable, 3);
-  linetype(t, kByBlock, "ByBlock", "");
-  linetype(t, kByLayer, "ByLayer", "");
-  linetype(t, kContinuous, "Continuous", "Solid line");
-  t.g(0, "ENDTAB");
-  table(t, "LAYER", kLayerTable, 1);
-  record(t, "LAYER", kLayer0, kLayerTable, "AcDbLayerTableRecord", "0");
-  t.g(62, 7).g(6, "Continuous").g(370, -3).h(390, kNormalPlaceholder);
-  t.g(0, "ENDTAB");
-  table(t, "STYLE", kStyleTable, 1);
-  record(t, "STYLE", kStandardStyle, kStyleTable, "AcDbTextStyleTableRecord", "Standard");
-  t.g(40, "0.0").g(41, "1.0").g(50, "0.0").g(71, 0).g(42, "2.5").g(3, "txt").g(4, "");
-  t.g(0, "ENDTAB");
-  table(t, "VIEW", kViewTable, 0);
-  t.g(0, "ENDTAB");
-  table(t, "UCS", kUcsTable, 0);
-  t.g(0, "ENDTAB");
-  table(t, "APPID", kAppidTable, 1);
-  record(t, "APPID", kAcadApp, kAppidTable, "AcDbRegAppTableRecord", "ACAD");
-  t.g(0, "ENDTAB");
-  t.g(0, "TABLE").g(2, "DIMSTYLE").h(5, kDimstyleTable).g(330, "0").g(100, "AcDbSymbolTable")
-      .g(70, 1).g(100, "AcDbDimStyleTable").g(71, 1).h(340, kStandardDim);
-  record(t, "DIMSTYLE", kStandardDim, kDimstyleTable, "AcDbDimStyleTableRecord", "Standard",
-         105);
-  t.h(340, kStandardStyle);
-  t.g(0, "ENDTAB");
-  table(t, "BLOCK_RECORD", kBlockRecordTable, 2);
-  t.g(0, "BLOCK_RECORD").h(5, kModelRecord).h(330, kBlockRecordTable)
-      .g(100, "AcDbSymbolTableRecord").g(100, "AcDbBlockTableRecord").g(2, "*Model_Space")
-      .h(340, kModelLayout).g(70, 0).g(280, 1).g(281, 0);
-  t.g(0, "BLOCK_RECORD").h(5, kPaperRecord).h(330, kBlockRecordTable)
-      .g(100, "AcDbSymbolTableRecord").g(100, "AcDbBlockTableRecord").g(2, "*Paper_Space")
-      .h(340, kPaperLayout).g(70, 0).g(280, 1).g(281, 0);
-  t.g(0, "ENDTAB");
+  for (int k = 0; k < kTableKindCount; ++k) {
+    auto kind = static_cast<OdDbTableKind>(k);
+    Text records;
+    int count = tableRecords(records, kind);
+    tableHead(t, kind, count);
+    // The dimension style table lists its styles.
+    if (kind == kDimstyleTable) t.g(100, "AcDbDimStyleTable").g(71, 1).h(340, kStandardDim);
+    t.append(records);
+    t.g(0, "ENDTAB");
+  }
   t.g(0, "ENDSEC");
 
   t.g(0, "SECTION").g(2, "BLOCKS");

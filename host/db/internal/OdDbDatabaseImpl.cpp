@@ -99,15 +99,6 @@ const std::unordered_map<std::string, Factory>& entityFactories() {
 
 const std::unordered_map<std::string, Factory>& objectFactories() {
   static const std::unordered_map<std::string, Factory> f = {
-      {"LAYER", &make<OdDbLayerTableRecord>},
-      {"LTYPE", &make<OdDbLinetypeTableRecord>},
-      {"STYLE", &make<OdDbTextStyleTableRecord>},
-      {"DIMSTYLE", &make<OdDbDimStyleTableRecord>},
-      {"BLOCK_RECORD", &make<OdDbBlockTableRecord>},
-      {"VPORT", &make<OdDbViewportTableRecord>},
-      {"VIEW", &make<OdDbViewTableRecord>},
-      {"UCS", &make<OdDbUCSTableRecord>},
-      {"APPID", &make<OdDbRegAppTableRecord>},
       {"DICTIONARY", &make<OdDbDictionary>},
       {"ACDBDICTIONARYWDFLT", &make<OdDbDictionaryWithDefault>},
       {"XRECORD", &make<OdDbXrecord>},
@@ -115,12 +106,35 @@ const std::unordered_map<std::string, Factory>& objectFactories() {
   return f;
 }
 
+// The record classes of the tables, by their DXF names.
+const std::unordered_map<std::string, OdRxClass*>& recordClasses() {
+  static const std::unordered_map<std::string, OdRxClass*> c = [] {
+    std::unordered_map<std::string, OdRxClass*> m;
+    for (int k = 0; k < kTableKindCount; ++k) {
+      const OdDbTableInfo& t = odDbTable(static_cast<OdDbTableKind>(k));
+      m.emplace(t.dxfName, t.recordClass());
+    }
+    return m;
+  }();
+  return c;
+}
+
+OdDbObjectPtr objectOf(const OdRxClass* cls) {
+  OdRxObjectPtr obj = cls->create();
+  return OdDbObjectPtr(static_cast<OdDbObject*>(obj.get()));
+}
+
 }  // namespace
 
 OdDbObjectPtr OdDbDatabaseImpl::createForType(std::string_view dxfName, bool entity) const {
+  std::string name(dxfName);
   const auto& table = entity ? entityFactories() : objectFactories();
-  auto it = table.find(std::string(dxfName));
+  auto it = table.find(name);
   if (it != table.end()) return it->second();
+  if (!entity) {
+    auto rec = recordClasses().find(name);
+    if (rec != recordClasses().end()) return objectOf(rec->second);
+  }
   return entity ? OdDbObjectPtr(new OdDbEntity) : OdDbObjectPtr(new OdDbObject);
 }
 
@@ -132,19 +146,8 @@ void OdDbDatabaseImpl::attachObject(OdDbStub* stub, OdDbObject* obj) {
 }
 
 OdDbSymbolTable* OdDbDatabaseImpl::attachTable(OdDbStub* stub, OdDbTableKind kind) {
-  OdDbObjectPtr obj;
-  switch (kind) {
-    case kLayerTable: obj = OdDbObjectPtr(new OdDbLayerTable); break;
-    case kLtypeTable: obj = OdDbObjectPtr(new OdDbLinetypeTable); break;
-    case kStyleTable: obj = OdDbObjectPtr(new OdDbTextStyleTable); break;
-    case kDimstyleTable: obj = OdDbObjectPtr(new OdDbDimStyleTable); break;
-    case kBlockRecordTable: obj = OdDbObjectPtr(new OdDbBlockTable); break;
-    case kVportTable: obj = OdDbObjectPtr(new OdDbViewportTable); break;
-    case kViewTable: obj = OdDbObjectPtr(new OdDbViewTable); break;
-    case kUcsTable: obj = OdDbObjectPtr(new OdDbUCSTable); break;
-    case kAppidTable: obj = OdDbObjectPtr(new OdDbRegAppTable); break;
-    default: obj = OdDbObjectPtr(new OdDbSymbolTable); break;
-  }
+  OdDbObjectPtr obj = kind == kTableKindCount ? OdDbObjectPtr(new OdDbSymbolTable)
+                                               : objectOf(odDbTable(kind).tableClass());
   attachObject(stub, obj);
   if (stub->rawLength) obj->m_tags = parseSpan(stub->rawOffset, stub->rawLength);
   obj->onTagsLoaded();
@@ -154,13 +157,11 @@ OdDbSymbolTable* OdDbDatabaseImpl::attachTable(OdDbStub* stub, OdDbTableKind kin
 OdDbSymbolTable* OdDbDatabaseImpl::table(OdDbTableKind kind) {
   if (!tables[kind]) {
     // A file without this table: one that exists in memory only, until something is added.
-    static const char* const names[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW",
-                                        "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"};
     OdDbStub* s = newStub(allocateHandle(), typeIdOf("TABLE"));
     handles.insert(s->handle, s);
     s->set(kStubVirtual | kStubAppended);
     OdDbSymbolTable* t = attachTable(s, kind);
-    t->m_tags = {Tag(0, "TABLE"), Tag(2, names[kind])};
+    t->m_tags = {Tag(0, "TABLE"), Tag(2, odDbTable(kind).dxfName)};
     tables[kind] = s;
   }
   return static_cast<OdDbSymbolTable*>(materialize(tables[kind]));
@@ -300,7 +301,10 @@ OdDbObjectId OdDbDatabaseImpl::appendNew(OdDbObject* obj, OdDbStub* owner) {
   // of another drawing's object has its references mapped into this drawing.
   if (home && home != self) kt::clone::adoptForeign(*this, *obj);
   else kt::clone::fromUtf8(*obj, this);
-  int handleCode = obj->dxfName() == "DIMSTYLE" ? 105 : 5;
+  auto* rec = record ? static_cast<OdDbSymbolTableRecord*>(obj) : nullptr;
+  int handleCode = rec && rec->tableKind() != kTableKindCount
+                       ? odDbTable(rec->tableKind()).handleCode
+                       : 5;
   auto handleAt = std::find_if(obj->m_tags.begin(), obj->m_tags.end(),
                                [&](const Tag& t) { return t.code == handleCode; });
   if (layout.hasHandles) {

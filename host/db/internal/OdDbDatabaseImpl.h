@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/OdDbDatabase.h"
+#include "db/OdDbTableInfo.h"
 #include "db/internal/HandleMap.h"
 #include "db/internal/StubPool.h"
 #include "db/internal/OdDbStub.h"
@@ -49,11 +50,6 @@ struct OdDxfSection {
   /// Tables: TABLE objects; Blocks: block records; Entities: top-level entities;
   /// Objects: objects; all in file order.
   std::vector<OdDbStub*> items;
-};
-
-enum OdDbTableKind {
-  kVportTable, kLtypeTable, kLayerTable, kStyleTable, kViewTable, kUcsTable,
-  kAppidTable, kDimstyleTable, kBlockRecordTable, kTableKindCount
 };
 
 struct OdDbDatabaseImpl {
@@ -158,7 +154,8 @@ struct OdDbDatabaseImpl {
   /// The root dictionary made in memory by ensureNod got an entry: it is written from now.
   void realizeNod();
   OdDbObjectPtr createForType(std::string_view dxfName, bool entity) const;
-  /// Gives a TABLE stub its table object (of the kind's class).
+  /// Gives a TABLE stub its table object (of the kind's class; a plain table for
+  /// kTableKindCount).
   OdDbSymbolTable* attachTable(OdDbStub* stub, OdDbTableKind kind);
   /// A block record that exists in memory only (R12 files have no BLOCK_RECORD table).
   OdDbStub* addVirtualBlockRecord(const OdString& name);

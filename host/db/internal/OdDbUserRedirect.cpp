@@ -232,29 +232,19 @@ bool OdDbUserRedirect::redirectHeader() {
   OdResBufPtr value = OdResBuf::newRb(5005, rec->getName());
   kt::refs::NameResolver names(m_db);
   std::vector<std::string> vars;
-  for (const kt::refs::HeaderRecordVar& v : kt::refs::kHeaderRecordVars) {
+  for (const kt::refs::HeaderRecordVar& v : kt::refs::headerRecordVars()) {
     if (v.table != m_table) continue;
     const OdDbHeaderVar* hv = m_db.findVar(v.name);
     if (!hv) continue;
     for (const Tag& t : hv->tags) {
-      if (names.find(m_table, t.value) == m_from) {
-        vars.emplace_back(v.name + 1);
+      // Arrow blocks are named without their leading underscore in the header.
+      std::string name(kt::dxf::trim(t.value));
+      bool hit = v.arrow ? !name.empty() && (names.find(m_table, name) == m_from ||
+                                             names.find(m_table, "_" + name) == m_from)
+                         : names.find(m_table, t.value) == m_from;
+      if (hit) {
+        vars.push_back(v.name.substr(1));
         break;
-      }
-    }
-  }
-  if (m_table == kBlockRecordTable) {
-    // Arrow blocks are named without their leading underscore in the header.
-    for (const char* name : kt::refs::kHeaderArrowVars) {
-      const OdDbHeaderVar* hv = m_db.findVar(name);
-      if (!hv) continue;
-      for (const Tag& t : hv->tags) {
-        std::string v(kt::dxf::trim(t.value));
-        if (v.empty()) continue;
-        if (names.find(m_table, v) == m_from || names.find(m_table, "_" + v) == m_from) {
-          vars.emplace_back(name + 1);
-          break;
-        }
       }
     }
   }

@@ -4,6 +4,7 @@
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDictionary.h"
+#include "db/OdDbDimStyleTableRecord.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/dxf/internal/Tokenizer.h"
 #include "db/internal/OdDbDatabaseImpl.h"
@@ -311,31 +312,46 @@ void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* s, const std::function<void(Od
   }
 }
 
+const std::vector<HeaderRecordVar>& headerRecordVars() {
+  static const std::vector<HeaderRecordVar> vars = [] {
+    std::vector<HeaderRecordVar> v;
+    for (int k = 0; k < kTableKindCount; ++k) {
+      const OdDbCurrentRecordVar& c = odDbTable(static_cast<OdDbTableKind>(k)).current;
+      if (c.name) v.push_back({c.name, static_cast<OdDbTableKind>(k), false});
+    }
+    std::size_t n = 0;
+    const kt::dimvars::Def* defs = kt::dimvars::table(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      OdDbTableKind table = kt::dimvars::tableOf(defs[i].kind);
+      if (table == kTableKindCount || !defs[i].headerCode) continue;
+      v.push_back({std::string("$") + defs[i].name, table, table == kBlockRecordTable});
+    }
+    return v;
+  }();
+  return vars;
+}
+
 std::vector<OdDbStub*> headerReferences(OdDbDatabaseImpl& db) {
   std::vector<OdDbStub*> out;
   // A drawing without the variable has its default current.
-  for (const auto& d : {std::make_pair(kLayerTable, "$CLAYER"), {kStyleTable, "$TEXTSTYLE"},
-                        {kDimstyleTable, "$DIMSTYLE"}}) {
-    if (db.findVar(d.second)) continue;
-    const char* name = d.first == kLayerTable ? "0" : "Standard";
-    if (OdDbStub* s = byName(db, d.first, name)) out.push_back(s);
+  for (int k = 0; k < kTableKindCount; ++k) {
+    const OdDbCurrentRecordVar& c = odDbTable(static_cast<OdDbTableKind>(k)).current;
+    if (!c.name || db.findVar(c.name)) continue;
+    if (OdDbStub* s = byName(db, static_cast<OdDbTableKind>(k), c.dflt)) out.push_back(s);
   }
-  for (const HeaderRecordVar& v : kHeaderRecordVars) {
+  for (const HeaderRecordVar& v : headerRecordVars()) {
     const OdDbHeaderVar* hv = db.findVar(v.name);
     if (!hv) continue;
     for (const Tag& t : hv->tags) {
-      if (OdDbStub* s = byName(db, v.table, t.value)) out.push_back(s);
-    }
-  }
-  // Arrow blocks are named without their leading underscore in the header.
-  for (const char* name : kHeaderArrowVars) {
-    const OdDbHeaderVar* hv = db.findVar(name);
-    if (!hv) continue;
-    for (const Tag& t : hv->tags) {
-      std::string v(kt::dxf::trim(t.value));
-      if (v.empty()) continue;
-      if (OdDbStub* s = byName(db, kBlockRecordTable, v)) out.push_back(s);
-      if (OdDbStub* s = byName(db, kBlockRecordTable, "_" + v)) out.push_back(s);
+      if (!v.arrow) {
+        if (OdDbStub* s = byName(db, v.table, t.value)) out.push_back(s);
+        continue;
+      }
+      // Arrow blocks are named without their leading underscore in the header.
+      std::string name(kt::dxf::trim(t.value));
+      if (name.empty()) continue;
+      if (OdDbStub* s = byName(db, v.table, name)) out.push_back(s);
+      if (OdDbStub* s = byName(db, v.table, "_" + name)) out.push_back(s);
     }
   }
   return out;

@@ -20,18 +20,15 @@ bool usesDimStyle(std::string_view type);
 /// style, and the layer names of XDATA (`inXdata`: the group follows a 1001).
 OdDbTableKind tableNamedBy(std::string_view type, bool entity, bool inXdata, bool r12, int code);
 
-/// The header variables that name a record, with the record's table.
+/// A header variable that names a record.
 struct HeaderRecordVar {
-  const char* name;
+  std::string name;  // "$CLAYER"
   OdDbTableKind table;
+  bool arrow;        // an arrow block, named without the block's leading underscore
 };
-inline constexpr HeaderRecordVar kHeaderRecordVars[] = {
-    {"$CLAYER", kLayerTable},    {"$CELTYPE", kLtypeTable},  {"$TEXTSTYLE", kStyleTable},
-    {"$DIMSTYLE", kDimstyleTable}, {"$DIMTXSTY", kStyleTable}, {"$DIMLTYPE", kLtypeTable},
-    {"$DIMLTEX1", kLtypeTable},  {"$DIMLTEX2", kLtypeTable}};
-/// The header variables that name arrow blocks, without the blocks' leading underscore.
-inline constexpr const char* kHeaderArrowVars[] = {"$DIMBLK", "$DIMBLK1", "$DIMBLK2",
-                                                   "$DIMLDRBLK"};
+/// Every header variable that names a record: the tables' current records, then the
+/// dimension variables that refer to blocks, text styles and linetypes.
+const std::vector<HeaderRecordVar>& headerRecordVars();
 
 /// One reference in an object's groups.
 struct Site {

@@ -46,8 +46,9 @@ void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& ol
     if (changed) s->set(kStubDirty);
   }
   // The header names the current records.
-  for (const HeaderRecordVar& v : kHeaderRecordVars) {
-    if (v.table != kind) continue;
+  // (Arrow blocks, named without their underscore, are left as they are.)
+  for (const HeaderRecordVar& v : headerRecordVars()) {
+    if (v.table != kind || v.arrow) continue;
     OdDbHeaderVar* hv = db.findVar(v.name);
     if (!hv) continue;
     for (const Tag& t : hv->tags) {
