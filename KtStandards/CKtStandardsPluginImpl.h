@@ -389,9 +389,12 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   virtual const char* nameText() const = 0;
   virtual const char* descriptionText() const = 0;
   virtual const char* classIdText() const = 0;
-  virtual const char* dxfFilter() const = 0;
   virtual const char* kindWord() const = 0;
-  virtual OdDbObjectId tableId(OdDbDatabase* db) const = 0;
+  /// The table the check reads; its records' DXF type is the object filter, and its header
+  /// variable the current record a merge follows.
+  virtual OdDbTableKind tableKind() const = 0;
+  const char* dxfFilter() const { return odDbTable(tableKind()).dxfName; }
+  OdDbObjectId tableId(OdDbDatabase* db) const { return db->getTableId(tableKind()); }
   /// The check's property table, in the order the properties are added to records.
   virtual const std::vector<CKtStdsProperty>& properties() const = 0;
   /// The key a row's value is stored under in violation and fix records: by default its
@@ -428,8 +431,8 @@ class CKtStandardsPluginImpl : public CKtStdsPlugins {
   /// Which users of a merged record are re-pointed (OdDbUserKinds).
   virtual unsigned userKinds() const { return kEntityUsers; }
   /// The drawing's current record of the category, and how to change it.
-  virtual OdDbObjectId currentRecord() const = 0;
-  virtual void setCurrentRecord(const OdDbObjectId& id) = 0;
+  OdDbObjectId currentRecord() const { return drawing->getCurrentRecord(tableKind()); }
+  void setCurrentRecord(const OdDbObjectId& id) { drawing->setCurrentRecord(tableKind(), id); }
   /// Further records to purge with the old one when a merge empties it.
   virtual void addPurgeCandidates(const FixJob&, OdDbObjectIdArray&) {}
 

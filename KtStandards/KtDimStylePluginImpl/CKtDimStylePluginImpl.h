@@ -41,9 +41,8 @@ class CKtDimStylePluginImpl : public CKtStandardsPluginImpl<DimStyleCache> {
   const char* nameText() const override;
   const char* descriptionText() const override;
   const char* classIdText() const override { return "4396F213-94B2-44ed-98BC-777707D15528"; }
-  const char* dxfFilter() const override { return "DIMSTYLE"; }
   const char* kindWord() const override;
-  OdDbObjectId tableId(OdDbDatabase* db) const override { return db->getDimStyleTableId(); }
+  OdDbTableKind tableKind() const override { return kDimstyleTable; }
   const std::vector<CKtStdsProperty>& properties() const override;
   QString valueKey(const CKtStdsProperty& row) const override { return QString(row.key); }
   CKtString previewName(const CKtStdsProperty& row) const override;
@@ -53,8 +52,6 @@ class CKtDimStylePluginImpl : public CKtStandardsPluginImpl<DimStyleCache> {
   void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) override;
   bool prepareFix(FixJob& job, CKtString& why) override;
   bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
-  OdDbObjectId currentRecord() const override { return drawing->getDIMSTYLE(); }
-  void setCurrentRecord(const OdDbObjectId& id) override { drawing->setDIMSTYLE(id); }
 
  private:
   // The standards style a fix copies, found by prepareFix, and the drawing that holds it.

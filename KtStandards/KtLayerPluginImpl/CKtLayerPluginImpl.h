@@ -18,9 +18,8 @@ class CKtLayerPluginImpl : public CKtStandardsPluginImpl<LayerCache> {
   const char* nameText() const override;
   const char* descriptionText() const override;
   const char* classIdText() const override { return "E81A7EB1-A22C-4bd4-96F8-725D0798DE29"; }
-  const char* dxfFilter() const override { return "LAYER"; }
   const char* kindWord() const override;
-  OdDbObjectId tableId(OdDbDatabase* db) const override { return db->getLayerTableId(); }
+  OdDbTableKind tableKind() const override { return kLayerTable; }
   const std::vector<CKtStdsProperty>& properties() const override;
   bool isCheckable(OdDbObject* record) const override;
   bool acceptStandardsRecord(OdDbObject* record) const override;
@@ -29,8 +28,6 @@ class CKtLayerPluginImpl : public CKtStandardsPluginImpl<LayerCache> {
   bool offeredForProperties(const LayerCache& r, const CKtString& errorName) const override;
   bool prepareFix(FixJob& job, CKtString& why) override;
   bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
-  OdDbObjectId currentRecord() const override { return drawing->getCLAYER(); }
-  void setCurrentRecord(const OdDbObjectId& id) override { drawing->setCLAYER(id); }
   void addPurgeCandidates(const FixJob& job, OdDbObjectIdArray& ids) override;
 
  private:

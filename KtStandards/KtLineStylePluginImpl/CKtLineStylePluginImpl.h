@@ -22,17 +22,14 @@ class CKtLineStylePluginImpl : public CKtStandardsPluginImpl<LineStyleCache> {
   const char* nameText() const override;
   const char* descriptionText() const override;
   const char* classIdText() const override { return "6AA1E422-764F-4b58-83DE-69F5897B7D78"; }
-  const char* dxfFilter() const override { return "LTYPE"; }
   const char* kindWord() const override;
-  OdDbObjectId tableId(OdDbDatabase* db) const override { return db->getLinetypeTableId(); }
+  OdDbTableKind tableKind() const override { return kLtypeTable; }
   const std::vector<CKtStdsProperty>& properties() const override;
   bool isCheckable(OdDbObject* record) const override;
   bool acceptStandardsRecord(OdDbObject* record) const override;
   bool isAudited(OdDbObject* record) const override;
   bool prepareFix(FixJob& job, CKtString& why) override;
   bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
-  OdDbObjectId currentRecord() const override { return drawing->getCELTYPE(); }
-  void setCurrentRecord(const OdDbObjectId& id) override { drawing->setCELTYPE(id); }
 
  private:
   bool isBuiltIn(const OdDbObjectId& id) const;

@@ -27,9 +27,8 @@ class CKtTextStylePluginImpl : public CKtStandardsPluginImpl<TextStyleCache> {
   const char* nameText() const override;
   const char* descriptionText() const override;
   const char* classIdText() const override { return "AAC6DB88-85CC-4d38-BA98-511A5845362E"; }
-  const char* dxfFilter() const override { return "STYLE"; }
   const char* kindWord() const override;
-  OdDbObjectId tableId(OdDbDatabase* db) const override { return db->getTextStyleTableId(); }
+  OdDbTableKind tableKind() const override { return kStyleTable; }
   const std::vector<CKtStdsProperty>& properties() const override;
   bool isCheckable(OdDbObject* record) const override;
   bool acceptStandardsRecord(OdDbObject* record) const override;
@@ -38,6 +37,4 @@ class CKtTextStylePluginImpl : public CKtStandardsPluginImpl<TextStyleCache> {
   // Each standards drawing is let go once its styles are read: a fix needs nothing more.
   bool keepsStandardsDatabases() const override { return false; }
   bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
-  OdDbObjectId currentRecord() const override { return drawing->getTEXTSTYLE(); }
-  void setCurrentRecord(const OdDbObjectId& id) override { drawing->setTEXTSTYLE(id); }
 };

@@ -21,9 +21,8 @@ class CKtLayerPlotPluginImpl : public CKtStandardsPluginImpl<LayerPlotCache> {
   const char* nameText() const override;
   const char* descriptionText() const override;
   const char* classIdText() const override { return "0F6B1C52-3E0A-4B8E-9D51-6A2F7C4E8B13"; }
-  const char* dxfFilter() const override { return "LAYER"; }
   const char* kindWord() const override;
-  OdDbObjectId tableId(OdDbDatabase* db) const override { return db->getLayerTableId(); }
+  OdDbTableKind tableKind() const override { return kLayerTable; }
   const std::vector<CKtStdsProperty>& properties() const override;
   bool isCheckable(OdDbObject* record) const override;
   bool acceptStandardsRecord(OdDbObject* record) const override { return isCheckable(record); }
@@ -32,6 +31,4 @@ class CKtLayerPlotPluginImpl : public CKtStandardsPluginImpl<LayerPlotCache> {
     return r.name.equalNoCase(name);
   }
   bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
-  OdDbObjectId currentRecord() const override { return drawing->getCLAYER(); }
-  void setCurrentRecord(const OdDbObjectId& id) override { drawing->setCLAYER(id); }
 };
