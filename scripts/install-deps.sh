@@ -12,3 +12,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   python3 python3-ezdxf xvfb xauth librecad \
   libdime-dev libdxflib-dev fonts-dejavu-core \
   clang libclang-rt-14-dev llvm qttranslations5-l10n nodejs node-jsdom
+# The DWG reader's packages come from the npm registry through its lockfile: Debian's npm,
+# unless node came with one of its own.
+if ! command -v npm >/dev/null 2>&1; then
+  $SUDO apt-get install -y -qq --no-install-recommends npm
+fi

@@ -99,6 +99,14 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
 std::string OdDbDatabase::writeDxf() { return kt::dxf::writeDxf(*m_impl); }
 
 namespace {
+// A drawing read from a format that is not written (DWG) holds only what checking needs:
+// written out it would lose the rest, so it is never written.
+void refuseReadOnly(const OdDbDatabaseImpl& impl, const OdString& target) {
+  if (!impl.readOnlyReason.isEmpty()) {
+    throw OdError(eFileWriteError, target + ": " + impl.readOnlyReason);
+  }
+}
+
 // True when the two paths name one place (after links in the folders are followed).
 bool sameFileName(const std::string& a, const std::string& b) {
   if (a == b) return true;
@@ -143,6 +151,7 @@ class FileSink : public kt::dxf::DxfSink {
 }  // namespace
 
 OdString OdDbDatabase::writeDxfTemporary(const OdString& target) {
+  refuseReadOnly(*m_impl, target);
   kt::save::TempFile t = kt::save::createTempBeside(target.utf8());
   auto fail = [&](const char* what, int e) {
     ::close(t.fd);
@@ -172,6 +181,7 @@ OdString OdDbDatabase::writeDxfTemporary(const OdString& target) {
 kt::save::FileIdentity OdDbDatabase::readIdentity() const { return m_impl->readIdentity; }
 
 void OdDbDatabase::writeDxfFile(const OdString& path) {
+  refuseReadOnly(*m_impl, path);
   std::string target = kt::save::saveTarget(path.utf8());
   kt::save::checkReplaceable(target);
   // Saving over the file read: it must still be as it was read.
@@ -184,6 +194,9 @@ void OdDbDatabase::writeDxfFile(const OdString& path) {
   OdString temp = writeDxfTemporary(OdString(target));
   kt::save::replaceWith(temp.utf8(), target, expected);
 }
+
+const OdString& OdDbDatabase::readOnlyReason() const { return m_impl->readOnlyReason; }
+void OdDbDatabase::setReadOnlyReason(const OdString& why) { m_impl->readOnlyReason = why; }
 
 const OdString& OdDbDatabase::getFilename() const { return m_impl->fileName; }
 void OdDbDatabase::setFilename(const OdString& path) { m_impl->fileName = path; }

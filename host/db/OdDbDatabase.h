@@ -64,6 +64,12 @@ class OdDbDatabase : public OdRxObject {
   kt::save::FileIdentity readIdentity() const;
   std::string writeDxf();
 
+  /// Why this drawing may not be written (it was read from a format this program does not
+  /// write, such as DWG); empty when it may. Writing it then raises
+  /// OdError(eFileWriteError) with this text, and nothing is written.
+  const OdString& readOnlyReason() const;
+  void setReadOnlyReason(const OdString& why);
+
   const OdString& getFilename() const;
   void setFilename(const OdString& path);
   OdDb::DwgVersion version() const;

@@ -170,9 +170,11 @@ OdResBufPtr fillXdata(int mode, const OdCmColor& color) {
   return head;
 }
 
+}  // namespace
+
 // The first file version whose DIMSTYLE has a group for the variable (R12 for those not
 // listed). Numbers of later variables are kept in our own XDATA in older files.
-OdDb::DwgVersion firstVersion(const Def& d) {
+OdDb::DwgVersion kt::dimvars::firstVersion(const Def& d) {
   static const std::pair<const char*, OdDb::DwgVersion> since[] = {
       {"DIMDEC", OdDb::kDHL_AC1012},     {"DIMTDEC", OdDb::kDHL_AC1012},
       {"DIMALTU", OdDb::kDHL_AC1012},    {"DIMALTTD", OdDb::kDHL_AC1012},
@@ -193,6 +195,8 @@ OdDb::DwgVersion firstVersion(const Def& d) {
   }
   return OdDb::kDHL_AC1009;
 }
+
+namespace {
 
 bool isNumberKind(Kind k) {
   return k == Kind::I16 || k == Kind::U16 || k == Kind::U8 || k == Kind::Bool ||

@@ -105,6 +105,8 @@ inline OdDbTableKind tableOf(Kind kind) {
 /// The table of all dimension variables, in the order of OdDimVarList.h.
 const Def* table(std::size_t& count);
 const Def* find(std::string_view name);
+/// The first file version whose DIMSTYLE has a group for the variable.
+OdDb::DwgVersion firstVersion(const Def& d);
 
 /// Positions in the table, one per line of OdDimVarList.h: the generated accessors use them.
 enum Index {

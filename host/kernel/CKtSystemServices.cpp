@@ -16,6 +16,7 @@
 
 #include "db/DxfFormat.h"
 #include "db/OdError.h"
+#include "dwg/DwgReader.h"
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtDocument.h"
 
@@ -39,14 +40,16 @@ QString CKtSystemServices::kernelFolder() {
 
 namespace {
 
-// What the first bytes of a file say it is not: DWG-family files start with their
-// version ("AC1032") and are binary; binary DXF has a marker of its own.
+// What the first bytes of a file say it is not: binary DXF has a marker of its own, and
+// other binary files hold a NUL byte early. DWG files (which start with their version,
+// "AC1032") are read by the DWG reader.
 bool isBinaryDrawing(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray head = file.read(512);
   std::string_view bytes(head.constData(), static_cast<std::size_t>(head.size()));
-  if (odDbIsBinaryDxf(bytes) || odDbIsDwg(bytes)) return true;
+  if (odDbIsDwg(bytes)) return false;
+  if (odDbIsBinaryDxf(bytes)) return true;
   return head.contains('\0');
 }
 
@@ -166,13 +169,13 @@ OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, i
   if (isBinaryDrawing(file)) {
     readFailed(file, QCoreApplication::translate(
                          "CKtSystemServices",
-                         "Cannot open %1: it is a binary drawing (DWG, DWS or binary DXF). This "
-                         "program reads ASCII DXF only; the file must be saved as DXF first.")
+                         "Cannot open %1: it is a binary DXF file or another binary file. This "
+                         "program reads ASCII DXF and DWG; the file must be saved as DXF first.")
                          .arg(file));
     return OdDbDatabasePtr();
   }
   try {
-    return OdDbDatabase::readDxfFile(path.toOdString());
+    return kt::dwg::readDrawingFile(path.toOdString());
   } catch (const OdError& e) {
     QString text = CKtString(e.description()).toQString();
     // The reader's texts start with the file, which the message names already.

@@ -65,8 +65,9 @@ class CKtSystemServices {
   virtual CKtString applicationDisplayName() const;
   virtual CKtDocumentManager* documentManager() const;
 
-  /// Reads a drawing (ASCII DXF whatever the extension; a DWG or binary file is refused with
-  /// a message in the log saying it must be saved as DXF); null when it cannot be read.
+  /// Reads a drawing: DWG (read-only, by the DWG reader) or ASCII DXF, whatever the
+  /// extension; a binary DXF or other binary file is refused with a message in the log
+  /// saying it must be saved as DXF. Null when it cannot be read.
   /// The other arguments are accepted for compatibility and do not change the result.
   virtual OdDbDatabasePtr readFile(const CKtString& path, bool convertCodePage = false,
                                    bool partialLoad = true, int shareMode = 0x40,

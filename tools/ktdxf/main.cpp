@@ -4,6 +4,7 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbSymbolTable.h"
+#include "dwg/DwgReader.h"
 #include "kt_version.h"
 
 #include <cstdio>
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
       }
-      OdDbDatabasePtr db = OdDbDatabase::readDxfFile(argv[2]);
+      OdDbDatabasePtr db = kt::dwg::readDrawingFile(argv[2]);
       for (const OdString& note : db->readNotes()) {
         std::fprintf(stderr, "ktdxf: %s: note: %s\n", argv[2], note.c_str());
       }
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
       }
-      OdDbDatabasePtr db = OdDbDatabase::readDxfFile(argv[2]);
+      OdDbDatabasePtr db = kt::dwg::readDrawingFile(argv[2]);
       db->writeDxfFile(argv[3]);
       return 0;
     }
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
       }
-      OdDbDatabasePtr db = OdDbDatabase::readDxfFile(argv[2]);
+      OdDbDatabasePtr db = kt::dwg::readDrawingFile(argv[2]);
       std::vector<OdString> faults = odDbCheckIntegrity(db);
       for (const OdString& f : faults) std::printf("%s: %s\n", argv[2], f.c_str());
       if (!faults.empty()) {

@@ -19,6 +19,7 @@
 #include "db/OdEdEditor.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/OdError.h"
+#include "dwg/DwgReader.h"
 #include "kernel/CKtCheckFile.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtStandardsAssociations.h"
@@ -116,7 +117,7 @@ Result<> standardsFileProblem(const QString& path, const QString& shown) {
   if (!info.exists()) return Failure(QStringLiteral("%1: there is no such file").arg(shown));
   if (info.isDir()) return Failure(QStringLiteral("%1: is a folder, not a drawing").arg(shown));
   try {
-    OdDbDatabase::readDxfFile(CKtString(shown).toOdString());
+    kt::dwg::readDrawingFile(CKtString(shown).toOdString());
   } catch (const OdError& e) {
     return Failure(readProblem(e, shown));
   }
@@ -243,7 +244,7 @@ const BatchChecker::NamesByType& BatchChecker::standardsNames(const QString& pat
   if (it != m_standardsNames.end()) return *it;
   NamesByType names;
   try {
-    OdDbDatabasePtr db = OdDbDatabase::readDxfFile(CKtString(path).toOdString());
+    OdDbDatabasePtr db = kt::dwg::readDrawingFile(CKtString(path).toOdString());
     // Every symbol table, by the type of its records: a category is known by the records
     // its plug-in checks (its object filter), not by code of ours.
     for (int kind = 0; kind < kTableKindCount; ++kind) {
@@ -385,9 +386,16 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
     result.errors << QStringLiteral("%1: there is no such file").arg(argument);
     return result;
   }
+  if (m_options.mode == Mode::Fix && kt::dwg::isDwgFile(CKtString(argument).toUtf8())) {
+    // What the DWG reader brings is what checking needs, not the whole drawing.
+    result.errors << QStringLiteral("%1: a DWG drawing is not fixed here (DWG files are only "
+                                    "read): save it as DXF in a CAD program and fix that file")
+                         .arg(argument);
+    return result;
+  }
   OdDbDatabasePtr db;
   try {
-    db = OdDbDatabase::readDxfFile(CKtString(argument).toOdString());
+    db = kt::dwg::readDrawingFile(CKtString(argument).toOdString());
   } catch (const OdError& e) {
     result.errors << readProblem(e, argument);
     return result;

@@ -46,6 +46,7 @@ bool excluded(const QVector<QRegularExpression>& patterns, const QString& path,
 
 bool isDrawingName(const QString& name) {
   return name.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive) ||
+         name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) ||
          name.endsWith(QLatin1String(".dws"), Qt::CaseInsensitive);
 }
 

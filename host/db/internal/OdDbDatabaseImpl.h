@@ -61,6 +61,7 @@ struct OdDbDatabaseImpl {
   std::string sourceText;
   kt::PageBuffer sourceBuffer;
   kt::save::FileIdentity readIdentity;  // the file read, as it was then
+  OdString readOnlyReason;  // why it may not be written (read from DWG); empty when it may
   // Entities changed and closed, written back into bytes so that their groups need not
   // stay in memory (rewriting every entity of a big drawing would otherwise hold them all).
   kt::RewriteArena rewritten;

@@ -1,0 +1,154 @@
+// The DWG reader against DXF twins of the same drawings: records, references, associations
+// and ignore marks as the checks see them; read-only drawings; files it cannot read.
+#include "db/OdDbDatabase.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbSymbolTable.h"
+#include "db/OdDbTextStyleTableRecord.h"
+#include "db/OdError.h"
+#include "dwg/DwgReader.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+// Per record of a table: the values the layer, line style and text style checks compare.
+std::map<std::string, std::string> records(OdDbDatabase* db, OdDbObjectId tableId) {
+  std::map<std::string, std::string> out;
+  OdSmartPtr<OdDbSymbolTable> table = tableId.openObject();
+  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) {
+    OdDbSymbolTableRecordPtr r = it->getRecord();
+    std::string v;
+    if (auto layer = OdDbLayerTableRecord::cast(r.get())) {
+      OdSmartPtr<OdDbSymbolTableRecord> lt = layer->linetypeObjectId().openObject();
+      v = std::to_string(layer->color().colorIndex()) + "/" +
+          (lt.isNull() ? std::string("?") : lt->getName().utf8()) + "/" +
+          std::to_string(static_cast<int>(layer->lineWeight())) + "/" +
+          (layer->isOff() ? "off" : "on");
+    } else if (auto ltype = OdDbLinetypeTableRecord::cast(r.get())) {
+      v = std::to_string(ltype->numDashes()) + "/" + std::to_string(ltype->patternLength());
+    } else if (auto style = OdDbTextStyleTableRecord::cast(r.get())) {
+      OdString typeface;
+      bool bold = false, italic = false;
+      int charset = 0, pitch = 0;
+      style->font(typeface, bold, italic, charset, pitch);
+      v = style->fileName().utf8() + "/" + std::to_string(style->textSize()) + "/" +
+          std::to_string(style->xScale()) + "/" + typeface.utf8();
+    }
+    out[r->getName().utf8()] = v;
+  }
+  (void)db;
+  return out;
+}
+
+TEST(DwgReader, RecordsMatchTheDxfTwin) {
+  struct Case {
+    const char* id;
+    const char* dwg;
+    const char* dxf;
+  } cases[] = {
+      {"DWG-twin-r2000", "sample_2000.dwg", "sample_2000.dxf"},
+      {"DWG-twin-r2018", "2018_Leader.dwg", "2018_Leader.dxf"},
+      {"DWG-twin-dws", "office-standards.dws", "office-standards.dxf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabasePtr dwg = kt::dwg::readDrawingFile(kt::test::sourcePath(std::string("tests/data/dwg/") + c.dwg));
+    OdDbDatabasePtr dxf = kt::dwg::readDrawingFile(kt::test::sourcePath(std::string("tests/data/dwg/") + c.dxf));
+    EXPECT_EQ(records(dxf.get(), dxf->getLinetypeTableId()),
+              records(dwg.get(), dwg->getLinetypeTableId()));
+    EXPECT_EQ(records(dxf.get(), dxf->getTextStyleTableId()),
+              records(dwg.get(), dwg->getTextStyleTableId()));
+    auto layers = records(dwg.get(), dwg->getLayerTableId());
+    auto twin = records(dxf.get(), dxf->getLayerTableId());
+    // Every layer the DWG brings is the twin's (the library loses some layers of R2018
+    // files that it cannot decode; those are named in the docs).
+    for (const auto& [name, values] : layers) EXPECT_EQ(twin[name], values) << name;
+    EXPECT_FALSE(layers.empty());
+  }
+}
+
+// The association and the ignore mark of a DWG read as a DXF's: the keys of R2000
+// dictionaries are re-decoded from their bytes.
+TEST(DwgReader, AssociationAndIgnoreMark) {
+  OdDbDatabasePtr db =
+      kt::dwg::readDwgFile(kt::test::sourcePath("tests/data/dwg/office-drawing-marked.dwg"));
+  OdSmartPtr<OdDbDictionary> nod = db->getNamedObjectsDictionaryId().openObject();
+  OdSmartPtr<OdDbDictionary> assoc = nod->getAt("AcStStandard").openObject();
+  ASSERT_FALSE(assoc.isNull());
+  OdSmartPtr<OdDbXrecord> entry = assoc->getAt("000").openObject();
+  ASSERT_FALSE(entry.isNull());
+  EXPECT_EQ("office-standards.dxf", entry->rbChain()->getString().utf8());
+
+  OdSmartPtr<OdDbSymbolTable> layers = db->getLayerTableId().openObject();
+  OdDbObjectPtr text = layers->getAt("TEXT").openObject();
+  OdSmartPtr<OdDbDictionary> ext = text->extensionDictionary().openObject();
+  ASSERT_FALSE(ext.isNull());
+  OdSmartPtr<OdDbDictionary> std = ext->getAt("AcStStandard").openObject();
+  ASSERT_FALSE(std.isNull());
+  OdSmartPtr<OdDbXrecord> flags = std->getAt("AcStFlags").openObject();
+  ASSERT_FALSE(flags.isNull());
+  std::string chain;
+  for (OdResBufPtr p = flags->rbChain(); !p.isNull(); p = p->next()) {
+    if (p->restype() == 300) chain += "300=" + p->getString().utf8() + " ";
+    if (p->restype() == 90) chain += "90=" + std::to_string(p->getInt32());
+  }
+  EXPECT_EQ("300=tester 90=1", chain);
+}
+
+// A drawing read from DWG holds only what checking needs: it is never written, over the
+// DWG nor elsewhere.
+TEST(DwgReader, ReadOnly) {
+  std::string dir = kt::test::scratchDir("dwg-readonly");
+  std::string copy = dir + "/plan.dwg";
+  kt::test::writeFile(copy, kt::test::readFile(kt::test::sourcePath("tests/data/dwg/office-drawing-marked.dwg")));
+  OdDbDatabasePtr db = kt::dwg::readDrawingFile(copy);
+  EXPECT_FALSE(db->readOnlyReason().isEmpty());
+  for (std::string target : {copy, dir + "/plan.dxf"}) {
+    SCOPED_TRACE(target);
+    try {
+      db->writeDxfFile(target);
+      ADD_FAILURE() << "written";
+    } catch (const OdError& e) {
+      EXPECT_EQ(eFileWriteError, e.code());
+      EXPECT_NE(std::string::npos, e.description().utf8().find("save the drawing as DXF"));
+    }
+  }
+  EXPECT_EQ(kt::test::readFile(kt::test::sourcePath("tests/data/dwg/office-drawing-marked.dwg")),
+            kt::test::readFile(copy));
+  struct stat st {};
+  EXPECT_NE(0, ::stat((dir + "/plan.dxf").c_str(), &st));
+}
+
+// Files the reader cannot read give an error that says why, and the next file reads.
+TEST(DwgReader, Unreadable) {
+  std::string dir = kt::test::scratchDir("dwg-unreadable");
+  struct Case {
+    const char* id;
+    std::string bytes;
+  } cases[] = {
+      {"DWG-cut-header", std::string("AC1032\0\0\0\0\x1f\x8b", 12)},
+      {"DWG-cut-r2000", kt::test::readFile(kt::test::sourcePath("tests/data/dwg/sample_2000.dwg")).substr(0, 3000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string path = dir + "/" + c.id + ".dwg";
+    kt::test::writeFile(path, c.bytes);
+    try {
+      kt::dwg::readDrawingFile(path);
+      ADD_FAILURE() << "read";
+    } catch (const OdError& e) {
+      EXPECT_EQ(eUnsupportedFileFormat, e.code());
+      EXPECT_NE(std::string::npos, e.description().utf8().find(path));
+    }
+    OdDbDatabasePtr good = kt::dwg::readDrawingFile(kt::test::sourcePath("tests/data/dwg/office-standards.dws"));
+    EXPECT_FALSE(good.isNull());
+  }
+}
+
+}  // namespace
