@@ -132,9 +132,9 @@ __attribute__((visibility("default"))) void odrxGetAPIVersion(int& major, int& m
 
 __attribute__((visibility("default"))) void deleteModuleObject() { g_module = nullptr; }
 
-__attribute__((visibility("default"))) int KtStandardsRunPass(
-    CKtDocument* document, const char* const* paths, int count,
-    OdArray<CKtVerifyStandardsInfo>* entries) {
+namespace {
+int runPass(CKtDocument* document, const char* const* paths, int count,
+            const OdArray<OdDbObjectId>& ids, OdArray<CKtVerifyStandardsInfo>* entries) {
   auto* manager = dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
   if (!manager || !document || !entries) return kKtPassNotRun;
   if (count > 0 && paths) {
@@ -144,11 +144,27 @@ __attribute__((visibility("default"))) int KtStandardsRunPass(
   } else {
     manager->init(document);
   }
-  switch (manager->collectViolations(document->database(), OdArray<OdDbObjectId>(), *entries)) {
+  switch (manager->collectViolations(document->database(), ids, *entries, false)) {
     case CKtPassResult::Ran: return kKtPassRan;
     case CKtPassResult::Stopped: return kKtPassStopped;
     default: return kKtPassNotRun;
   }
+}
+}  // namespace
+
+__attribute__((visibility("default"))) int KtStandardsRunPass(
+    CKtDocument* document, const char* const* paths, int count,
+    OdArray<CKtVerifyStandardsInfo>* entries) {
+  return runPass(document, paths, count, OdArray<OdDbObjectId>(), entries);
+}
+
+__attribute__((visibility("default"))) int KtStandardsRunPassOn(
+    CKtDocument* document, const char* const* paths, int count, const OdDbObjectId* ids,
+    int idCount, OdArray<CKtVerifyStandardsInfo>* entries) {
+  if (!ids || idCount <= 0) return kKtPassNotRun;
+  OdArray<OdDbObjectId> list;
+  for (int i = 0; i < idCount; ++i) list.append(ids[i]);
+  return runPass(document, paths, count, list, entries);
 }
 
 }  // extern "C"

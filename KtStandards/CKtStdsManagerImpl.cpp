@@ -220,7 +220,8 @@ bool CKtStdsManagerImpl::pluginCanHandle(OdSmartPtr<CKtStdsPlugins> plugin,
 
 CKtPassResult CKtStdsManagerImpl::collectViolations(const OdDbDatabase* db,
                                                     OdArray<OdDbObjectId> ids,
-                                                    OdArray<CKtVerifyStandardsInfo>& entries) {
+                                                    OdArray<CKtVerifyStandardsInfo>& entries,
+                                                    bool live) {
   if (!db || !canCheckStandards()) return CKtPassResult::NotRun;
   CKtSystemServices* services = GetKtSystemServices();
   CKtDocumentManager* docs = services ? services->documentManager() : nullptr;
@@ -237,8 +238,8 @@ CKtPassResult CKtStdsManagerImpl::collectViolations(const OdDbDatabase* db,
       plugin->SetContext(ids, true);
     } else {
       // The first plug-in that gets here reads the switch: nothing is collected before.
-      OdResBufPtr sv = drawing->getSysVar("STANDARDSVIOLATION");
-      if (sv.isNull() || sv->getInt16() == 0) return CKtPassResult::Stopped;
+      OdResBufPtr sv = live ? drawing->getSysVar("STANDARDSVIOLATION") : OdResBufPtr();
+      if (live && (sv.isNull() || sv->getInt16() == 0)) return CKtPassResult::Stopped;
       plugin->SetContext(ids, false);
     }
     plugin->SetupForAudit(drawing, CKtString(drawing->getFilename()), dwsNames, dwsPaths);

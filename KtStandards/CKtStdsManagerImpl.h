@@ -72,8 +72,10 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   /// as an entry marked allowed, a translation rule is set on the entry it matches).
   /// checkForErrors runs exactly this and then shows what it found; the batch checker runs
   /// it headless.
+  /// Ids of a live check (`live`) stop the pass when the drawing's STANDARDSVIOLATION is 0;
+  /// the batch checker's re-check of what a fix changed gives ids that are no live check.
   CKtPassResult collectViolations(const OdDbDatabase* db, OdArray<OdDbObjectId> ids,
-                                  OdArray<CKtVerifyStandardsInfo>& entries);
+                                  OdArray<CKtVerifyStandardsInfo>& entries, bool live = true);
   /// Reads the ignored-violation mark of the error's object into the error.
   void UpdateErrorIgnoredFlag(OdSmartPtr<CKtStdsError> error);
   /// Where that mark is kept: the xrecord kIgnoreMarkEntry of the dictionary

@@ -3,6 +3,7 @@
 
 #include "KtStandards/CKtVerifyStandardsInfo.h"
 #include "db/OdArray.h"
+#include "db/OdDbObjectId.h"
 
 class CKtDocument;
 
@@ -23,4 +24,13 @@ using KtStandardsRunPassFn = int (*)(CKtDocument* document, const char* const* p
                                      OdArray<CKtVerifyStandardsInfo>* entries);
 int KtStandardsRunPass(CKtDocument* document, const char* const* paths, int count,
                        OdArray<CKtVerifyStandardsInfo>* entries);
+/// The same pass over some records only (`ids`: the records a fix changed): each check
+/// whose records are among them looks at those (a check whose ids are all gone, erased,
+/// looks at all of its records). An empty list checks nothing and returns kKtPassNotRun.
+using KtStandardsRunPassOnFn = int (*)(CKtDocument* document, const char* const* paths,
+                                       int count, const OdDbObjectId* ids, int idCount,
+                                       OdArray<CKtVerifyStandardsInfo>* entries);
+int KtStandardsRunPassOn(CKtDocument* document, const char* const* paths, int count,
+                         const OdDbObjectId* ids, int idCount,
+                         OdArray<CKtVerifyStandardsInfo>* entries);
 }

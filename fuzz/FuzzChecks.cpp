@@ -2,6 +2,7 @@
 #include "FuzzChecks.h"
 
 #include "db/DbIntegrityCheck.h"
+#include "db/DbIntegrityGate.h"
 #include "db/LinFile.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
@@ -146,8 +147,14 @@ std::string checkAndFix(std::string_view bytes) {
   OdDbDatabasePtr db = readOrNull(bytes);
   if (db.isNull()) return std::string();
   std::size_t before = 0;
+  std::vector<OdDbIntegrityFault> faultsBefore;
+  std::vector<OdDbIntegrityFault> watched;
   try {
-    before = odDbCheckIntegrity(db).size();
+    faultsBefore = odDbIntegrityFaults(db);
+    before = faultsBefore.size();
+    // The gate of a fix checks only what the fix touched: it must find what checking the
+    // whole drawing before and after finds.
+    OdDbIntegrityGate gate(db);
     OdSmartPtr<OdDbSymbolTable> layers = db->getLayerTableId().openObject(OdDb::kForWrite);
     OdSmartPtr<OdDbSymbolTable> linetypes =
         db->getLinetypeTableId().openObject(OdDb::kForWrite);
@@ -190,12 +197,22 @@ std::string checkAndFix(std::string_view bytes) {
         rec->setName(rec->getName() + OdString("-STD"));
       }
     }
+    watched = gate.newFaults();
   } catch (const OdError&) {
     return std::string();  // refused with a reason: nothing was promised
   }
   // The gate of a fix checks the drawing in memory: the file written must hold no fault it
   // did not see. (Memory may know one more: a handle used twice in the file read stays on
   // its list when a fix erases one of the two.)
+  std::vector<OdDbIntegrityFault> added = odDbNewFaults(faultsBefore, odDbIntegrityFaults(db));
+  auto texts = [](const std::vector<OdDbIntegrityFault>& faults) {
+    std::string out;
+    for (const OdDbIntegrityFault& f : faults) out += "\n  " + f.text.utf8();
+    return out;
+  };
+  if (odDbNewFaults(added, watched).size() + odDbNewFaults(watched, added).size() > 0) {
+    return "the gate found" + texts(watched) + "\nthe whole check" + texts(added);
+  }
   std::vector<OdString> inMemory = odDbCheckIntegrity(db);
   std::string written = db->writeDxf();
   OdDbDatabasePtr again;

@@ -6,17 +6,18 @@
 #include "db/OdDbDictionary.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/IntegrityRules.h"
 #include "db/internal/References.h"
 
 #include <algorithm>
 #include <map>
 #include <tuple>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 using kt::dxf::Tag;
-using Faults = std::vector<OdDbIntegrityFault>;
+using kt::integrity::Faults;
 
 OdString describe(OdDbDatabaseImpl& db, const OdDbStub* s) {
   OdString what = OdString(db.typeNames[s->type]) + " " + OdString(kt::dxf::formatHandle(s->handle));
@@ -42,8 +43,12 @@ void add(Faults& out, OdDbFaultKind kind, const OdDbStub* s, int group, std::str
   out.push_back(OdDbIntegrityFault{kind, object, group, std::move(detail), std::move(text)});
 }
 
-// The faults whose subject is one object: its references, its owner, its names.
+}  // namespace
+
+namespace kt::integrity {
+
 void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults) {
+  if (s->has(kStubErased) || s->has(kStubVirtual)) return;
   // An entity not in memory yet is opened rather than decoded in place, so that closing
   // it gives its memory back: checking a big drawing must not keep every entity.
   OdDbObjectPtr opened;
@@ -139,24 +144,30 @@ void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults) {
   }
 }
 
-// Names are unique in a table without regard to case: of two, look-ups find one only.
-void checkNames(OdDbDatabaseImpl& db, OdDbStub* tableStub, Faults& faults) {
-  auto* table = static_cast<OdDbSymbolTable*>(db.materialize(tableStub));
-  std::unordered_map<std::string, OdDbStub*> seen;
-  for (OdDbStub* r : table->records()) {
+void checkName(OdDbDatabaseImpl& db, OdDbTableKind table, const std::string& key,
+               Faults& faults) {
+  // Names are unique in a table without regard to case: of two, look-ups find one only.
+  OdDbStub* tableStub = db.tables[table];
+  if (!tableStub || tableStub->has(kStubVirtual)) return;
+  auto* t = static_cast<OdDbSymbolTable*>(db.materialize(tableStub));
+  const std::vector<OdDbStub*>* records = t->recordsWithKey(key);
+  if (!records) return;
+  OdDbStub* first = nullptr;
+  for (OdDbStub* r : *records) {
     if (r->has(kStubErased)) continue;
     auto* rec = dynamic_cast<OdDbSymbolTableRecord*>(db.materialize(r));
     if (!rec || rec->getName().isEmpty()) continue;
-    auto [it, added] = seen.emplace(odNameKey(rec->getName().view()), r);
-    if (!added) {
-      add(faults, OdDbFaultKind::kSameName, r, 2, kt::dxf::formatHandle(it->second->handle),
-          describe(db, r) + ": " + describe(db, it->second) +
-              " has the same name (names are compared without regard to case)");
+    if (!first) {
+      first = r;
+      continue;
     }
+    add(faults, OdDbFaultKind::kSameName, r, 2, kt::dxf::formatHandle(first->handle),
+        describe(db, r) + ": " + describe(db, first) +
+            " has the same name (names are compared without regard to case)");
   }
 }
 
-}  // namespace
+}  // namespace kt::integrity
 
 std::vector<OdDbIntegrityFault> odDbIntegrityFaults(OdDbDatabase* database) {
   Faults faults;
@@ -171,10 +182,21 @@ std::vector<OdDbIntegrityFault> odDbIntegrityFaults(OdDbDatabase* database) {
   db.stubs.forEach([&](OdDbStub* s) {
     if (s->has(kStubErased) || s->has(kStubVirtual)) return;
     if (!s->has(kStubNoFileHandle) && s->handle > maxHandle) maxHandle = s->handle;
-    checkObject(db, s, faults);
+    kt::integrity::checkObject(db, s, faults);
   });
-  for (OdDbStub* tableStub : db.tables) {
-    if (tableStub && !tableStub->has(kStubVirtual)) checkNames(db, tableStub, faults);
+  for (int k = 0; k < kTableKindCount; ++k) {
+    OdDbStub* tableStub = db.tables[k];
+    if (!tableStub || tableStub->has(kStubVirtual)) continue;
+    std::unordered_set<std::string> done;
+    for (OdDbStub* r : static_cast<OdDbSymbolTable*>(db.materialize(tableStub))->records()) {
+      if (r->has(kStubErased)) continue;
+      auto* rec = dynamic_cast<OdDbSymbolTableRecord*>(db.materialize(r));
+      if (!rec || rec->getName().isEmpty()) continue;
+      std::string key = odNameKey(rec->getName().view());
+      if (done.insert(key).second) {
+        kt::integrity::checkName(db, static_cast<OdDbTableKind>(k), key, faults);
+      }
+    }
   }
   if (db.layout.hasHandles) {
     uint64_t seed = 0;
@@ -212,7 +234,7 @@ std::vector<OdDbIntegrityFault> odDbNewFaults(const std::vector<OdDbIntegrityFau
     }
   };
   auto keyOf = [](const OdDbIntegrityFault& f) {
-    return Key(f.kind, f.object, f.group, &f.detail);
+    return Key(OdDbIntegrityFault::kindClass(f.kind), f.object, f.group, &f.detail);
   };
   std::map<Key, int, Less> excused;
   for (const OdDbIntegrityFault& f : before) ++excused[keyOf(f)];

@@ -32,9 +32,20 @@ struct OdDbIntegrityFault {
   std::string detail;
   OdString text;  // for people: names the object (and its name), the group and the value
 
-  /// Same kind, object, group and detail.
+  /// Same object, group and detail, and the same kind; what a handle group names (no
+  /// object, an erased one, an owner that does not hold or list the object) is one kind
+  /// here: the group is at fault whatever its handle names now.
   bool sameAs(const OdDbIntegrityFault& o) const {
-    return kind == o.kind && object == o.object && group == o.group && detail == o.detail;
+    return kindClass(kind) == kindClass(o.kind) && object == o.object && group == o.group &&
+           detail == o.detail;
+  }
+  static OdDbFaultKind kindClass(OdDbFaultKind k) {
+    switch (k) {
+      case OdDbFaultKind::kErasedTarget:
+      case OdDbFaultKind::kOwnerMismatch:
+      case OdDbFaultKind::kNotListedByOwner: return OdDbFaultKind::kUnknownHandle;
+      default: return k;
+    }
   }
 };
 

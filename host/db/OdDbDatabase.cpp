@@ -178,6 +178,21 @@ OdString OdDbDatabase::writeDxfTemporary(const OdString& target) {
   return OdString(t.path);
 }
 
+OdString OdDbDatabase::verifyWritten(const OdString& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw OdError(eFileAccessErr, path + ": " + std::strerror(errno));
+  std::string problem;
+  try {
+    problem = kt::dxf::verifyDxf(*m_impl, fd);
+  } catch (const std::system_error& e) {
+    ::close(fd);
+    throw OdError(eFileAccessErr, path + ": it cannot be read back (" +
+                                      std::strerror(e.code().value()) + ")");
+  }
+  ::close(fd);
+  return OdString(problem);
+}
+
 kt::save::FileIdentity OdDbDatabase::readIdentity() const { return m_impl->readIdentity; }
 
 void OdDbDatabase::writeDxfFile(const OdString& path) {

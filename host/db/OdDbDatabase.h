@@ -59,6 +59,10 @@ class OdDbDatabase : public OdRxObject {
   /// check and put in place with kt::save::replaceWith. Raises OdError(eFileWriteError) with
   /// the system's reason; no temporary file is left then.
   OdString writeDxfTemporary(const OdString& target);
+  /// Why the file does not hold what writeDxf writes of the drawing now (where it first
+  /// differs, or a value that would not read back as written), without parsing it; empty
+  /// when it holds exactly that. Raises OdError(eFileAccessErr) when it cannot be read.
+  OdString verifyWritten(const OdString& path);
   /// The file this drawing was read from, as it was then; exists false for drawings not
   /// read from a file.
   kt::save::FileIdentity readIdentity() const;

@@ -3,6 +3,7 @@
 
 #include "db/OdDbDatabase.h"
 #include "db/OdError.h"
+#include "db/internal/OdDbChangeWatch.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 #include "db/internal/XdataCodec.h"
 
@@ -165,6 +166,8 @@ bool OdDbDictionary::remove(const OdDbObjectId& id) {
 void OdDbDictionary::removeEntryOf(OdDbStub* s) {
   for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
     if (it->second.id.stub() == s) {
+      OdDbDatabaseImpl* impl = m_stub ? m_stub->db->impl() : nullptr;
+      if (impl && impl->watch) impl->watch->objectWillChange(m_stub);
       m_entries.erase(it);
       rewriteEntries();
       if (m_stub) m_stub->set(kStubDirty);

@@ -4,6 +4,7 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdError.h"
 #include "db/OdDbBlockTableRecord.h"
+#include "db/internal/OdDbChangeWatch.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 #include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
@@ -36,6 +37,7 @@ void OdDbSymbolTableRecord::setName(const OdString& name) {
     users.finish();
     if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(this)) {
       if (OdDbStub* begin = btr->blockBegin) {
+        if (OdDbChangeWatch* w = m_stub->db->impl()->watch) w->objectWillChange(begin);
         OdDbObject* b = m_stub->db->impl()->materialize(begin);
         for (kt::dxf::Tag& t : b->tags()) {
           if (t.code == 2 || t.code == 3) t.value = encode(name);

@@ -3,11 +3,16 @@
 #include "DbTestSupport.h"
 
 #include "db/DbIntegrityCheck.h"
+#include "db/DbIntegrityGate.h"
+#include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDictionary.h"
+#include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbSymbolTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,6 +107,161 @@ TEST(DbIntegrityCheckTest, EachFaultBeforeExcusesOneLikeIt) {
   OdDbIntegrityFault other = f;
   other.detail = "BEEF";
   EXPECT_EQ(odDbNewFaults({f}, {other}).size(), 1u) << "another handle named is another fault";
+}
+
+OdDbObjectId layer(OdDbDatabase* db, const char* name) {
+  return kt::test::recordId(db, &OdDbDatabase::getLayerTableId, name);
+}
+
+void eraseRecord(OdDbDatabase* db, const char* name) {
+  OdDbObjectPtr rec = layer(db, name).openObject(OdDb::kForWrite);
+  rec->erase();
+}
+
+// Gives the object one more group, as another program may write it.
+void addGroup(const OdDbObjectId& id, int code, const std::string& value) {
+  OdDbObjectPtr obj = id.openObject(OdDb::kForWrite);
+  obj->assertWriteEnabled();
+  obj->tags().emplace_back(code, value);
+}
+
+std::string handleOf(const OdDbObjectId& id) { return id.getHandle().ascii().utf8(); }
+
+// A drawing read from its text: its entities are bytes nobody has open, as in a file read.
+OdDbDatabasePtr reread(const OdDbDatabasePtr& db) { return kt::test::readText(db->writeDxf()); }
+
+OdDbDatabasePtr layersAndLines() {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  for (const char* n : {"OLD", "NEW", "SPARE"}) addLayer(db, n);
+  for (int i = 0; i < 3; ++i) addEntity(db, "OLD");
+  addEntity(db, "NEW");
+  return reread(db);
+}
+
+struct GateCase {
+  const char* id;
+  std::function<OdDbDatabasePtr()> drawing;
+  std::function<void(OdDbDatabase*)> change;
+  bool adds;  // whether the whole check finds new faults
+};
+
+// The gate, which checks only what a change touched, finds what checking the whole drawing
+// before and after finds.
+TEST(DbIntegrityCheckTest, GateFindsWhatTheWholeCheckFinds) {
+  const GateCase cases[] = {
+      {"rename", layersAndLines, [](OdDbDatabase* db) {
+         OdDbSymbolTableRecordPtr l = layer(db, "OLD").openObject(OdDb::kForWrite);
+         l->setName("RENAMED");
+       }, false},
+      {"erase-used-layer", layersAndLines, [](OdDbDatabase* db) { eraseRecord(db, "OLD"); },
+       true},
+      {"merge", layersAndLines, [](OdDbDatabase* db) {
+         db->redirectUsers(layer(db, "OLD"), layer(db, "NEW"));
+         OdDbObjectIdArray ids;
+         ids.append(layer(db, "OLD"));
+         db->purge(ids);
+         ASSERT_EQ(ids.size(), 1u);
+         eraseRecord(db, "OLD");
+       }, false},
+      {"merge-then-erase-target", layersAndLines, [](OdDbDatabase* db) {
+         db->redirectUsers(layer(db, "OLD"), layer(db, "NEW"));
+         eraseRecord(db, "NEW");
+       }, true},
+      {"name-comes-to-exist",
+       [] {
+         OdDbDatabasePtr db = layersAndLines();
+         addGroup(addEntity(db, "OLD"), 6, "GHOST-LT");  // a linetype nobody has
+         return db;
+       },
+       [](OdDbDatabase* db) { kt::test::addLinetype(db, "GHOST-LT"); }, false},
+      {"added-then-erased",
+       [] {
+         OdDbDatabasePtr db = layersAndLines();
+         addGroup(addEntity(db, "OLD"), 6, "GHOST-LT");
+         return db;
+       },
+       [](OdDbDatabase* db) {
+         OdDbObjectPtr lt = kt::test::addLinetype(db, "GHOST-LT").openObject(OdDb::kForWrite);
+         lt->erase();
+       }, false},
+      {"erase-object-named-by-handle",
+       [] {
+         OdDbDatabasePtr db = layersAndLines();
+         addGroup(addEntity(db, "NEW"), 340, handleOf(layer(db, "SPARE")));
+         return reread(db);
+       },
+       [](OdDbDatabase* db) { eraseRecord(db, "SPARE"); }, true},
+      {"erase-reactor-of-a-pointer",
+       [] {
+         // SPARE points at the entity, which names SPARE among its reactors.
+         OdDbDatabasePtr db = layersAndLines();
+         OdDbObjectId e = addEntity(db, "NEW");
+         {
+           OdDbObjectPtr obj = e.openObject(OdDb::kForWrite);
+           obj->assertWriteEnabled();
+           kt::dxf::TagList& tags = obj->tags();
+           tags.insert(tags.begin() + 2, {kt::dxf::Tag(102, "{ACAD_REACTORS"),
+                                          kt::dxf::Tag(330, handleOf(layer(db, "SPARE"))),
+                                          kt::dxf::Tag(102, "}")});
+         }
+         addGroup(layer(db, "SPARE"), 340, handleOf(e));
+         return reread(db);
+       },
+       [](OdDbDatabase* db) { eraseRecord(db, "SPARE"); }, true},
+      {"entity-added-on-missing-layer", layersAndLines,
+       [](OdDbDatabase* db) {
+         OdDbObjectId e = addEntity(db, "NEW");
+         OdDbObjectPtr obj = e.openObject(OdDb::kForWrite);
+         obj->assertWriteEnabled();
+         for (kt::dxf::Tag& t : obj->tags()) {
+           if (t.code == 8) t.value = "NOWHERE";
+         }
+       }, true},
+      {"dictionary-entry-dropped",
+       [] {
+         OdDbDatabasePtr db = layersAndLines();
+         OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite);
+         nod->setAt("KT_GATE", OdDbXrecord::createObject());
+         return reread(db);
+       },
+       [](OdDbDatabase* db) {
+         OdDbDictionaryPtr nod = db->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite);
+         OdDbObjectId entry = nod->getAt("KT_GATE");
+         nod->assertWriteEnabled();
+         // The entry goes from the groups, as a program that forgot it would write them.
+         kt::dxf::TagList& tags = nod->tags();
+         for (std::size_t i = 0; i + 1 < tags.size(); ++i) {
+           if (tags[i].code == 3 && tags[i].value == "KT_GATE") {
+             auto at = tags.begin() + static_cast<long>(i);
+             tags.erase(at, at + 2);
+             break;
+           }
+         }
+         nod->onTagsLoaded();
+         ASSERT_FALSE(entry.isNull());
+       }, true},
+      {"table-of-an-entities-only-drawing",
+       [] {
+         return kt::test::readText(
+             "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nWALLS\n 10\n0\n 20\n0\n"
+             " 11\n1\n 21\n1\n  0\nENDSEC\n  0\nEOF\n");
+       },
+       [](OdDbDatabase* db) { addLayer(db, "OTHER"); }, true},
+  };
+  for (const GateCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabasePtr db = c.drawing();
+    std::vector<OdDbIntegrityFault> before = odDbIntegrityFaults(db);
+    std::vector<OdDbIntegrityFault> watched;
+    {
+      OdDbIntegrityGate gate(db);
+      c.change(db);
+      watched = gate.newFaults();
+    }
+    std::vector<OdDbIntegrityFault> whole = odDbNewFaults(before, odDbIntegrityFaults(db));
+    EXPECT_EQ(keysOf(watched), keysOf(whole));
+    EXPECT_EQ(!whole.empty(), c.adds) << keysOf(whole);
+  }
 }
 
 }  // namespace

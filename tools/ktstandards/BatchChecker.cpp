@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/DbIntegrityCheck.h"
+#include "db/DbIntegrityGate.h"
 #include "db/FileSave.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdEdEditor.h"
@@ -170,6 +171,8 @@ Result<> BatchChecker::start() {
   }
   m_started = true;
   m_runPass = reinterpret_cast<KtStandardsRunPassFn>(m_loader.symbol("KtStandardsRunPass"));
+  m_runPassOn =
+      reinterpret_cast<KtStandardsRunPassOnFn>(m_loader.symbol("KtStandardsRunPassOn"));
   if (!m_runPass) {
     return Failure(QStringLiteral("%1 is not a standards module of this version: it lacks the "
                                   "entry point KtStandardsRunPass")
@@ -357,14 +360,21 @@ Result<> BatchChecker::checkAssociations(CKtDocument* doc, const QString& argume
   return faults.result();
 }
 
-Result<> BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Entries& entries) {
+Result<> BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Entries& entries,
+                               const std::vector<OdDbObjectId>* ids) {
   std::vector<QByteArray> utf8;
   std::vector<const char*> pointers;
   for (const QString& p : paths) utf8.push_back(p.toUtf8());
   for (const QByteArray& b : utf8) pointers.push_back(b.constData());
   entries.clear();
-  int status = m_runPass(doc, pointers.empty() ? nullptr : pointers.data(),
-                         static_cast<int>(pointers.size()), &entries);
+  const char* const* files = pointers.empty() ? nullptr : pointers.data();
+  const int count = static_cast<int>(pointers.size());
+  if (ids && ids->empty()) return {};
+  // A module without the entry point for some records checks everything again.
+  int status = ids && m_runPassOn
+                   ? m_runPassOn(doc, files, count, ids->data(), static_cast<int>(ids->size()),
+                                 &entries)
+                   : m_runPass(doc, files, count, &entries);
   if (status == kKtPassRan) return {};
   return Failure(status == kKtPassStopped
                      ? QStringLiteral("the verification pass was stopped by the drawing")
@@ -503,7 +513,10 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
                        const std::vector<Choice>& chosen, int /*index*/) {
   const QString& argument = result.drawing;
   OdDbDatabase* db = doc->database();
-  std::vector<OdDbIntegrityFault> before = odDbIntegrityFaults(db);
+  // What the fixes change is checked before and after: a fault the drawing had is no
+  // reason to refuse, and the cost follows what the fixes touch, not the drawing.
+  OdDbIntegrityGate gate(db);
+  std::vector<OdDbObjectId> fixedRecords;
   bool applied = false;
   try {
     for (std::size_t i = 0; i < chosen.size(); ++i) {
@@ -512,6 +525,7 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       if (v.ignored || c.fix.isNull()) continue;
       CKtString message;
       c.entry->getCurrentPlugin()->FixError(c.entry->getError(), c.fix, message);
+      fixedRecords.push_back(c.entry->getError()->badObjectId());
       if (!message.isEmpty()) result.log << message.toQString();
       v.applied = v.chosen();
       v.reason = message.toQString();
@@ -533,9 +547,13 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     return;
   }
   if (applied) {
-    // What is fixed is what the check of the changed drawing no longer finds.
+    // What is fixed is what the check of the changed records no longer finds: the records
+    // fixed and every record the fixes changed (a merge target, a layer whose linetype was
+    // renamed, a record added); the others are as the first pass found them.
+    std::vector<OdDbObjectId> recheck = gate.changedRecords();
+    recheck.insert(recheck.end(), fixedRecords.begin(), fixedRecords.end());
     Entries after;
-    if (Result<> r = runPass(doc, passPaths, after); !r) {
+    if (Result<> r = runPass(doc, passPaths, after, &recheck); !r) {
       for (const QString& e : r.errors()) {
         result.errors << argument + QStringLiteral(": after fixing, ") + e;
       }
@@ -569,21 +587,17 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
   // A fault the drawing had is not new under another name: faults compare by kind and
   // object, so renaming a record that had one does not refuse the fix.
   QStringList introduced;
-  for (const OdDbIntegrityFault& f : odDbNewFaults(before, odDbIntegrityFaults(db))) {
-    introduced << qs(f.text);
-  }
+  for (const OdDbIntegrityFault& f : gate.newFaults()) introduced << qs(f.text);
   if (!introduced.isEmpty()) {
     result.errors << QStringLiteral("%1: fixing left the drawing unsound, it is not written: %2")
                          .arg(argument, introduced.join(QStringLiteral("; ")));
     return;
   }
   result.output = fixedOutputPath(m_options, argument);
-  writeFixed(db, applied, before, result);
+  writeFixed(db, applied, result);
 }
 
-void BatchChecker::writeFixed(OdDbDatabase* db, bool changed,
-                              const std::vector<OdDbIntegrityFault>& before,
-                              DrawingResult& result) {
+void BatchChecker::writeFixed(OdDbDatabase* db, bool changed, DrawingResult& result) {
   const QString& argument = result.drawing;
   // A link is written through to its file, whose folder gets the temporary file.
   const std::string target = kt::save::saveTarget(QFile::encodeName(result.output).toStdString());
@@ -603,21 +617,19 @@ void BatchChecker::writeFixed(OdDbDatabase* db, bool changed,
     result.output.clear();
     return;
   }
-  // The file written is what counts, as it reads back: memory may hold what the file lacks
-  // (an owner whose handle only memory has).
-  QStringList unsound;
+  // The file written is the drawing the gate checked: it holds byte for byte what the
+  // drawing writes (read back, not parsed), and no group written from memory would read
+  // back as other groups.
+  QString unsound;
   try {
-    OdDbDatabasePtr written = OdDbDatabase::readDxfFile(OdString(temp));
-    for (const OdDbIntegrityFault& f : odDbNewFaults(before, odDbIntegrityFaults(written))) {
-      unsound << qs(f.text);
-    }
+    unsound = qs(db->verifyWritten(OdString(temp)));
   } catch (const OdError& e) {
-    unsound << QStringLiteral("it cannot be read back: %1").arg(qs(e.description()));
+    unsound = qs(e.description());
   }
   if (!unsound.isEmpty()) {
     ::unlink(temp.c_str());
     result.errors << QStringLiteral("%1: the fixed drawing is unsound as written, it is not "
-                                    "saved: %2").arg(argument, unsound.join(QStringLiteral("; ")));
+                                    "saved: %2").arg(argument, unsound);
     result.output.clear();
     return;
   }

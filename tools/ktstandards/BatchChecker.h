@@ -15,7 +15,6 @@
 
 class CKtDocument;
 class OdError;
-struct OdDbIntegrityFault;
 
 namespace kt::batch {
 
@@ -60,7 +59,9 @@ class BatchChecker {
 
  private:
   using Entries = OdArray<CKtVerifyStandardsInfo>;
-  Result<> runPass(CKtDocument* doc, const QStringList& paths, Entries& entries);
+  /// The pass over the drawing, or over the records `ids` only (none: nothing to check).
+  Result<> runPass(CKtDocument* doc, const QStringList& paths, Entries& entries,
+                   const std::vector<OdDbObjectId>* ids = nullptr);
   /// Every associated standards file must be found and read: a check against part of the
   /// standards could pass a drawing that breaks the missing part.
   Result<> checkAssociations(CKtDocument* doc, const QString& argument);
@@ -86,8 +87,7 @@ class BatchChecker {
   /// Writes the fixed drawing to a temporary file beside `result.output` (a link followed)
   /// and checks it as it reads back; `result.tempOutput` is left empty when nothing needs
   /// writing (an unchanged drawing fixed in place) and on every error.
-  void writeFixed(OdDbDatabase* db, bool changed,
-                  const std::vector<OdDbIntegrityFault>& before, DrawingResult& result);
+  void writeFixed(OdDbDatabase* db, bool changed, DrawingResult& result);
   /// shownPath, worked out once per standards file (a report names each file many times).
   QString shownOnce(const QString& path, const QString& argument);
   Candidate candidateOf(const OdSmartPtr<CKtStdsFix>& fix, const QString& argument);
@@ -99,6 +99,7 @@ class BatchChecker {
   bool m_started = false;
   QString m_loadFailure;
   KtStandardsRunPassFn m_runPass = nullptr;
+  KtStandardsRunPassOnFn m_runPassOn = nullptr;
   QStringList* m_log = nullptr;
   /// Standards files already tried, and what was found.
   QHash<QString, Result<>> m_standardsProblems;

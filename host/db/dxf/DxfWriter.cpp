@@ -6,6 +6,13 @@
 #include "db/OdError.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
 namespace kt::dxf {
 namespace {
 
@@ -23,10 +30,18 @@ class Writer {
   Writer(OdDbDatabaseImpl& db, DxfSink& sink) : m_db(db), m_sink(sink) {}
 
   void run();
+  /// Looks at every group written from memory; the first whose value holds a line end is
+  /// named by what() afterwards.
+  void checkValues() { m_checkValues = true; }
+  const std::string& badValue() const { return m_badValue; }
 
  private:
-  // Groups written from tags collect here; spans of the source go to the sink directly.
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  // Groups written from tags collect here, and so do spans of the source shorter than
+  // kDirectSpan: a drawing whose changed objects lie among unchanged ones is written in
+  // pieces of the buffer's size, not in a system call per span. Longer spans go to the
+  // sink straight from the bytes read.
+  static constexpr std::size_t kBufferSize = 1 << 18;
+  static constexpr std::size_t kDirectSpan = 1 << 14;
   void putBuffer() {
     if (!m_out.empty()) m_sink.put(m_out.data(), m_out.size());
     m_out.clear();
@@ -44,16 +59,29 @@ class Writer {
     m_pendingLength = length;
   }
   void flush() {
-    if (m_pendingLength) {
+    if (m_pendingLength >= kDirectSpan) {
       putBuffer();
       m_sink.put(m_db.bytesAt(m_pendingOffset), m_pendingLength);
+    } else if (m_pendingLength) {
+      m_out.append(m_db.bytesAt(m_pendingOffset), m_pendingLength);
+      flushIfFull();
     }
     m_pendingLength = 0;
+  }
+  void look(const std::string& value, int code) {
+    if (!m_checkValues || !m_badValue.empty()) return;
+    if (value.find_first_of("\r\n") == std::string::npos) return;
+    m_badValue = "group " + std::to_string(code) + " " + quoteValue(value) +
+                 (m_object ? " of " + m_db.typeNames[m_object->type] + " " +
+                                 formatHandle(m_object->handle)
+                           : std::string()) +
+                 " holds a line end";
   }
   void flushIfFull() {
     if (m_out.size() >= kBufferSize) putBuffer();
   }
   void group(int code, const std::string& value) {
+    look(value, code);
     flush();
     m_db.appendCode(m_out, code);
     m_out += m_db.layout.lineEnd;
@@ -62,6 +90,10 @@ class Writer {
     flushIfFull();
   }
   void tags(const TagList& list) {
+    for (const Tag& t : list) {
+      look(t.value, t.code);
+      if (!t.codeText.empty()) look(t.codeText, t.code);
+    }
     flush();
     m_db.appendTags(m_out, list);
     flushIfFull();
@@ -69,7 +101,9 @@ class Writer {
   void object(const OdDbStub* s) {
     if (s->has(kStubErased) || s->has(kStubVirtual)) return;
     if (s->has(kStubDirty) || !s->rawLength) {
+      m_object = s;
       if (s->object) tags(s->object->tags());
+      m_object = nullptr;
       return;
     }
     span(s->rawOffset, s->rawLength);
@@ -104,6 +138,9 @@ class Writer {
   std::string m_out;
   uint64_t m_pendingOffset = 0;
   uint64_t m_pendingLength = 0;
+  bool m_checkValues = false;
+  const OdDbStub* m_object = nullptr;  // the object written from memory, for messages
+  std::string m_badValue;
 };
 
 void Writer::header(const OdDxfSection& sec) {
@@ -198,6 +235,74 @@ void writeDxf(OdDbDatabaseImpl& db, DxfSink& sink) {
   db.prepareForWrite();
   Writer w(db, sink);
   w.run();
+}
+
+namespace {
+
+// Compares what it is handed with the file, read in pieces into one reused buffer.
+class ComparingSink : public DxfSink {
+ public:
+  explicit ComparingSink(int fd) : m_fd(fd), m_buffer(kPiece) {}
+  void put(const char* bytes, std::size_t n) override {
+    while (n && m_differs < 0) {
+      if (m_at == m_have) {
+        fill();
+        if (m_have == 0) {  // the file ends before the text does
+          m_differs = static_cast<long long>(m_offset);
+          return;
+        }
+      }
+      std::size_t k = std::min(n, m_have - m_at);
+      if (std::memcmp(bytes, m_buffer.data() + m_at, k) != 0) {
+        std::size_t i = 0;
+        while (bytes[i] == m_buffer[m_at + i]) ++i;
+        m_differs = static_cast<long long>(m_offset + m_at + i);
+        return;
+      }
+      bytes += k;
+      n -= k;
+      m_at += k;
+    }
+  }
+  /// Byte offset of the first difference, -1 when none (a longer file differs at the end
+  /// of the text).
+  long long differs() {
+    if (m_differs < 0 && m_at == m_have) fill();
+    if (m_differs < 0 && m_at < m_have) m_differs = static_cast<long long>(m_offset + m_at);
+    return m_differs;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t(4) << 20;
+  void fill() {
+    m_offset += m_have;
+    m_at = m_have = 0;
+    for (;;) {
+      ssize_t got = ::pread(m_fd, m_buffer.data(), m_buffer.size(), static_cast<off_t>(m_offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw std::system_error(errno, std::generic_category());
+      m_have = static_cast<std::size_t>(got);
+      return;
+    }
+  }
+  int m_fd;
+  std::vector<char> m_buffer;
+  uint64_t m_offset = 0;  // of the buffer's first byte in the file
+  std::size_t m_have = 0, m_at = 0;
+  long long m_differs = -1;
+};
+
+}  // namespace
+
+std::string verifyDxf(OdDbDatabaseImpl& db, int fd) {
+  ComparingSink sink(fd);
+  Writer w(db, sink);
+  w.checkValues();
+  w.run();
+  if (!w.badValue().empty()) return w.badValue();
+  long long at = sink.differs();
+  if (at >= 0) return "the file differs from the drawing from byte " + std::to_string(at) + " on";
+  return std::string();
 }
 
 std::string writeDxf(OdDbDatabaseImpl& db) {

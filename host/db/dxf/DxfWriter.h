@@ -21,4 +21,11 @@ class DxfSink {
 void writeDxf(OdDbDatabaseImpl& db, DxfSink& sink);
 std::string writeDxf(OdDbDatabaseImpl& db);
 
+/// Where a file differs from what writeDxf writes of the database now; empty when it holds
+/// exactly that. Compares the bytes as the writer makes them with the file's (read back in
+/// pieces into one buffer, nothing parsed), and looks at every group written from memory
+/// for a line end in its value, which would read back as other groups. Raises
+/// std::system_error when the file cannot be read.
+std::string verifyDxf(OdDbDatabaseImpl& db, int fd);
+
 }  // namespace kt::dxf

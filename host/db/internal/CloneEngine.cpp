@@ -207,7 +207,7 @@ void Cloner::cloneBlockContents(OdDbStub* srcRec, OdDbStub* dstRec) {
   auto adoptMarker = [&](OdDbStub* from, OdDbStub* to) {
     if (!to) return;
     OdDbObject* target = m_dst.materialize(to);
-    if (m_dst.refIndex) m_dst.refIndex->objectWillChange(to);
+    m_dst.objectWillChange(to);
     if (from) {
       OdDbObjectPtr copy = copyOf(from);
       fromUtf8(*copy, &m_dst);

@@ -14,6 +14,7 @@
 #include "db/OdError.h"
 #include "db/dxf/internal/Tokenizer.h"
 #include "db/internal/CloneEngine.h"
+#include "db/internal/OdDbChangeWatch.h"
 #include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
 
@@ -172,6 +173,11 @@ OdDbReferenceIndex& OdDbDatabaseImpl::references() {
   return *refIndex;
 }
 
+void OdDbDatabaseImpl::objectWillChange(OdDbStub* s) {
+  if (watch) watch->objectWillChange(s);
+  if (refIndex) refIndex->objectWillChange(s);
+}
+
 OdDbStub* OdDbDatabaseImpl::addVirtualBlockRecord(const OdString& name) {
   OdDbSymbolTable* t = table(kBlockRecordTable);
   OdDbStub* s = newStub(allocateHandle(), typeIdOf("BLOCK_RECORD"));
@@ -320,6 +326,7 @@ OdDbObjectId OdDbDatabaseImpl::appendNew(OdDbObject* obj, OdDbStub* owner) {
   }
   attachObject(s, obj);
   obj->m_openMode = OdDb::kForWrite;
+  if (watch) watch->objectAppended(s);
   if (!layout.hasSubclasses) {
     kt::clone::toR12Form(*obj);
   } else if (owner) {
@@ -358,7 +365,7 @@ void OdDbDatabaseImpl::fireAppended(const OdDbObject* obj) {
 }
 
 void OdDbDatabaseImpl::fireOpenedForModify(const OdDbObject* obj) {
-  if (refIndex) refIndex->objectWillChange(obj->m_stub);
+  objectWillChange(obj->m_stub);
   auto copy = reactors;
   for (OdDbDatabaseReactor* r : copy) r->objectOpenedForModify(self, obj);
 }
@@ -420,6 +427,7 @@ bool OdDbDatabaseImpl::isUndeletable(const OdDbStub* s) const {
 }
 
 void OdDbDatabaseImpl::recordCountChanged(OdDbStub* tableStub) {
+  if (watch) watch->objectWillChange(tableStub);
   auto* t = static_cast<OdDbSymbolTable*>(materialize(tableStub));
   int n = t->count();
   for (OdDbStub* r : t->records()) {
@@ -466,6 +474,7 @@ void OdDbDatabaseImpl::recordCountChanged(OdDbStub* tableStub) {
 void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
   if (s->has(kStubErased) == erased) return;
   OdDbObject* obj = materialize(s);
+  if (watch) watch->objectWillBeErased(s, erased);
   if (erased && refIndex) refIndex->objectWillChange(s);
   // The record's name names something else (or nothing) from now on.
   auto* rec = dynamic_cast<OdDbSymbolTableRecord*>(obj);
@@ -486,6 +495,7 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
         setErased(c, true);
       } else {
         // Sub-entities and block markers: no notice of their own.
+        if (watch) watch->objectWillBeErased(c, true);
         if (refIndex) refIndex->objectWillChange(c);
         c->set(kStubErased);
       }
@@ -497,6 +507,7 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
     if (record) {
       setErased(c, false);
     } else {
+      if (watch) watch->objectWillBeErased(c, false);
       c->set(kStubErased, false);
       if (refIndex) refIndex->objectChanged(c);
     }
@@ -544,7 +555,7 @@ void OdDbDatabaseImpl::handOver(OdDbObject* from, OdDbObject* to, bool keepXData
   auto* newRec = dynamic_cast<OdDbSymbolTableRecord*>(to);
   if (oldRec) oldName = oldRec->getName();
   if (newRec) newName = newRec->getName();
-  if (refIndex) refIndex->objectWillChange(s);
+  objectWillChange(s);
   OdDbNameChangeScope names(*this, oldRec && newRec && oldName != newName ? s : nullptr,
                             {oldName, newName});
   attachObject(s, to);
@@ -618,6 +629,7 @@ OdDbStub* OdDbDatabaseImpl::ensureNod() {
 
 void OdDbDatabaseImpl::realizeNod() {
   if (!nod || !nod->has(kStubVirtual)) return;
+  if (watch) watch->objectWillChange(nod);
   ensureObjectsSection();
   // The root dictionary must come first.
   auto& items = sections[static_cast<std::size_t>(objectsSection)].items;
@@ -663,6 +675,7 @@ bool followsTables(const OdDxfSection& s) {
 
 void OdDbDatabaseImpl::realizeTable(OdDbStub* tableStub) {
   if (!tableStub->has(kStubVirtual)) return;
+  if (watch) watch->objectWillChange(tableStub);
   OdDbTableKind kind = kt::refs::tableOf(*this, tableStub);
   // R12 files have no block records: their blocks are written from the BLOCKS section.
   if (kind >= kBlockRecordTable) return;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class OdDbChangeWatch;
 class OdDbDatabaseReactor;
 class OdDbReferenceIndex;
 class OdDbSymbolTable;
@@ -104,6 +105,8 @@ struct OdDbDatabaseImpl {
   // The users of every object (purge, usersOf, redirect, rename), built on first use and
   // kept current afterwards; null until then.
   std::unique_ptr<OdDbReferenceIndex> refIndex;
+  // Told of every change before it is made, while a fix's integrity gate watches; not owned.
+  OdDbChangeWatch* watch = nullptr;
 
   ~OdDbDatabaseImpl();
 
@@ -120,6 +123,9 @@ struct OdDbDatabaseImpl {
   OdDbSymbolTable* table(OdDbTableKind kind);
   /// The users index, built by one pass over the drawing on first use.
   OdDbReferenceIndex& references();
+  /// Before an object's groups change other than by an opening for write: the watching
+  /// gate looks at it first, the users index takes its references out.
+  void objectWillChange(OdDbStub* s);
   OdString decode(const std::string& raw) const { return OdString(codePage.toUtf8(raw)); }
   std::string encode(const OdString& text) const { return codePage.fromUtf8(text.utf8()); }
   long lineOfOffset(uint64_t offset) const;

@@ -1,6 +1,8 @@
 // The users index: one pass over every object's groups, then kept current per change.
 #include "db/internal/OdDbReferenceIndex.h"
 
+#include "db/internal/OdDbChangeWatch.h"
+
 #include "db/OdDbObject.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/internal/References.h"
@@ -255,12 +257,49 @@ std::vector<OdDbStub*> OdDbReferenceIndex::users(const OdDbStub* target) {
   return it->second.users();
 }
 
+std::vector<OdDbStub*> OdDbReferenceIndex::usersOfName(OdDbTableKind table,
+                                                       const std::string& key) {
+  std::vector<OdDbStub*> out;
+  if (m_db.tables[table]) {
+    if (const auto* records = m_db.table(table)->recordsWithKey(key)) {
+      for (OdDbStub* r : *records) {
+        auto it = m_users.find(r);
+        if (it == m_users.end()) continue;
+        const std::vector<OdDbStub*>& u = it->second.users();
+        out.insert(out.end(), u.begin(), u.end());
+      }
+    }
+  }
+  auto it = m_unresolved.find(NameKey(table, key));
+  if (it != m_unresolved.end()) {
+    const std::vector<OdDbStub*>& u = it->second.users();
+    out.insert(out.end(), u.begin(), u.end());
+  }
+  return out;
+}
+
+std::vector<OdDbStub*> OdDbReferenceIndex::usersOfMissingNames(OdDbTableKind table) {
+  std::vector<OdDbStub*> out;
+  for (auto it = m_unresolved.lower_bound(NameKey(table, std::string()));
+       it != m_unresolved.end() && it->first.first == table; ++it) {
+    const std::vector<OdDbStub*>& u = it->second.users();
+    out.insert(out.end(), u.begin(), u.end());
+  }
+  return out;
+}
+
 OdDbNameChangeScope::OdDbNameChangeScope(OdDbDatabaseImpl& db, OdDbStub* record,
                                          std::initializer_list<OdString> names)
     : m_db(db) {
-  if (!db.refIndex || !record) return;
+  if (!record) return;
   OdDbTableKind table = kt::refs::tableOf(db, record->owner);
   if (table == kTableKindCount) return;
+  if (db.watch) {
+    for (const OdString& n : names) {
+      if (!n.isEmpty()) db.watch->nameWillChange(table, odNameKey(n.view()));
+    }
+  }
+  if (!db.refIndex) return;
   std::vector<std::string> keys;
   for (const OdString& n : names) {
     if (n.isEmpty()) continue;

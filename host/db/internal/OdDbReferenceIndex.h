@@ -46,6 +46,11 @@ class OdDbReferenceIndex {
   std::size_t count(const OdDbStub* target) const;
   /// Those objects, in handle order.
   std::vector<OdDbStub*> users(const OdDbStub* target);
+  /// Every object that uses the name (key: odNameKey) of the table: the users of its
+  /// records (erased ones included) and of the name when no record has it.
+  std::vector<OdDbStub*> usersOfName(OdDbTableKind table, const std::string& key);
+  /// Every object that uses a name of the table that no record has.
+  std::vector<OdDbStub*> usersOfMissingNames(OdDbTableKind table);
 
  private:
   using NameKey = std::pair<int, std::string>;  // table, odNameKey

@@ -22,6 +22,8 @@
 namespace kt::test::batch {
 namespace {
 
+namespace fs = std::filesystem;
+
 using Args = std::vector<std::string>;
 
 // Layers with their colour, linetype and lineweight, the lines per layer, the linetypes and
@@ -165,7 +167,8 @@ void addFaultyLayer(OdDbDatabase* db, const char* name, int aci, bool faulty) {
   if (faulty) {
     OdDbObjectPtr rec = id.openObject(OdDb::kForWrite);
     kt::dxf::TagList& tags = rec->tags();
-    auto at = std::find_if(tags.begin(), tags.end(), [](const dxf::Tag& g) { return g.code == 390; });
+    auto at = std::find_if(tags.begin(), tags.end(),
+                           [](const dxf::Tag& g) { return g.code == 390; });
     if (at != tags.end()) at->value = "DEAD";
     else tags.emplace_back(390, "DEAD");
   }
@@ -249,6 +252,58 @@ TEST(BatchFixTest, EveryReportSaysWhyAFixDidNotTake) {
   EXPECT_EQ(reasons["OLD"], "");
   EXPECT_EQ(reasons["NOTES"], "");
   EXPECT_EQ(reasons["RENAMEME"], "no recommended candidate among 4, no translation rule");
+}
+
+// Drawings of other programs fixed with a rule for every name of every category: each
+// readable drawing is written with no fault it did not have, and a check of what was written
+// finds exactly what the fix report lists as not fixed.
+TEST(BatchFixTest, ForeignDrawingsFixedWithCatchAllRules) {
+  std::string dir = scratchDir("ktstandards/fix-corpus");
+  fs::create_directories(dir + "/out");
+  fs::copy_file(sourcePath("data/samples/office-standards.dxf"), dir + "/office-standards.dxf");
+  writeFile(dir + "/check.ini",
+            "[check]\nstandards = office-standards.dxf\nkeep-going = true\n"
+            "[Layers]\n\"*\" = A-WALL\n[Text Styles]\n\"*\" = Standard\n"
+            "[Dimension Styles]\n\"*\" = Standard\n[Line Styles]\n\"*\" = DASHED\n");
+  Args drawings;
+  for (const fs::directory_entry& e :
+       fs::recursive_directory_iterator(sourcePath("tests/data/corpus"))) {
+    std::string ext = e.path().extension().string();
+    if (ext != ".dxf" && ext != ".DXF") continue;
+    std::string name = e.path().parent_path().filename().string() + "-" +
+                       e.path().filename().string();
+    // Only drawings that read: the damaged ones are the reader's tests.
+    if (runProgram("ktdxf", e.path().parent_path().string(), {"info", e.path().string()})
+            .status != 0) {
+      continue;
+    }
+    fs::copy_file(e.path(), dir + "/" + name);
+    drawings.push_back(name);
+  }
+  ASSERT_GE(drawings.size(), 8u);
+  Args fixArgs{"fix", "--config", "check.ini", "--format", "json", "--output-dir", "out"};
+  fixArgs.insert(fixArgs.end(), drawings.begin(), drawings.end());
+  ToolRun fix = ktstandards(dir, fixArgs);
+  EXPECT_LE(fix.status, 1) << fix.err;
+  EXPECT_EQ(fix.err.find("unsound"), std::string::npos) << fix.err;
+  Args written;
+  for (const std::string& d : drawings) {
+    SCOPED_TRACE(d);
+    std::string out = "out/" + d;
+    ASSERT_TRUE(fs::exists(dir + "/" + out)) << "a readable drawing was not written";
+    written.push_back(out);
+    auto faults = [&](const std::string& file) {
+      std::string text = runProgram("ktdxf", dir, {"check", file}).out;
+      return std::count(text.begin(), text.end(), '\n');
+    };
+    EXPECT_LE(faults(out), faults(d));
+  }
+  Args checkArgs{"check", "--config", "check.ini", "--format", "json"};
+  checkArgs.insert(checkArgs.end(), written.begin(), written.end());
+  ToolRun recheck = ktstandards(dir, checkArgs);
+  std::multiset<std::string> left;
+  for (const std::string& v : notFixed(recheck.out, false)) left.insert(v.substr(4));
+  EXPECT_EQ(left, notFixed(fix.out, false)) << "the check of the output finds what the fix left";
 }
 
 }  // namespace
