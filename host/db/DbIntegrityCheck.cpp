@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -47,7 +48,8 @@ void add(Faults& out, OdDbFaultKind kind, const OdDbStub* s, int group, std::str
 
 namespace kt::integrity {
 
-void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults) {
+void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults,
+                 std::vector<InsertEdge>* inserts) {
   if (s->has(kStubErased) || s->has(kStubVirtual)) return;
   // An entity not in memory yet is opened rather than decoded in place, so that closing
   // it gives its memory back: checking a big drawing must not keep every entity.
@@ -135,6 +137,12 @@ void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults) {
       continue;
     }
     if (name.isEmpty()) continue;
+    if (inserts && kind == kBlockRecordTable && db.tables[kind] && s->owner) {
+      // R12 files keep their block records in memory only: a table that is not written.
+      if (OdDbStub* block = db.table(kind)->getAt(name).stub()) {
+        inserts->emplace_back(s->owner, block);
+      }
+    }
     // Files without the table (entities-only DXF) name records they never define.
     if (!db.tables[kind] || db.tables[kind]->has(kStubVirtual)) continue;
     if (db.table(kind)->getAt(name).isNull()) {
@@ -167,6 +175,156 @@ void checkName(OdDbDatabaseImpl& db, OdDbTableKind table, const std::string& key
   }
 }
 
+namespace {
+
+// One fault for the blocks of a cycle (`cycle`: its blocks; one for a block that inserts
+// itself), named by the block with the lowest handle.
+void addCycle(OdDbDatabaseImpl& db, std::vector<OdDbStub*> cycle, Faults& faults) {
+  std::sort(cycle.begin(), cycle.end(),
+            [](const OdDbStub* a, const OdDbStub* b) { return a->handle < b->handle; });
+  auto name = [&](OdDbStub* s) {
+    auto* r = dynamic_cast<OdDbSymbolTableRecord*>(db.materialize(s));
+    return OdString("\"") + (r ? r->getName() : OdString()) + "\"";
+  };
+  OdString text;
+  if (cycle.size() == 1) {
+    text = ": the block inserts itself";
+  } else {
+    const std::size_t shown = std::min<std::size_t>(cycle.size(), 8);
+    text = ": blocks ";
+    for (std::size_t i = 0; i < shown; ++i) {
+      text += (i == 0 ? "" : (i + 1 == cycle.size() ? " and " : ", ")) + name(cycle[i]);
+    }
+    if (shown < cycle.size()) {
+      text += OdString::format(" and %zu more", cycle.size() - shown);
+    }
+    text += " insert one another in a cycle";
+  }
+  add(faults, OdDbFaultKind::kBlockCycle, cycle[0], 2, std::string(),
+      describe(db, cycle[0]) + text);
+}
+
+// The blocks that the INSERTs of a block insert.
+std::vector<OdDbStub*> insertedBy(OdDbDatabaseImpl& db, OdDbStub* block) {
+  std::vector<OdDbStub*> out;
+  auto* btr = dynamic_cast<OdDbBlockTableRecord*>(db.materialize(block));
+  if (!btr) return out;
+  kt::refs::NameResolver names(db);
+  auto scan = [&](const std::vector<OdDbStub*>& entities) {
+    for (OdDbStub* e : entities) {
+      if (e->has(kStubErased) || db.typeNames[e->type] != "INSERT") continue;
+      kt::refs::forEachSite(db, e, names, [&](const kt::refs::Site& site) {
+        if (site.table == kBlockRecordTable && site.target) out.push_back(site.target);
+      });
+    }
+  };
+  scan(btr->blockEntities);
+  scan(btr->sectionEntities);
+  return out;
+}
+
+}  // namespace
+
+void checkBlockCycles(OdDbDatabaseImpl& db, const std::vector<InsertEdge>& inserts,
+                      Faults& faults) {
+  // Tarjan's strongly connected components, with an explicit stack.
+  std::unordered_map<OdDbStub*, std::vector<OdDbStub*>> next;
+  std::vector<OdDbStub*> nodes;
+  for (const InsertEdge& e : inserts) {
+    auto [it, added] = next.emplace(e.first, std::vector<OdDbStub*>());
+    if (added) nodes.push_back(e.first);
+    it->second.push_back(e.second);
+  }
+  std::unordered_map<OdDbStub*, std::pair<int, int>> mark;  // index, low link
+  std::unordered_set<OdDbStub*> onStack;
+  std::vector<OdDbStub*> stack;
+  int counter = 0;
+  struct Frame {
+    OdDbStub* node;
+    std::size_t edge;
+  };
+  for (OdDbStub* root : nodes) {
+    if (mark.count(root)) continue;
+    std::vector<Frame> walk{{root, 0}};
+    mark[root] = {counter, counter};
+    ++counter;
+    stack.push_back(root);
+    onStack.insert(root);
+    while (!walk.empty()) {
+      Frame& f = walk.back();
+      auto out = next.find(f.node);
+      const std::vector<OdDbStub*>* edges = out == next.end() ? nullptr : &out->second;
+      if (edges && f.edge < edges->size()) {
+        OdDbStub* to = (*edges)[f.edge++];
+        auto m = mark.find(to);
+        if (m == mark.end()) {
+          mark[to] = {counter, counter};
+          ++counter;
+          stack.push_back(to);
+          onStack.insert(to);
+          walk.push_back(Frame{to, 0});
+        } else if (onStack.count(to)) {
+          mark[f.node].second = std::min(mark[f.node].second, m->second.first);
+        }
+        continue;
+      }
+      OdDbStub* node = f.node;
+      walk.pop_back();
+      if (!walk.empty()) {
+        int& low = mark[walk.back().node].second;
+        low = std::min(low, mark[node].second);
+      }
+      if (mark[node].second != mark[node].first) continue;
+      std::vector<OdDbStub*> component;
+      OdDbStub* member = nullptr;
+      do {
+        member = stack.back();
+        stack.pop_back();
+        onStack.erase(member);
+        component.push_back(member);
+      } while (member != node);
+      bool selfInsert = edges && std::find(edges->begin(), edges->end(), node) != edges->end();
+      if (component.size() > 1 || selfInsert) addCycle(db, component, faults);
+    }
+  }
+}
+
+void checkCycleThrough(OdDbDatabaseImpl& db, OdDbStub* block, Faults& faults) {
+  if (!block || block->has(kStubErased)) return;
+  // The blocks it reaches, and the references among them; then those that reach it back.
+  std::unordered_map<OdDbStub*, std::vector<OdDbStub*>> next;
+  std::vector<OdDbStub*> work{block};
+  next.emplace(block, std::vector<OdDbStub*>());
+  while (!work.empty()) {
+    OdDbStub* b = work.back();
+    work.pop_back();
+    std::vector<OdDbStub*> to = insertedBy(db, b);
+    for (OdDbStub* t : to) {
+      if (next.emplace(t, std::vector<OdDbStub*>()).second) work.push_back(t);
+    }
+    next[b] = std::move(to);
+  }
+  std::unordered_map<OdDbStub*, std::vector<OdDbStub*>> back;
+  for (const auto& e : next) {
+    for (OdDbStub* t : e.second) back[t].push_back(e.first);
+  }
+  std::unordered_set<OdDbStub*> reachesIt;
+  std::vector<OdDbStub*> cycle;
+  work = {block};
+  while (!work.empty()) {
+    OdDbStub* b = work.back();
+    work.pop_back();
+    for (OdDbStub* from : back[b]) {
+      if (reachesIt.insert(from).second) {
+        cycle.push_back(from);
+        work.push_back(from);
+      }
+    }
+  }
+  if (!reachesIt.count(block)) return;
+  addCycle(db, cycle, faults);
+}
+
 }  // namespace kt::integrity
 
 std::vector<OdDbIntegrityFault> odDbIntegrityFaults(OdDbDatabase* database) {
@@ -179,11 +337,13 @@ std::vector<OdDbIntegrityFault> odDbIntegrityFaults(OdDbDatabase* database) {
         OdString::format("line %ld: handle %s is used by two objects", d.second, h.c_str())});
   }
   uint64_t maxHandle = 0;
+  std::vector<kt::integrity::InsertEdge> inserts;
   db.stubs.forEach([&](OdDbStub* s) {
     if (s->has(kStubErased) || s->has(kStubVirtual)) return;
     if (!s->has(kStubNoFileHandle) && s->handle > maxHandle) maxHandle = s->handle;
-    kt::integrity::checkObject(db, s, faults);
+    kt::integrity::checkObject(db, s, faults, &inserts);
   });
+  kt::integrity::checkBlockCycles(db, inserts, faults);
   for (int k = 0; k < kTableKindCount; ++k) {
     OdDbStub* tableStub = db.tables[k];
     if (!tableStub || tableStub->has(kStubVirtual)) continue;

@@ -20,6 +20,7 @@ enum class OdDbFaultKind : uint8_t {
   kMissingRecord,     // a name names no record of its table
   kSameName,          // two records of a table whose names differ in case only
   kHandseedLow,       // $HANDSEED not above every handle
+  kBlockCycle,        // a block that inserts itself, or blocks that insert one another
 };
 
 /// One fault of a drawing.

@@ -67,6 +67,9 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
     changed(s);
     // It had no faults: it was not there.
     if (m_before.emplace(s, Faults()).second) m_order.push_back(s);
+    if (s->has(kStubEntity) && s->owner && m_db.typeNames[s->type] == "INSERT") {
+      captureCycle(s->owner);
+    }
   }
 
   // $HANDSEED needs no look: appending raises it above every handle it gives. Handles used
@@ -81,6 +84,10 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
     for (const auto& n : m_names) {
       before.insert(before.end(), n.second.begin(), n.second.end());
       kt::integrity::checkName(m_db, n.first.first, n.first.second, after);
+    }
+    for (const auto& c : m_cycles) {
+      before.insert(before.end(), c.second.begin(), c.second.end());
+      kt::integrity::checkCycleThrough(m_db, c.first, after);
     }
     return odDbNewFaults(before, after);
   }
@@ -106,6 +113,17 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
     if (!added) return;
     m_order.push_back(s);
     kt::integrity::checkObject(m_db, s, it->second);
+    // What blocks insert follows INSERTs and the names of block records: a cycle made by
+    // a change runs through the block of an INSERT it touches, or a block record.
+    if (s->has(kStubEntity) && s->owner && m_db.typeNames[s->type] == "INSERT") {
+      captureCycle(s->owner);
+    } else if (s->owner && s->owner == m_db.tables[kBlockRecordTable]) {
+      captureCycle(s);
+    }
+  }
+  void captureCycle(OdDbStub* block) {
+    auto [it, added] = m_cycles.emplace(block, Faults());
+    if (added) kt::integrity::checkCycleThrough(m_db, block, it->second);
   }
   bool isDictionary(OdDbStub* s) {
     return !s->has(kStubEntity) && dynamic_cast<OdDbDictionary*>(m_db.materialize(s));
@@ -131,6 +149,7 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
   std::unordered_map<OdDbStub*, Faults> m_before;
   std::vector<OdDbStub*> m_order;  // what m_before holds, in the order first checked
   std::map<std::pair<OdDbTableKind, std::string>, Faults> m_names;
+  std::unordered_map<OdDbStub*, Faults> m_cycles;  // by block: the cycle it was in
   std::unordered_set<OdDbStub*> m_changedSet;
   std::vector<OdDbStub*> m_changed;
 };

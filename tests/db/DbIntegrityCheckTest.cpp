@@ -6,6 +6,7 @@
 #include "db/DbIntegrityGate.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDictionary.h"
+#include "db/OdDbDimension.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbSymbolTable.h"
@@ -138,6 +139,15 @@ OdDbDatabasePtr layersAndLines() {
   return reread(db);
 }
 
+// Block `from` gets an INSERT of block `to`.
+void insertInto(OdDbDatabase* db, const char* from, const char* to) {
+  OdDbObjectId block = kt::test::recordId(db, &OdDbDatabase::getBlockTableId, from);
+  OdDbBlockTableRecordPtr rec = block.openObject(OdDb::kForWrite);
+  OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+  rec->appendOdDbEntity(ref);
+  ref->setBlockTableRecord(kt::test::recordId(db, &OdDbDatabase::getBlockTableId, to));
+}
+
 struct GateCase {
   const char* id;
   std::function<OdDbDatabasePtr()> drawing;
@@ -240,6 +250,30 @@ TEST(DbIntegrityCheckTest, GateFindsWhatTheWholeCheckFinds) {
          nod->onTagsLoaded();
          ASSERT_FALSE(entry.isNull());
        }, true},
+      {"insert-closes-a-cycle",
+       [] {
+         OdDbDatabasePtr db = layersAndLines();
+         for (const char* b : {"A", "B"}) kt::test::addBlock(db, b);
+         insertInto(db, "A", "B");
+         return reread(db);
+       },
+       [](OdDbDatabase* db) { insertInto(db, "B", "A"); }, true},
+      {"erased-insert-opens-a-cycle",
+       [] {
+         OdDbDatabasePtr db = layersAndLines();
+         for (const char* b : {"A", "B"}) kt::test::addBlock(db, b);
+         insertInto(db, "A", "B");
+         insertInto(db, "B", "A");
+         return reread(db);
+       },
+       [](OdDbDatabase* db) {
+         OdDbBlockTableRecordPtr b =
+             kt::test::recordId(db, &OdDbDatabase::getBlockTableId, "B").openObject();
+         for (OdDbObjectIteratorPtr it = b->newIterator(); !it->done(); it->step()) {
+           OdDbObjectPtr e = it->objectId().openObject(OdDb::kForWrite);
+           if (e->dxfName() == OdString("INSERT")) e->erase();
+         }
+       }, false},
       {"table-of-an-entities-only-drawing",
        [] {
          return kt::test::readText(
@@ -262,6 +296,68 @@ TEST(DbIntegrityCheckTest, GateFindsWhatTheWholeCheckFinds) {
     EXPECT_EQ(keysOf(watched), keysOf(whole));
     EXPECT_EQ(!whole.empty(), c.adds) << keysOf(whole);
   }
+}
+
+std::vector<std::string> cycleTexts(OdDbDatabase* db) {
+  std::vector<std::string> out;
+  for (const OdDbIntegrityFault& f : odDbIntegrityFaults(db)) {
+    if (f.kind == OdDbFaultKind::kBlockCycle) out.push_back(f.text.utf8());
+  }
+  return out;
+}
+
+struct CycleCase {
+  const char* id;
+  std::vector<std::pair<const char*, const char*>> inserts;  // block, block it inserts
+  std::vector<std::string> faults;  // after "BLOCK_RECORD <handle> "
+};
+
+TEST(DbIntegrityCheckTest, BlocksThatInsertThemselvesAreFaults) {
+  const CycleCase cases[] = {
+      {"none", {{"A", "B"}, {"B", "C"}, {"*Model_Space", "A"}}, {}},
+      {"self", {{"A", "A"}}, {"\"A\": the block inserts itself"}},
+      {"two", {{"A", "B"}, {"B", "A"}},
+       {"\"A\": blocks \"A\" and \"B\" insert one another in a cycle"}},
+      {"three-with-a-tail", {{"C", "A"}, {"A", "B"}, {"B", "C"}, {"D", "A"}, {"D", "D"}},
+       {"\"A\": blocks \"A\", \"B\" and \"C\" insert one another in a cycle",
+        "\"D\": the block inserts itself"}},
+  };
+  for (const CycleCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabasePtr db = OdDbDatabase::createObject();
+    for (const char* b : {"A", "B", "C", "D"}) kt::test::addBlock(db, b);
+    for (const auto& i : c.inserts) insertInto(db, i.first, i.second);
+    for (OdDbDatabasePtr d : {db, reread(db)}) {
+      std::vector<std::string> texts = cycleTexts(d);
+      ASSERT_EQ(texts.size(), c.faults.size());
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(texts[i].find(c.faults[i]), std::string::npos) << texts[i];
+      }
+    }
+  }
+}
+
+TEST(DbIntegrityCheckTest, ADeepChainOfBlocksIsCheckedWithoutRecursion) {
+  // Thousands of blocks each inserting the next: deep enough to overflow a recursive walk.
+  const int depth = 20000;
+  std::string text = "  0\nSECTION\n  2\nBLOCKS\n";
+  for (int i = 0; i < depth; ++i) {
+    std::string name = "B" + std::to_string(i), next = "B" + std::to_string((i + 1) % depth);
+    text += "  0\nBLOCK\n  8\n0\n  2\n" + name + "\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+            "  3\n" + name + "\n  0\nINSERT\n  8\n0\n  2\n" + next + "\n 10\n0\n 20\n0\n"
+            " 30\n0\n  0\nENDBLK\n  8\n0\n";
+  }
+  text += "  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr db = kt::test::readText(text, "deep_r12.dxf");
+  std::vector<std::string> texts = cycleTexts(db);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("\"B0\", \"B1\""), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find(" and 19992 more insert one another in a cycle"), std::string::npos)
+      << texts[0];
+  // The gate follows the cycle from a block it touches, without recursion too.
+  OdDbIntegrityGate gate(db);
+  insertInto(db, "B7", "B3");
+  EXPECT_TRUE(gate.newFaults().empty()) << "the blocks were in a cycle already";
 }
 
 }  // namespace

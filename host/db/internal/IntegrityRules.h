@@ -6,15 +6,28 @@
 #include "db/internal/OdDbDatabaseImpl.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kt::integrity {
 
 using Faults = std::vector<OdDbIntegrityFault>;
 
+/// A block reference: the block record that holds the INSERT, the one it inserts.
+using InsertEdge = std::pair<OdDbStub*, OdDbStub*>;
+
 /// The faults whose subject is the object: its references, its owner, its BLOCK; none for
-/// an erased or virtual object (which no file holds).
-void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& out);
+/// an erased or virtual object (which no file holds). An INSERT's block goes to `inserts`.
+void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& out,
+                 std::vector<InsertEdge>* inserts = nullptr);
+/// One fault per cycle of blocks that insert themselves or one another, found without
+/// recursion (a chain of blocks may be thousands deep): its subject is the block of the
+/// cycle with the lowest handle.
+void checkBlockCycles(OdDbDatabaseImpl& db, const std::vector<InsertEdge>& inserts,
+                      Faults& out);
+/// The fault of the cycle the block is in, if it is in one, found by following the block
+/// references from it (only the blocks it reaches are read).
+void checkCycleThrough(OdDbDatabaseImpl& db, OdDbStub* block, Faults& out);
 /// The records of the table filed under the name key (odNameKey) other than the first:
 /// look-ups find the first only.
 void checkName(OdDbDatabaseImpl& db, OdDbTableKind table, const std::string& key,
