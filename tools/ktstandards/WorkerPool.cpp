@@ -145,9 +145,20 @@ Result<> runInWorkers(const std::vector<std::string>& arguments, const QStringLi
   // Drawings a stopped worker had been handed but not started: another one takes them.
   std::deque<int> returned;
   bool stop = !fatal.isEmpty();
+  // Workers that still can take drawings and have none: every one of them gets one before
+  // any is handed more (with as many drawings as workers, all work at once).
+  auto idleOthers = [&](const Worker& w) {
+    std::size_t n = 0;
+    for (const Worker& other : pool) {
+      if (&other != &w && other.toChild >= 0 && other.current.empty()) ++n;
+    }
+    return n;
+  };
   auto dispatch = [&](Worker& w) {
     while (!stop && w.toChild >= 0 && w.current.size() < kInFlight &&
            (!returned.empty() || next < drawings)) {
+      const std::size_t left = returned.size() + static_cast<std::size_t>(drawings - next);
+      if (!w.current.empty() && left <= idleOthers(w)) break;
       int index;
       if (!returned.empty()) {
         index = returned.front();
@@ -206,6 +217,7 @@ Result<> runInWorkers(const std::vector<std::string>& arguments, const QStringLi
       }
       w.ready = true;
       dispatch(w);
+      dispatchAll();
       return;
     }
     if (w.current.empty()) return;
@@ -223,7 +235,9 @@ Result<> runInWorkers(const std::vector<std::string>& arguments, const QStringLi
     }
     ++done;
     if (progress) progress(done);
+    // The others may now be topped up too: the drawings left are no longer all spoken for.
     dispatch(w);
+    dispatchAll();
   };
 
   for (;;) {

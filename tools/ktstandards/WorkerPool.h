@@ -19,8 +19,9 @@ class BatchChecker;
 constexpr const char* kWorkerArgument = "--kt-worker";
 
 /// Starts `workers` copies of this program with `arguments` (the parent's own, as the bytes
-/// it was given, so that no file name goes through a text encoding) and hands each a few
-/// drawings ahead, one more for every result, so that no worker waits for the parent. A
+/// it was given, so that no file name goes through a text encoding) and deals the drawings
+/// one to each worker before handing any a few ahead (one more for every result, so that
+/// no worker waits for the parent): with as many drawings as workers, all work at once. A
 /// worker that stops leaves its current drawing as an error; its other drawings go to the
 /// others. The results come back in input order whatever the order they finished in. Fails
 /// when a worker could not start its module (nothing was checked then).
