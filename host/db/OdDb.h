@@ -43,7 +43,9 @@ enum DwgVersion {
 enum DuplicateRecordCloning {
   kDrcNotApplicable = 0,
   kDrcIgnore = 1,          // keep the existing record and map to it
-  kDrcReplace = 2,         // the existing record takes the cloned record's data
+  // The existing record takes the cloned record's values and keeps its own: id,
+  // extension dictionary, reactors, other programs' XDATA (see OdDbObject::handOverTo).
+  kDrcReplace = 2,
   kDrcXrefMangleName = 3,  // the clone gets the name "XREF$0$NAME"
   kDrcMangleName = 4,      // the clone gets the name "$0$NAME"
   kDrcUnmangleName = 5

@@ -67,8 +67,10 @@ class OdDbObject : public OdRxObject {
 
   /// A copy that belongs to no database, with the same class and data.
   virtual OdRxObjectPtr clone() const;
-  /// The new object takes this object's place: its id, handle and owner (and, when asked,
-  /// this object's XDATA and extension dictionary); this object leaves the database.
+  /// The new object takes this object's place: its id, handle, owner and reactors, and
+  /// when asked this object's extension dictionary and the XDATA of every application but
+  /// this program's (whose data are values, and stay the new object's); this object leaves
+  /// the database. A record replaced by a clone (kDrcReplace) keeps the same.
   void handOverTo(OdDbObject* newObject, bool keepXData = true, bool keepExtDict = true);
 
   // Access to the groups, for the file reader and writer and the derived classes.

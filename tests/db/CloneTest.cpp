@@ -5,6 +5,7 @@
 
 #include "db/DbIntegrityCheck.h"
 #include "db/OdDbBlockTableRecord.h"
+#include "db/OdDbDictionary.h"
 #include "db/OdDbDimStyleTableRecord.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbIdMapping.h"
@@ -300,6 +301,79 @@ TEST_F(CloneTest, HandOverToKeepsTheIdAndMapsTheNewObjectsReferences) {
   EXPECT_EQ(recordId(dst, &OdDbDatabase::getLayerTableId, "walls"), ours);
   expectSound(dst);
   reread(dst);
+}
+
+namespace {
+
+// Gives a record XDATA of `app` and an xrecord of that name in its extension dictionary.
+OdDbObjectId carryData(const OdDbObjectId& record, const char* app, const char* text) {
+  OdDbObjectPtr rec = record.openObject(OdDb::kForWrite);
+  OdResBufPtr xd = OdResBuf::newRb(1001, OdString(app));
+  xd->setNext(OdResBuf::newRb(1000, OdString(text)));
+  rec->setXData(xd);
+  rec->createExtensionDictionary();
+  OdDbDictionaryPtr xdict = rec->extensionDictionary().openObject(OdDb::kForWrite);
+  OdDbXrecordPtr x = OdDbXrecord::createObject();
+  OdResBufPtr data = OdResBuf::newRb(1, OdString(text));
+  x->setFromRbChain(data, record.database());
+  xdict->setAt(OdString(app), x);
+  return rec->extensionDictionary();
+}
+
+}  // namespace
+
+// The two ways a record takes another's data in place (a clone that replaces, a hand-over)
+// keep what is the record's own: id, extension dictionary with its entries, other
+// programs' XDATA. Only the values change, this program's XDATA among them (the hidden
+// flag of a layer); the source's dictionary and other programs' data stay where they are.
+TEST_F(CloneTest, ARecordCarriedOverInPlaceKeepsItsOwnData) {
+  for (const char* way : {"INPLACE-replace", "INPLACE-handover"}) {
+    SCOPED_TRACE(way);
+    src = OdDbDatabase::createObject();
+    dst = OdDbDatabase::createObject();
+    OdDbObjectId standard = addLayer(src, "WALLS");
+    {
+      OdDbLayerTableRecordPtr rec = standard.openObject(OdDb::kForWrite);
+      rec->setColor(OdCmColor::fromIndex(3));
+      rec->setIsHidden(true);
+    }
+    carryData(standard, "STDAPP", "standards-own");
+    OdDbObjectId ours = addLayer(dst, "Walls");
+    kt::test::addEntity(dst, "Walls");
+    OdDbObjectId xdict = carryData(ours, "OTHERAPP", "kept");
+    uint64_t handle = ours.getHandle().value();
+    if (std::string(way) == "INPLACE-replace") {
+      EXPECT_EQ(cloneInto(src, standard, dst, &OdDbDatabase::getLayerTableId, OdDb::kDrcReplace),
+                ours);
+    } else {
+      OdDbLayerTableRecordPtr theirs = standard.openObject();
+      OdDbLayerTableRecordPtr copy = theirs->clone();
+      OdDbLayerTableRecordPtr old = ours.openObject(OdDb::kForWrite);
+      old->handOverTo(copy);
+    }
+    for (OdDbDatabasePtr db : {dst, reread(dst)}) {
+      OdDbLayerTableRecordPtr now =
+          recordId(db, &OdDbDatabase::getLayerTableId, "walls").openObject();
+      ASSERT_FALSE(now.isNull());
+      EXPECT_EQ(now->getDbHandle().value(), handle);
+      EXPECT_EQ(now->color(), OdCmColor::fromIndex(3));
+      EXPECT_TRUE(now->isHidden());
+      EXPECT_EQ(now->extensionDictionary().getHandle().value(), xdict.getHandle().value());
+      OdDbDictionaryPtr dict = now->extensionDictionary().openObject();
+      ASSERT_FALSE(dict.isNull());
+      EXPECT_EQ(dict->ownerId(), now->objectId());
+      EXPECT_EQ(dict->numEntries(), 1);
+      OdDbXrecordPtr x = dict->getAt("OTHERAPP", OdDb::kForRead);
+      ASSERT_FALSE(x.isNull());
+      EXPECT_EQ(x->rbChain()->getString(), "kept");
+      OdResBufPtr other = now->xData("OTHERAPP");
+      ASSERT_FALSE(other.isNull());
+      EXPECT_EQ(other->next()->getString(), "kept");
+      EXPECT_TRUE(now->xData("STDAPP").isNull());
+      EXPECT_EQ(db->writeDxf().find("standards-own"), std::string::npos);
+    }
+    expectSound(dst);
+  }
 }
 
 TEST_F(CloneTest, AHandedOverBlockKeepsItsEntities) {

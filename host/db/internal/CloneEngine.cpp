@@ -8,6 +8,7 @@
 #include "db/OdDbIdMapping.h"
 #include "db/OdDbRegApp.h"
 #include "db/OdError.h"
+#include "db/internal/KtAppData.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 #include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
@@ -35,6 +36,79 @@ void recode(OdDbObject& obj, const kt::dxf::CodePage& from, const kt::dxf::CodeP
   }
 }
 
+// The parts of a record's groups that say where it stands rather than what it holds.
+struct Span {
+  long begin;
+  long end;  // one past the last group
+};
+struct Parts {
+  long handle = -1;
+  long owner = -1;
+  std::vector<Span> groups;  // 102 groups before the data ({ACAD_XDICTIONARY, ...)
+  long bodyBegin = 1;        // the first group of the data
+  long xdata = 0;            // the first 1001, or the end
+};
+const char* const kXDictionary = "{ACAD_XDICTIONARY";
+
+bool closesGroup(const Tag& t) {
+  return t.code == 102 && !t.value.empty() && t.value.back() == '}' && t.value[0] != '{';
+}
+
+Parts partsOf(const TagList& l) {
+  Parts p;
+  long n = static_cast<long>(l.size());
+  const OdDbTableInfo* table = l.empty() ? nullptr : odDbTableNamed(l[0].value);
+  int handleCode = table ? table->handleCode : 5;
+  long i = 1;
+  while (i < n) {
+    const Tag& t = l[static_cast<std::size_t>(i)];
+    if (p.handle < 0 && t.code == handleCode) {
+      p.handle = i++;
+    } else if (t.code == 102 && !t.value.empty() && t.value[0] == '{') {
+      long end = i + 1;
+      while (end < n && !closesGroup(l[static_cast<std::size_t>(end)])) ++end;
+      end = std::min(end + 1, n);
+      p.groups.push_back(Span{i, end});
+      i = end;
+    } else if (p.owner < 0 && t.code == 330) {
+      p.owner = i++;
+    } else {
+      break;
+    }
+  }
+  p.bodyBegin = i;
+  p.xdata = i;
+  while (p.xdata < n && l[static_cast<std::size_t>(p.xdata)].code != 1001) ++p.xdata;
+  return p;
+}
+
+bool isGroup(const TagList& l, const Span& g, const char* name) {
+  return l[static_cast<std::size_t>(g.begin)].value == name;
+}
+
+void append(TagList& out, const TagList& from, const Span& g) {
+  out.insert(out.end(), from.begin() + g.begin, from.begin() + g.end);
+}
+
+/// The XDATA of each application, from `at` (the first 1001) to the end.
+std::vector<Span> xdataGroups(const TagList& l, long at) {
+  std::vector<Span> groups;
+  long n = static_cast<long>(l.size());
+  for (long i = at; i < n;) {
+    long end = i + 1;
+    while (end < n && l[static_cast<std::size_t>(end)].code != 1001) ++end;
+    groups.push_back(Span{i, end});
+    i = end;
+  }
+  return groups;
+}
+
+/// This program's application, whose XDATA holds values DXF has no group for (R12 files
+/// write application names in upper case).
+bool isOwnApplication(const std::string& app) {
+  return odEqualNoCase(kt::dxf::trim(app), kt::appdata::kAppName);
+}
+
 class Cloner {
  public:
   Cloner(OdDbDatabaseImpl& src, OdDbDatabaseImpl& dst, OdDbIdMapping& map)
@@ -43,7 +117,10 @@ class Cloner {
   OdDbStub* mapRecord(OdDbStub* srcRec, OdDb::DuplicateRecordCloning drc);
   /// A new block of the destination holding copies of the source's model space.
   OdDbStub* modelSpaceAsBlock(const OdString& name);
-  void translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner);
+  /// Maps the references of `copy` (groups read from the source) into the destination;
+  /// `self` is the destination object the groups will belong to (the copy's own by default).
+  void translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner,
+                 OdDbStub* self = nullptr);
   OdDbStub* ensureByName(OdDbTableKind kind, const OdString& name);
 
  private:
@@ -98,15 +175,18 @@ OdDbStub* Cloner::mapRecord(OdDbStub* srcRec, OdDb::DuplicateRecordCloning drc) 
     if (drc == OdDb::kDrcReplace && kind != kBlockRecordTable) {
       OdDbObjectPtr target = existing.openObject(OdDb::kForWrite);
       OdDbObjectPtr copy = copyOf(srcRec);
+      // Only the source's values come over: its extension dictionary, reactors and other
+      // programs' data belong to the standards drawing, not to this record.
+      keepValuesOnly(*copy);
       fromUtf8(*copy, &m_dst);
+      // An R12 file has no owners or subclass markers: a copy from a newer file drops them.
+      if (!m_dst.layout.hasSubclasses) toR12Form(*copy);
       remember(srcRec, existing.stub(), true);
-      // Keep the existing record's identity; take everything else from the source.
-      takePlaceOf(*copy, *target, false, true);
+      // The copy's handles are the source's; the record's own groups, added after, are not.
+      translate(*copy, srcRec, existing.stub()->owner, existing.stub());
+      takePlaceOf(*copy, *target, true, true);
       target->assertWriteEnabled();
       target->tags() = copy->tags();
-      // An R12 file has no owners or subclass markers: a copy from a newer file drops them.
-      if (!m_dst.layout.hasSubclasses) toR12Form(*target);
-      translate(*target, srcRec, existing.stub()->owner);
       // The copy's groups are in the source's form: adapt them to this file's version.
       target->onAddedToDatabase(m_dst.self);
       return existing.stub();
@@ -249,7 +329,8 @@ OdDbStub* Cloner::modelSpaceAsBlock(const OdString& name) {
   return dstRec;
 }
 
-void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner) {
+void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner,
+                       OdDbStub* self) {
   TagList& tags = copy.tags();
   bool entity = copy.isKindOf(OdDbEntity::desc());
   std::string type = tags.empty() ? std::string() : std::string(kt::dxf::trim(tags[0].value));
@@ -257,7 +338,7 @@ void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* dest
   bool inXdata = false;
   TagList out;
   out.reserve(tags.size());
-  OdDbStub* self = copy.stub();
+  if (!self) self = copy.stub();
   for (std::size_t i = 0; i < tags.size(); ++i) {
     Tag t = tags[i];
     if (t.code == 1001) {
@@ -396,62 +477,57 @@ void adoptForeign(OdDbDatabaseImpl& dest, OdDbObject& obj) {
 }
 
 void takePlaceOf(OdDbObject& to, const OdDbObject& from, bool keepXData, bool keepExtDict) {
-  TagList& t = to.tags();
   const TagList& f = from.tags();
-  const OdDbTableInfo* table = f.empty() ? nullptr : odDbTableNamed(f[0].value);
-  int handleCode = table ? table->handleCode : 5;
-  auto find = [](const TagList& l, int code) -> long {
-    for (std::size_t i = 1; i < l.size(); ++i) {
-      if (l[i].code == code) return static_cast<long>(i);
-    }
-    return -1;
-  };
-  long fh = find(f, handleCode);
-  long th = find(t, handleCode);
-  if (fh >= 0) {
-    if (th >= 0) t[static_cast<std::size_t>(th)].value = f[static_cast<std::size_t>(fh)].value;
-    else t.insert(t.begin() + (t.empty() ? 0 : 1), f[static_cast<std::size_t>(fh)]);
-  } else if (th >= 0) {
-    t.erase(t.begin() + th);
+  TagList& t = to.tags();
+  if (t.empty()) return;
+  Parts mine = partsOf(f);
+  Parts theirs = partsOf(t);
+  TagList out;
+  out.reserve(t.size() + f.size());
+  out.push_back(t[0]);
+  // Handle, extension dictionary, reactors and application groups, owner: the identity
+  // of the place, in the order commercial programs write them.
+  if (mine.handle >= 0) out.push_back(f[static_cast<std::size_t>(mine.handle)]);
+  const Parts& dictFrom = keepExtDict ? mine : theirs;
+  const TagList& dictTags = keepExtDict ? f : t;
+  for (const Span& g : dictFrom.groups) {
+    if (isGroup(dictTags, g, kXDictionary)) append(out, dictTags, g);
   }
-  // Owner: the first 330 before the first subclass marker.
-  auto ownerOf = [](const TagList& l) {
-    int depth = 0;
-    for (std::size_t i = 1; i < l.size(); ++i) {
-      if (l[i].code == 102) { depth += l[i].value[0] == '{' ? 1 : -1; continue; }
-      if (l[i].code == 100 || l[i].code == 1001) break;
-      if (depth == 0 && l[i].code == 330) return static_cast<long>(i);
+  for (const Span& g : mine.groups) {
+    if (!isGroup(f, g, kXDictionary)) append(out, f, g);
+  }
+  if (mine.owner >= 0) out.push_back(f[static_cast<std::size_t>(mine.owner)]);
+  // The data: everything of `to` after its head and before its XDATA.
+  out.insert(out.end(), t.begin() + theirs.bodyBegin, t.begin() + theirs.xdata);
+  if (!keepXData) {
+    out.insert(out.end(), t.begin() + theirs.xdata, t.end());
+  } else {
+    // Other programs' data stay with the place; this program's data are values of the
+    // record and come with it.
+    for (const Span& g : xdataGroups(f, mine.xdata)) {
+      if (!isOwnApplication(f[static_cast<std::size_t>(g.begin)].value)) append(out, f, g);
     }
-    return -1L;
-  };
-  long fo = ownerOf(f), to_ = ownerOf(t);
-  if (fo >= 0 && to_ >= 0) t[static_cast<std::size_t>(to_)].value = f[static_cast<std::size_t>(fo)].value;
-  if (keepExtDict) {
-    TagList group;
-    for (std::size_t i = 1; i < f.size(); ++i) {
-      if (f[i].code == 102 && f[i].value == "{ACAD_XDICTIONARY") {
-        while (i < f.size()) {
-          group.push_back(f[i]);
-          if (f[i].code == 102 && f[i].value == "}") break;
-          ++i;
-        }
-        break;
-      }
-    }
-    if (!group.empty()) {
-      std::size_t at = 1;
-      for (std::size_t i = 1; i < t.size(); ++i) {
-        if (t[i].code == 5 || t[i].code == 105) { at = i + 1; break; }
-      }
-      t.insert(t.begin() + static_cast<long>(at), group.begin(), group.end());
+    for (const Span& g : xdataGroups(t, theirs.xdata)) {
+      if (isOwnApplication(t[static_cast<std::size_t>(g.begin)].value)) append(out, t, g);
     }
   }
-  if (keepXData) {
-    auto fx = std::find_if(f.begin(), f.end(), [](const Tag& x) { return x.code == 1001; });
-    auto tx = std::find_if(t.begin(), t.end(), [](const Tag& x) { return x.code == 1001; });
-    t.erase(tx, t.end());
-    t.insert(t.end(), fx, f.end());
+  t.swap(out);
+}
+
+void keepValuesOnly(OdDbObject& obj) {
+  TagList& t = obj.tags();
+  if (t.empty()) return;
+  Parts p = partsOf(t);
+  TagList out;
+  out.reserve(t.size());
+  out.push_back(t[0]);
+  if (p.handle >= 0) out.push_back(t[static_cast<std::size_t>(p.handle)]);
+  if (p.owner >= 0) out.push_back(t[static_cast<std::size_t>(p.owner)]);
+  out.insert(out.end(), t.begin() + p.bodyBegin, t.begin() + p.xdata);
+  for (const Span& g : xdataGroups(t, p.xdata)) {
+    if (isOwnApplication(t[static_cast<std::size_t>(g.begin)].value)) append(out, t, g);
   }
+  t.swap(out);
 }
 
 }  // namespace kt::clone

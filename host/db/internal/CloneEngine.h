@@ -36,8 +36,15 @@ OdDbObjectId insertModelSpace(OdDbDatabaseImpl& src, OdDbDatabaseImpl& dest,
 /// database, into `dest`: records are found there by name or cloned, the rest is copied
 /// or dropped.
 void adoptForeign(OdDbDatabaseImpl& dest, OdDbObject& obj);
-/// `to` takes the identity of `from`: handle, owner and (when asked) XDATA and extension
-/// dictionary.
+/// `to` takes the place of `from` and keeps its own data: handle, reactors, owner and the
+/// other 102 groups before the data come from `from`; so does the extension dictionary when
+/// `keepExtDict` (else `to` keeps its own), and with `keepXData` the XDATA of every
+/// application but this program's, whose data are values of the record and stay those of
+/// `to`. Without `keepXData`, `to` keeps its XDATA as it is.
 void takePlaceOf(OdDbObject& to, const OdDbObject& from, bool keepXData, bool keepExtDict);
+/// Leaves of a record read from another drawing only its values: its handle, owner and
+/// data, and this program's XDATA. Its extension dictionary, reactors, other 102 groups
+/// and other programs' XDATA belong to the drawing it came from.
+void keepValuesOnly(OdDbObject& obj);
 
 }  // namespace kt::clone
