@@ -58,7 +58,7 @@ void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults,
   OdDbObject* obj = opened.isNull() ? db.materialize(s) : opened.get();
   const std::string& type = db.typeNames[s->type];
   bool entity = s->has(kStubEntity);
-  bool dimLike = kt::refs::usesDimStyle(type);
+  bool r12 = !db.layout.hasSubclasses;
   using K = OdDbFaultKind;
   if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
     if (!btr->blockBegin && !btr->isLayout()) {
@@ -114,40 +114,33 @@ void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults,
       }
       continue;
     }
-    if (inXdata || !entity) {
-      if (!inXdata && type == "LAYER" && t.code == 6) {
-        OdString name = db.decode(t.value);
-        if (db.table(kLtypeTable)->getAt(name).isNull()) {
-          add(faults, K::kMissingRecord, s, t.code, odNameKey(name.view()),
-              describe(db, s) + ": linetype \"" + name + "\" does not exist");
-        }
-      }
-      continue;
-    }
-    OdDbTableKind kind = kTableKindCount;
-    const char* what = "";
-    if (t.code == 8) { kind = kLayerTable; what = "layer"; }
-    else if (t.code == 6) { kind = kLtypeTable; what = "linetype"; }
-    else if (t.code == 7 && type != "INSERT") { kind = kStyleTable; what = "text style"; }
-    else if (t.code == 3 && dimLike) { kind = kDimstyleTable; what = "dimension style"; }
-    else if (t.code == 2 && (type == "INSERT")) { kind = kBlockRecordTable; what = "block"; }
+    // XDATA is other programs' data: a name there that names nothing is no fault of the
+    // drawing (CAD programs ignore such data too).
+    if (inXdata) continue;
+    OdDbTableKind kind = kt::refs::tableNamedBy(type, entity, false, r12, t.code);
     if (kind == kTableKindCount) continue;
     OdString name = db.decode(std::string(kt::dxf::trim(t.value)));
+    // No name is the default (the linetype ByLayer, the standard arrow).
+    if (name.isEmpty()) continue;
     if (kind == kLtypeTable && (name.equalsNoCase("ByLayer") || name.equalsNoCase("ByBlock"))) {
       continue;
     }
-    if (name.isEmpty()) continue;
-    if (inserts && kind == kBlockRecordTable && db.tables[kind] && s->owner) {
+    if (entity && inserts && kind == kBlockRecordTable && db.tables[kind] && s->owner) {
       // R12 files keep their block records in memory only: a table that is not written.
       if (OdDbStub* block = db.table(kind)->getAt(name).stub()) {
         inserts->emplace_back(s->owner, block);
       }
     }
-    // Files without the table (entities-only DXF) name records they never define.
-    if (!db.tables[kind] || db.tables[kind]->has(kStubVirtual)) continue;
-    if (db.table(kind)->getAt(name).isNull()) {
+    // Files without the table (entities-only DXF) name records they never define; a record
+    // of a table (a layer's linetype) comes from a file that has tables.
+    if (entity && (!db.tables[kind] || db.tables[kind]->has(kStubVirtual))) continue;
+    OdDbSymbolTable* table = db.table(kind);
+    // Dimension styles of R12 name their arrow blocks without the leading underscore.
+    bool arrow = !entity && kind == kBlockRecordTable;
+    if (table->getAt(name).isNull() && !(arrow && table->has(OdString("_") + name))) {
       add(faults, K::kMissingRecord, s, t.code, odNameKey(name.view()),
-          describe(db, s) + ": " + what + " \"" + name + "\" does not exist");
+          describe(db, s) + ": " + odDbTable(kind).recordWord + " \"" + name +
+              "\" does not exist");
     }
   }
 }

@@ -11,7 +11,7 @@
 #include <cassert>
 #include <string>
 
-#define KT_TABLE(kind, Name, dxf, sub, handleCode, unnamed, var, code, dflt)          \
+#define KT_TABLE(kind, Name, dxf, word, sub, handleCode, unnamed, var, code, dflt)    \
   KT_RX_DEFINE_BUILTIN_CLASS(OdDb##Name##Record, OdDbSymbolTableRecord,                \
                              &odrxCreateInstance<OdDb##Name##Record>, dxf)             \
   KT_RX_DEFINE_BUILTIN_CLASS(OdDb##Name, OdDbSymbolTable, &odrxCreateInstance<OdDb##Name>, \
@@ -23,8 +23,8 @@
 namespace {
 
 const OdDbTableInfo kTables[] = {
-#define KT_TABLE(kind, Name, dxf, sub, handleCode, unnamed, var, code, dflt)             \
-  {kind, dxf, sub, handleCode, unnamed, {var, code, dflt}, &OdDb##Name::desc,            \
+#define KT_TABLE(kind, Name, dxf, word, sub, handleCode, unnamed, var, code, dflt)       \
+  {kind, dxf, word, sub, handleCode, unnamed, {var, code, dflt}, &OdDb##Name::desc,      \
    &OdDb##Name##Record::desc},
 #include "db/OdDbTableList.h"
 #undef KT_TABLE

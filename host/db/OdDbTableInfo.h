@@ -26,6 +26,7 @@ struct OdDbCurrentRecordVar {
 struct OdDbTableInfo {
   OdDbTableKind kind;
   const char* dxfName;         ///< group 2 of its TABLE, and the type of its records
+  const char* recordWord;      ///< what messages call a record ("text style")
   const char* recordSubclass;  ///< the marker of its records' own groups
   int handleCode;              ///< the group of a record's handle (105 for dimension styles)
   bool unnamedRecords;         ///< records may have no name

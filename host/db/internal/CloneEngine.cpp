@@ -334,6 +334,8 @@ void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* dest
   TagList& tags = copy.tags();
   bool entity = copy.isKindOf(OdDbEntity::desc());
   std::string type = tags.empty() ? std::string() : std::string(kt::dxf::trim(tags[0].value));
+  // The copy's groups are in the form of the drawing it comes from.
+  bool r12 = !m_src.layout.hasSubclasses;
   bool sawOwner = false;
   bool inXdata = false;
   TagList out;
@@ -367,30 +369,21 @@ void Cloner::translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* dest
       out.push_back(std::move(t));
       continue;
     }
-    if (!inXdata) {
-      OdDbTableKind kind = kTableKindCount;
-      if (entity && t.code == 8) kind = kLayerTable;
-      else if ((entity || type == "LAYER") && t.code == 6) kind = kLtypeTable;
-      else if (entity && t.code == 7) kind = kStyleTable;
-      else if (entity && t.code == 3 && kt::refs::usesDimStyle(type)) kind = kDimstyleTable;
-      else if (entity && t.code == 2 && (type == "INSERT" || type == "DIMENSION")) {
-        kind = kBlockRecordTable;
+    // The records the copy names come along (found in the destination by name, else
+    // copied from the source).
+    OdDbTableKind kind = kt::refs::tableNamedBy(type, entity, inXdata, r12, t.code);
+    if (kind != kTableKindCount) {
+      OdString name = m_dst.decode(t.value);
+      bool special = kind == kLtypeTable && (name.equalsNoCase("ByLayer") ||
+                                             name.equalsNoCase("ByBlock"));
+      if (!special && !ensureByName(kind, name) && kind == kLayerTable && !inXdata) {
+        // The source lacks the layer too: give the copy a layer to stand on.
+        OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+        layer->setName(name);
+        OdSmartPtr<OdDbSymbolTable> lt =
+            OdDbObjectId(m_dst.tables[kLayerTable]).openObject(OdDb::kForWrite);
+        lt->add(layer);
       }
-      if (kind != kTableKindCount) {
-        OdString name = m_dst.decode(t.value);
-        bool special = kind == kLtypeTable && (name.equalsNoCase("ByLayer") ||
-                                               name.equalsNoCase("ByBlock"));
-        if (!special && !ensureByName(kind, name) && kind == kLayerTable) {
-          // The source lacks the layer too: give the copy a layer to stand on.
-          OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
-          layer->setName(name);
-          OdSmartPtr<OdDbSymbolTable> lt =
-              OdDbObjectId(m_dst.tables[kLayerTable]).openObject(OdDb::kForWrite);
-          lt->add(layer);
-        }
-      }
-    } else if (t.code == 1003) {
-      ensureByName(kLayerTable, m_dst.decode(t.value));
     }
     out.push_back(std::move(t));
   }

@@ -15,9 +15,12 @@ namespace kt::refs {
 /// True for the entity types whose group 3 names their dimension style.
 bool usesDimStyle(std::string_view type);
 /// The table of the record that group `code` of an object of `type` names by name, or
-/// kTableKindCount: an entity's layer, linetype, text style, dimension style or block, a
-/// layer's linetype, a table style's text style, the arrow blocks of an R12 dimension
-/// style, and the layer names of XDATA (`inXdata`: the group follows a 1001).
+/// kTableKindCount: an entity's layer (8), linetype (6), text style (7, of any entity, an
+/// INSERT's too) and dimension style (3 of dimensions, leaders and tolerances), the block
+/// of an INSERT or a DIMENSION (2: a dimension's picture), a layer's linetype, a table
+/// style's text styles (7, one per kind of row), the arrow blocks of an R12 dimension style,
+/// and the layer names of XDATA (`inXdata`: the group follows a 1001). The users index,
+/// renaming, redirecting, copying and the integrity check all go by it.
 OdDbTableKind tableNamedBy(std::string_view type, bool entity, bool inXdata, bool r12, int code);
 
 /// A header variable that names a record.
