@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -60,27 +61,36 @@ mode_t newFileMode() {
   return 0644;
 }
 
+// The process whose temporaries these are, by the number in their names: this one, or the
+// one this process hands them to.
+std::atomic<long> g_owner{0};
+long temporaryOwner() {
+  long owner = g_owner.load();
+  return owner > 0 ? owner : static_cast<long>(::getpid());
+}
+
 // ".NAME.ktsave-HOST-": every temporary of one target on one host begins so.
 std::string tempPrefix(const std::string& target) {
   return "." + baseName(target) + ".ktsave-" + hostName() + "-";
 }
 
-// Removes temporaries of `target` whose process (of this host) is gone: a run killed while
-// saving leaves one, and nothing else would ever remove it.
-void removeStale(const std::string& target) {
-  std::string folder = folderOf(target);
-  std::string prefix = tempPrefix(target);
+// Removes the temporaries in `folder`, of any file of it, whose process (of this host) is
+// gone: a run killed while saving leaves one, and only a later run can tell that it is stale.
+void removeStaleIn(const std::string& folder) {
+  const std::string mark = ".ktsave-" + hostName() + "-";
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   std::vector<std::string> stale;
   while (dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.empty() || name[0] != '.') continue;
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+    std::size_t at = name.rfind(mark);
+    if (at == std::string::npos || at == 0) continue;
     char* end = nullptr;
-    long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    long pid = std::strtol(name.c_str() + at + mark.size(), &end, 10);
     if (pid <= 0 || !end || *end != '-') continue;
-    if (pid == ::getpid()) continue;
+    if (pid == ::getpid() || pid == temporaryOwner()) continue;
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
   }
   ::closedir(dir);
@@ -102,10 +112,15 @@ void remember(const std::string& path) {
   }
 }
 
-extern "C" void removeTempsAndDie(int sig) {
+// Only calls a signal handler may make.
+void unlinkAll() {
   for (TempNode* n = g_temps.load(); n; n = n->next) {
     if (n->path) ::unlink(n->path);
   }
+}
+
+extern "C" void removeTempsAndDie(int sig) {
+  unlinkAll();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -202,10 +217,10 @@ void checkReplaceable(const std::string& target) {
 }
 
 TempFile createTempBeside(const std::string& target) {
-  removeStale(target);
+  removeStaleIn(folderOf(target));
   TempFile t;
   std::string folder = folderOf(target);
-  std::string name = folder + "/" + tempPrefix(target) + std::to_string(::getpid()) +
+  std::string name = folder + "/" + tempPrefix(target) + std::to_string(temporaryOwner()) +
                      "-XXXXXX.tmp";
   std::vector<char> buf(name.begin(), name.end());
   buf.push_back('\0');
@@ -233,26 +248,26 @@ TempFile createTempBeside(const std::string& target) {
   return t;
 }
 
+void removeTemporaries() { unlinkAll(); }
+
+void removeStaleTemporaries(const std::string& folder) { removeStaleIn(folder); }
+
+void handTemporariesTo(long owner) { g_owner = owner; }
+
 void removeTemporariesOnSignals() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, &removeTempsAndDie);
 }
 
 std::string writeTempBeside(const std::string& target, std::string_view bytes) {
   TempFile t = createTempBeside(target);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  int error = 0;
-  while (left && !error) {
-    ssize_t n = ::write(t.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+  try {
+    writeAll(t.fd, bytes, target);
+  } catch (const OdError&) {
+    ::close(t.fd);
+    ::unlink(t.path.c_str());
+    throw;
   }
-  if (!error && ::fsync(t.fd) != 0) error = errno;
+  int error = ::fsync(t.fd) != 0 ? errno : 0;
   if (::close(t.fd) != 0 && !error) error = errno;
   if (error) {
     ::unlink(t.path.c_str());
@@ -278,6 +293,123 @@ void replaceWith(const std::string& temp, const std::string& target,
     fail(target, "the file could not be replaced", e);
   }
   syncFolder(folderOf(target));
+}
+
+namespace {
+// The descriptor of this process a name stands for: /dev/stdout and the like, /dev/fd/N,
+// /proc/self/fd/N; -1 for any other name.
+int descriptorNamed(const std::string& path) {
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    std::size_t n = std::strlen(prefix);
+    if (path.compare(0, n, prefix) != 0 || path.size() == n) continue;
+    char* end = nullptr;
+    long fd = std::strtol(path.c_str() + n, &end, 10);
+    if (*end == '\0' && fd >= 0 && fd <= INT_MAX) return static_cast<int>(fd);
+  }
+  return -1;
+}
+}  // namespace
+
+OutputPlace outputPlace(const std::string& path) {
+  OutputPlace place;
+  // A chain of links may end in a descriptor's name (a link to /dev/stdout).
+  std::string name = path;
+  for (int hop = 0; hop < 16; ++hop) {
+    int fd = descriptorNamed(name);
+    if (fd >= 0) {
+      place.inPlace = true;
+      place.fd = fd;
+      place.path = path;
+      return place;
+    }
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::vector<char> buf(PATH_MAX + 1);
+    ssize_t n = ::readlink(name.c_str(), buf.data(), PATH_MAX);
+    if (n <= 0) break;
+    std::string to(buf.data(), static_cast<std::size_t>(n));
+    name = to[0] == '/' ? to : folderOf(name) + "/" + to;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    place.inPlace = true;
+    place.path = path;
+    return place;
+  }
+  place.path = saveTarget(path);
+  return place;
+}
+
+int openInPlace(const OutputPlace& place) {
+  int fd = place.fd >= 0 ? ::fcntl(place.fd, F_DUPFD_CLOEXEC, 0)
+                         : ::open(place.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) fail(place.path, "cannot be written", errno);
+  return fd;
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& shown) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(shown, "writing failed", n < 0 ? errno : EIO);
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+unsigned linkCount(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_nlink) : 0u;
+}
+
+FileLock::~FileLock() {
+  if (m_fd >= 0) ::close(m_fd);  // closing the only descriptor lets the lock go
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = other.m_fd;
+    other.m_fd = -1;
+  }
+  return *this;
+}
+
+FileLock FileLock::take(const std::string& path) {
+  // A holder replaces the file before it lets go of the lock: the lock taken then is on a
+  // file that no longer has the name. A few rounds settle it; more mean a program that
+  // keeps replacing the file without taking its lock.
+  for (int round = 0; round < 8; ++round) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      int e = errno;
+      throw OdError(eFileAccessErr, OdString(path + ": cannot be locked (" +
+                                             std::strerror(e) + ")"));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int e = errno;
+      ::close(fd);
+      if (e == EWOULDBLOCK) {
+        throw OdError(eFileLocked,
+                      OdString(path + ": is being changed by another program (it holds the "
+                                      "file's lock); it is left alone, try again later"));
+      }
+      throw OdError(eFileAccessErr,
+                    OdString(path + ": cannot be locked (" + std::strerror(e) + ")"));
+    }
+    if (FileIdentity::of(fd).sameFile(FileIdentity::of(path))) {
+      FileLock lock;
+      lock.m_fd = fd;
+      return lock;
+    }
+    ::close(fd);
+  }
+  throw OdError(eFileLocked, OdString(path + ": is being replaced over and over by another "
+                                             "program; it is left alone"));
 }
 
 bool sameContent(const std::string& a, const std::string& b) {

@@ -40,13 +40,14 @@ std::string saveTarget(const std::string& path);
 
 /// Raises OdError(eFileWriteError) naming `target` when it must not be replaced: a read-only
 /// file (no write permission, for root too), a folder, or a folder where no file can be
-/// made. (Other names of a hard-linked file keep the old contents: the save is a rename.)
+/// made. (Other names of a hard-linked file keep the old contents: the save is a rename;
+/// see linkCount.)
 void checkReplaceable(const std::string& target);
 
 /// A new temporary file beside `target` (".NAME.ktsave-HOST-PID-RANDOM.tmp"), open for
 /// writing, with the target's mode, owner and group (new targets: 0666 less the umask).
-/// Temporaries of the same target left by processes of this host that no longer run are
-/// removed first. Raises OdError(eFileWriteError) with the system's reason; a file whose
+/// Temporaries of any file of the folder left by processes of this host that no longer run
+/// are removed first. Raises OdError(eFileWriteError) with the system's reason; a file whose
 /// owner or group cannot be kept is refused rather than saved as someone else's.
 struct TempFile {
   int fd = -1;
@@ -70,6 +71,69 @@ std::string writeTempBeside(const std::string& target, std::string_view bytes);
 /// temporary file is removed on every failure.
 void replaceWith(const std::string& temp, const std::string& target,
                  const FileIdentity& expected);
+
+/// Temporaries made from now on are named after process `owner`, not this one: a worker
+/// whose files its parent puts in place hands them to the parent, so that they count as
+/// stale only once the parent is gone.
+void handTemporariesTo(long owner);
+
+/// Removes the temporaries that runs killed while saving left in the folder (their process
+/// of this host is gone), as the next save into the folder does.
+void removeStaleTemporaries(const std::string& folder);
+
+/// Removes every temporary file this process made with createTempBeside and has not put in
+/// place: for a program that gives up (out of memory) and must leave nothing behind.
+void removeTemporaries();
+
+/// Where an output goes. A name of one of this process's descriptors ("/dev/stdout",
+/// "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N", or a link to one) is written to that
+/// descriptor, and what is no regular file once links are followed (a device, a FIFO, a
+/// socket) is written in place: replacing either by a new file would put a regular file
+/// where /dev/null was. A regular file, or a path with nothing there yet, is replaced
+/// whole, written beside it and renamed over it (saveTarget, replaceWith).
+struct OutputPlace {
+  bool inPlace = false;
+  int fd = -1;       // in place: the descriptor of this process the path names, else -1
+  std::string path;  // in place: the path to open; replaced: the file to replace
+};
+OutputPlace outputPlace(const std::string& path);
+
+/// Opens an output written in place for writing: a duplicate of its descriptor, or its path
+/// (never created, never truncated). Raises OdError(eFileWriteError) naming the path with
+/// the system's reason.
+int openInPlace(const OutputPlace& place);
+
+/// Writes all of `bytes` to `fd`. Raises OdError(eFileWriteError) naming `shown` with the
+/// system's reason ("Broken pipe", "No space left on device").
+void writeAll(int fd, std::string_view bytes, const std::string& shown);
+
+/// How many names (hard links) the file at `path` has (links followed); 0 when none.
+unsigned linkCount(const std::string& path);
+
+/// An advisory lock (flock) on a file, so that two programs honouring it cannot interleave
+/// their read-change-write of it: it is held from before the file is read until what
+/// replaces it is in place. Released when destroyed, or when the process ends.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(FileLock&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  /// Locks the file at `path` (a symbolic link followed), the one that has that name once
+  /// the lock is held: one that a program replaced while the lock was being taken is let
+  /// go and its successor locked. Another process's lock is not waited for: raises
+  /// OdError(eFileLocked) "PATH: is being changed by another program (it holds the file's
+  /// lock); ..." Raises OdError(eFileAccessErr) with the system's reason when the file
+  /// cannot be opened.
+  static FileLock take(const std::string& path);
+  bool held() const { return m_fd >= 0; }
+
+ private:
+  int m_fd = -1;
+};
 
 /// True when the two files hold the same bytes (false when either cannot be read).
 bool sameContent(const std::string& a, const std::string& b);

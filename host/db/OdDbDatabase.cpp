@@ -43,12 +43,29 @@ OdDbDatabase::~OdDbDatabase() {
 
 OdDbDatabasePtr OdDbDatabase::createObject() { return readDxf(kt::newDrawingDxf(), OdString()); }
 
+namespace {
+// Reads what `impl` holds; running out of memory on the way is a reason, as a damaged file
+// is, and the drawing half read is dropped with it.
+void readWithin(OdDbDatabaseImpl& impl) {
+  try {
+    kt::dxf::readDxf(impl);
+  } catch (const std::bad_alloc&) {
+    throw OdError(eOutOfMemory, odDbNotEnoughMemoryToRead(impl.fileName));
+  }
+}
+}  // namespace
+
+OdString odDbNotEnoughMemoryToRead(const OdString& fileName) {
+  return (fileName.isEmpty() ? OdString("the drawing") : fileName) +
+         ": not enough memory to read the file";
+}
+
 OdDbDatabasePtr OdDbDatabase::readDxf(std::string bytes, const OdString& fileName) {
   OdDbDatabasePtr db(new OdDbDatabase);
   db->m_impl->fileName = fileName;
   db->m_impl->sourceText = std::move(bytes);
   db->m_impl->source = db->m_impl->sourceText;
-  kt::dxf::readDxf(*db->m_impl);
+  readWithin(*db->m_impl);
   return db;
 }
 
@@ -59,7 +76,12 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
                   path + ": " + std::strerror(errno));
   }
   if (S_ISDIR(st.st_mode)) throw OdError(eFileAccessErr, path + ": is a folder, not a file");
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A device or a pipe is no drawing, and reading one may never end (a path from a drawing
+  // may name any file); not blocking keeps a pipe put there meanwhile from hanging the open.
+  if (!S_ISREG(st.st_mode)) {
+    throw OdError(eFileAccessErr, path + ": is not a file but a device, a pipe or a socket");
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw OdError(eFileAccessErr, path + ": " + std::strerror(errno));
   OdDbDatabasePtr db(new OdDbDatabase);
   OdDbDatabaseImpl& impl = *db->m_impl;
@@ -70,7 +92,7 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
                                                                        : st.st_size);
   if (!impl.sourceBuffer.allocate(size)) {
     ::close(fd);
-    throw OdError(eFileAccessErr, path + ": not enough memory to read the file");
+    throw OdError(eOutOfMemory, odDbNotEnoughMemoryToRead(path));
   }
   std::size_t got = 0;
   int error = 0;
@@ -92,7 +114,7 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
   impl.sourceBuffer.seal();
   impl.source = std::string_view(impl.sourceBuffer.data(), size);
   impl.fileName = path;
-  kt::dxf::readDxf(impl);
+  readWithin(impl);
   return db;
 }
 
@@ -197,8 +219,30 @@ kt::save::FileIdentity OdDbDatabase::readIdentity() const { return m_impl->readI
 
 void OdDbDatabase::writeDxfFile(const OdString& path) {
   refuseReadOnly(*m_impl, path);
-  std::string target = kt::save::saveTarget(path.utf8());
+  const kt::save::OutputPlace place = kt::save::outputPlace(path.utf8());
+  if (place.inPlace) {
+    // A device, a pipe or a descriptor of ours: there is nothing to replace atomically.
+    int fd = kt::save::openInPlace(place);
+    try {
+      FileSink sink(fd);
+      kt::dxf::writeDxf(*m_impl, sink);
+    } catch (const std::system_error& e) {
+      ::close(fd);
+      throw OdError(eFileWriteError, path + ": writing failed (" +
+                                         std::strerror(e.code().value()) + ")");
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    return;
+  }
+  const std::string& target = place.path;
   kt::save::checkReplaceable(target);
+  // Another program fixing the file holds its lock until its result is in place: saving
+  // now would undo that fix or be undone by it.
+  kt::save::FileLock lock;
+  if (kt::save::FileIdentity::of(target).exists) lock = kt::save::FileLock::take(target);
   // Saving over the file read: it must still be as it was read.
   kt::save::FileIdentity expected;
   kt::save::FileIdentity now = kt::save::FileIdentity::of(target);

@@ -19,6 +19,10 @@ struct OdDbDatabaseImpl;
 using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
 using OdDbObjectIdArray = OdArray<OdDbObjectId>;
 
+/// "FILE: not enough memory to read the file": what every program says when a drawing is
+/// too big for the memory it may have, so that a user sees one sentence for it.
+OdString odDbNotEnoughMemoryToRead(const OdString& fileName);
+
 /// Which users `redirectUsers` re-points.
 enum OdDbUserKinds : unsigned {
   kEntityUsers = 1,  // entities in blocks, model and paper space, sub-entities (attributes,
@@ -52,7 +56,9 @@ class OdDbDatabase : public OdRxObject {
   /// symbolic link is written through to its file, whose mode, owner and group stay. Raises
   /// OdError(eFileWriteError) naming the file and the reason, and replaces nothing, when the
   /// target is read-only, when its owner cannot be kept, or when
-  /// it is the file read and changed since.
+  /// it is the file read and changed since; OdError(eFileLocked) when another program
+  /// holds the file's lock (kt::save::FileLock). A device, a pipe or a name of one of this
+  /// process's descriptors (/dev/stdout) is written to as it is (kt::save::outputPlace).
   void writeDxfFile(const OdString& path);
   /// Writes the drawing to a new temporary file beside `target` with the target's mode,
   /// owner and group (kt::save::createTempBeside) and returns its path, for the caller to

@@ -31,6 +31,8 @@ const char* odResultText(OdResult code) {
     case eUndefinedLineType: return "Linetype not defined in the linetype file";
     case eInvalidOwnerObject: return "Invalid owner object";
     case eCannotBeErased: return "Object cannot be erased";
+    case eFileLocked: return "File is being changed by another program";
+    case eOutOfMemory: return "Not enough memory";
     case eNotRegistered: return "Class is not registered";
     case eAlreadyRegistered: return "Class is already registered";
   }

@@ -28,6 +28,9 @@ enum OdResult {
   eUndefinedLineType = 28,
   eInvalidOwnerObject = 29,
   eCannotBeErased = 30,
+  // Another process holds the advisory lock of a file being changed.
+  eFileLocked = 31,
+  eOutOfMemory = 32,
   eNotRegistered = 255,
   eAlreadyRegistered = 313,
 };

@@ -74,6 +74,7 @@ Raised expectRefused(const std::string& text, const std::string& name) {
   bool saysWhat = r.text.find("expected") != std::string::npos ||
                   r.text.find("empty") != std::string::npos ||
                   r.text.find("not a DXF") != std::string::npos ||
+                  r.text.find("not a drawing") != std::string::npos ||
                   r.text.find("after EOF") != std::string::npos;
   EXPECT_TRUE(saysWhat) << r.text;
   return r;

@@ -187,6 +187,7 @@ TEST(DxfRoundTripTest, OtherFormatsAreRefusedByName) {
     const char* id;
     std::string bytes;
     const char* mentions;
+    const char* hidden = nullptr;  // bytes of the file the message must not show
   };
   const Case cases[] = {
       {"FMT-dwg-2018", std::string("AC1032\0\0\0\0\0\x01", 12) + std::string(200, '\x07'), "DWG"},
@@ -195,6 +196,12 @@ TEST(DxfRoundTripTest, OtherFormatsAreRefusedByName) {
       {"FMT-binary-dxf", std::string("Drawing Binary DXF\r\n\x1a\0", 22) + std::string(40, '\0'),
        "binary DXF"},
       {"FMT-binary-garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a DXF"},
+      // Any file a path in a drawing names: nothing of it may reach a message.
+      {"FMT-text-file", "root:x:0:0:root:/root:/bin/bash\nsecret:x:1:1::/:/bin/sh\n",
+       "line 1: this is not a drawing (a DXF file begins with 0 / SECTION)", "root"},
+      {"FMT-text-after-comments", "999\nwritten by hand\nkey = secret\n  0\nSECTION\n",
+       "line 3: this is not a drawing", "secret"},
+      {"FMT-number-first", "12\nsecret\n", "not a drawing", "secret"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -202,6 +209,9 @@ TEST(DxfRoundTripTest, OtherFormatsAreRefusedByName) {
     EXPECT_EQ(r.code, eUnsupportedFileFormat) << r.text;
     EXPECT_NE(r.text.find(c.mentions), std::string::npos) << r.text;
     EXPECT_NE(r.text.find(c.id), std::string::npos) << "names the file: " << r.text;
+    if (c.hidden) {
+      EXPECT_EQ(r.text.find(c.hidden), std::string::npos) << r.text;
+    }
   }
 }
 

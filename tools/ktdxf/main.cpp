@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ const char* const kUsage =
     "usage: ktdxf info FILE [--json]\n"
     "       ktdxf --version\n"
     "       ktdxf --help\n"
-    "       ktdxf roundtrip IN OUT\n"
+    "       ktdxf roundtrip IN OUT   (OUT - for standard output)\n"
     "       ktdxf check FILE\n"
     "Exit status: 0 success, 1 faults found, 2 unreadable input or wrong arguments.\n";
 
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       OdDbDatabasePtr db = kt::dwg::readDrawingFile(argv[2]);
-      db->writeDxfFile(argv[3]);
+      // "-" is standard output, written as it is, as a device or a pipe is.
+      db->writeDxfFile(std::strcmp(argv[3], "-") == 0 ? "/dev/stdout" : argv[3]);
       return 0;
     }
     if (cmd == "check") {
@@ -158,6 +160,10 @@ int main(int argc, char** argv) {
       std::printf("%s: no faults\n", argv[2]);
       return 0;
     }
+  } catch (const std::bad_alloc&) {
+    // The reader says so itself; what else runs out of memory works on the file read.
+    std::fprintf(stderr, "ktdxf: %s\n", odDbNotEnoughMemoryToRead(argv[2]).c_str());
+    return 2;
   } catch (const std::exception& e) {  // OdError among them: its text names file and line
     std::fprintf(stderr, "ktdxf: %s\n", e.what());
     return 2;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iostream>
 #include <list>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -72,6 +73,12 @@ class StepScope {
 };
 
 QString keyOf(const Violation& v) { return v.category + QLatin1Char('\n') + v.handle; }
+
+// What went wrong, for people: running out of memory is said so, not by the type's name.
+QString reasonOf(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return QStringLiteral("not enough memory");
+  return QString::fromLocal8Bit(e.what());
+}
 
 // The reader's message names the file it was given; otherwise say which file it was.
 QString readProblem(const OdError& e, const QString& shown) {
@@ -441,8 +448,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
       return result;
     }
   } catch (const std::exception& e) {
-    result.errors << QStringLiteral("%1: the check failed: %2")
-                         .arg(argument, QString::fromLocal8Bit(e.what()));
+    result.errors << QStringLiteral("%1: the check failed: %2").arg(argument, reasonOf(e));
     return result;
   }
   if (CKtStdsManager* manager = GetKtStandardManager()) {
@@ -543,7 +549,7 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     }
   } catch (const std::exception& e) {
     result.errors << QStringLiteral("%1: fixing failed, the drawing is not written: %2")
-                         .arg(argument, QString::fromLocal8Bit(e.what()));
+                         .arg(argument, reasonOf(e));
     return;
   }
   if (applied) {

@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include "BatchChecker.h"
+#include "db/FileSave.h"
 
 namespace kt::batch {
 
@@ -302,6 +303,8 @@ namespace {
 // The worker's side once its module runs (or cannot): the ready (or fatal) message, then a
 // result for every drawing read from standard input, until it ends.
 int serve(BatchChecker& checker, const QString& startError) {
+  // The fixed drawings written here are put in place by the parent, and stay its own.
+  kt::save::handTemporariesTo(static_cast<long>(getppid()));
   // The protocol keeps the real standard output; anything else printed there goes to
   // standard error instead of into the results.
   int protocol = dup(STDOUT_FILENO);

@@ -1,4 +1,5 @@
 // ktstandards: checks and fixes drawings against their standards files from the command line.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,46 @@ Result<> checkArguments(const BatchOptions& o) {
   return errors.result();
 }
 
+// The drawings a fix saves over (in place) stay locked from before they are read until the
+// fixed ones are in place, so that another fix or save of them cannot be lost or lose
+// ours. A drawing with more names than one is not fixed in place: the rename would give
+// the fixed drawing to this name only and leave the other names the old one.
+Result<> lockInPlaceDrawings(const BatchOptions& o, std::vector<kt::save::FileLock>& locks) {
+  Faults errors;
+  std::vector<std::string> inPlace;
+  for (const QString& d : o.drawings) {
+    const std::string drawing = QFile::encodeName(d).toStdString();
+    const std::string target =
+        kt::save::saveTarget(QFile::encodeName(fixedOutputPath(o, d)).toStdString());
+    if (!kt::save::FileIdentity::of(target).sameFile(kt::save::FileIdentity::of(drawing))) {
+      continue;
+    }
+    if (unsigned links = kt::save::linkCount(target); links > 1) {
+      errors.add(QStringLiteral("%1: the drawing has %2 names (hard links); fixing it in place "
+                                "would leave the others with the drawing as it was, so it is "
+                                "not fixed in place (fix a copy with --output-dir)")
+                     .arg(d)
+                     .arg(links));
+      continue;
+    }
+    inPlace.push_back(target);
+  }
+  // One descriptor per drawing locked: a big run may need more than the usual 1,024.
+  struct rlimit files {};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < inPlace.size() + 256) {
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, inPlace.size() + 256);
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+  for (const std::string& target : inPlace) {
+    try {
+      locks.push_back(kt::save::FileLock::take(target));
+    } catch (const OdError& e) {
+      errors.add(QString::fromStdString(e.description().utf8()));
+    }
+  }
+  return errors.result();
+}
+
 class Progress {
  public:
   explicit Progress(int total) : m_total(total), m_on(total > 1 && isatty(STDERR_FILENO)) {}
@@ -127,8 +169,9 @@ void removeTemporaries(const QVector<DrawingResult>& results) {
 }
 
 struct ReportFile {
-  QString path;  // empty: standard output
+  QString path;  // empty or "-": standard output
   QByteArray bytes;
+  bool toStandardOutput() const { return path.isEmpty() || path == QLatin1String("-"); }
 };
 
 // The reports are written as temporary files, the fixed drawings renamed into place, and
@@ -142,13 +185,23 @@ Result<> writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingRes
   // A report may go into a folder that does not exist yet; the folders made for it go
   // again when nothing is written.
   std::vector<std::string> madeFolders;
+  // Standard output, devices, pipes: written last, as they are (nothing to rename over).
+  std::vector<std::pair<const ReportFile*, kt::save::OutputPlace>> streams;
   auto dropReports = [&] {
     for (const Pending& p : reports) ::unlink(p.temp.c_str());
     for (auto f = madeFolders.rbegin(); f != madeFolders.rend(); ++f) ::rmdir(f->c_str());
   };
   for (const ReportFile& f : files) {
-    if (f.path.isEmpty()) continue;
-    std::string target = kt::save::saveTarget(QFile::encodeName(f.path).toStdString());
+    if (f.toStandardOutput()) {
+      streams.push_back({&f, kt::save::outputPlace("/dev/stdout")});
+      continue;
+    }
+    kt::save::OutputPlace place = kt::save::outputPlace(QFile::encodeName(f.path).toStdString());
+    if (place.inPlace) {
+      streams.push_back({&f, place});
+      continue;
+    }
+    const std::string& target = place.path;
     std::vector<std::string> missing;
     for (QFileInfo dir(QFileInfo(f.path).absolutePath()); !dir.exists() && !dir.isRoot();
          dir = QFileInfo(dir.absolutePath())) {
@@ -217,12 +270,22 @@ Result<> writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingRes
                          .arg(QString::fromStdString(p.target), saveFailureReason(e, p.target)));
     }
   }
-  for (const ReportFile& f : files) {
-    if (!f.path.isEmpty()) continue;
-    std::size_t n = static_cast<std::size_t>(f.bytes.size());
-    if (std::fwrite(f.bytes.constData(), 1, n, stdout) != n || std::fflush(stdout) != 0) {
-      return Failure(QStringLiteral("the report cannot be written to standard output: %1")
-                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
+  std::fflush(stdout);
+  for (const auto& [f, place] : streams) {
+    const QString shown =
+        f->toStandardOutput() ? QStringLiteral("standard output") : f->path;
+    try {
+      int fd = kt::save::openInPlace(place);
+      struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+      } closer{fd};
+      kt::save::writeAll(fd, std::string_view(f->bytes.constData(),
+                                              static_cast<std::size_t>(f->bytes.size())),
+                         shown.toStdString());
+    } catch (const OdError& e) {
+      return Failure(QStringLiteral("the report cannot be written to %1: %2")
+                         .arg(shown, saveFailureReason(e, shown.toStdString())));
     }
   }
   return {};
@@ -314,6 +377,21 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   if (Result<> r = checkArguments(o); !r) {
     printErrors(r.errors());
     return 2;
+  }
+  // Temporaries left by runs killed while saving (their process gone) go before this one
+  // adds its own.
+  QSet<QString> folders;
+  for (const QString& d : o.drawings) folders.insert(QFileInfo(d).path());
+  for (const QString& f : folders) {
+    kt::save::removeStaleTemporaries(QFile::encodeName(f).toStdString());
+  }
+  std::vector<kt::save::FileLock> locks;
+  if (o.mode == Mode::Fix) {
+    if (Result<> r = lockInPlaceDrawings(o, locks); !r) {
+      printErrors(r.errors());
+      printError(QStringLiteral("nothing was written"));
+      return 2;
+    }
   }
 
   Baseline baseline;
@@ -426,9 +504,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   return Totals(results).left > 0 ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runMain(int argc, char** argv) {
   // The module's manager is a widget; nothing is ever shown.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QStringList args;
@@ -471,4 +547,17 @@ int main(int argc, char** argv) {
     printError(QStringLiteral("note: and %1 more").arg(options.notes.size() - shownNotes));
   }
   return runBatch(argv[0], std::vector<std::string>(argv + 1, argv + argc), options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What the drawings need is more than the memory this run may have: nothing is saved.
+    kt::save::removeTemporaries();
+    printError(QStringLiteral("not enough memory; nothing was written"));
+    return 2;
+  }
 }

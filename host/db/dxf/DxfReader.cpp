@@ -855,6 +855,24 @@ void checkAsciiDxf(std::string_view bytes, const std::string& fileName) {
     throw OdError_FileFormat(eUnsupportedFileFormat, OdString(fileName), line,
                              "this is not a DXF file (binary data: a NUL byte)");
   }
+  // A DXF file begins with a group 0 (0 / SECTION), after comments and a byte-order mark.
+  // Nothing of a file that does not is shown: a path a drawing names may lead to any file of
+  // the machine.
+  std::string_view rest = bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+  auto nextLine = [&rest]() {
+    std::size_t nl = rest.find('\n');
+    std::string_view l = rest.substr(0, nl);
+    rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+    return trim(l);
+  };
+  for (long line = 1; !rest.empty(); line += 2) {
+    std::string_view code = nextLine();
+    nextLine();  // its value
+    if (code == "999") continue;
+    if (code == "0") return;  // the reader says what is wrong with the rest
+    throw OdError_FileFormat(eUnsupportedFileFormat, OdString(fileName), line,
+                             "this is not a drawing (a DXF file begins with 0 / SECTION)");
+  }
 }
 
 }  // namespace kt::dxf

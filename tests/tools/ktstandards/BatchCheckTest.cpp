@@ -1,8 +1,13 @@
 // ktstandards check: golden reports, refused input, determinism across workers, progress.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -74,6 +79,72 @@ TEST(BatchCheckTest, ReportGoesToTheOutputFileInstead) {
   ToolRun failed = ktstandards(dir, {"check", "--output", "gone/x/plan.txt", "broken.dxf"});
   EXPECT_EQ(failed.status, 2);
   EXPECT_FALSE(std::filesystem::exists(dir + "/gone"));
+}
+
+// Standard output, devices and pipes are written as they are: a report renamed over
+// /dev/null (run as root) would put a regular file in its place, over a pipe would cut off
+// its reader; "-" is standard output, not a file of that name.
+TEST(BatchCheckTest, OutputsThatAreNoFilesAreWrittenAsTheyAre) {
+  std::string dir = freshInputs("check-streams");
+  const ToolRun shown = ktstandards(dir, {"check", "--format", "json", "plan.dxf"});
+  ASSERT_EQ(shown.status, 1);
+  ASSERT_LT(shown.out.size(), 60000u) << "a pipe must hold the report whole";
+  struct Case {
+    const char* id;
+    Args options;            // besides check --format json plan.dxf
+    const char* pipe;        // a FIFO made first, the report expected in it; null: none
+    bool onStandardOutput;   // the report expected on standard output
+  };
+  const Case cases[] = {
+      {"OUT-dash", {"--output", "-"}, nullptr, true},
+      {"OUT-dev-stdout", {"--output", "/dev/stdout"}, nullptr, true},
+      {"OUT-fifo", {"--output", "report.fifo"}, "report.fifo", false},
+      {"OUT-baseline-fifo", {"--write-baseline", "base.fifo"}, "base.fifo", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    int fd = -1;
+    if (c.pipe) {
+      const std::string fifo = dir + "/" + c.pipe;
+      std::remove(fifo.c_str());
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+      // Open both ways: its buffer takes the report with nobody reading meanwhile.
+      fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+      ASSERT_GE(fd, 0);
+    }
+    Args args{"check", "--format", "json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("plan.dxf");
+    ToolRun r = ktstandards(dir, args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, c.onStandardOutput ? shown.out : std::string());
+    if (fd >= 0) {
+      std::string received;
+      char buf[65536];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) received.append(buf, n);
+      ::close(fd);
+      EXPECT_EQ(received, shown.out);
+      struct stat st {};
+      ASSERT_EQ(::lstat((dir + "/" + c.pipe).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is still a pipe";
+    }
+    struct stat st {};
+    EXPECT_NE(::lstat((dir + "/-").c_str(), &st), 0) << "no file named -";
+  }
+  // A device of the folder's own (a mistake here must not replace the machine's /dev/null);
+  // only root may make one.
+  const std::string null = dir + "/null";
+  if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    ToolRun r = ktstandards(dir, {"check", "--output", "null", "plan.dxf"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(null.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+  }
+  // ktdxf writes a round trip to standard output the same way.
+  ToolRun copy = runProgram("ktdxf", dir, {"roundtrip", "plan.dxf", "-"});
+  EXPECT_EQ(copy.status, 0) << copy.err;
+  EXPECT_EQ(copy.out, readFile(dir + "/plan.dxf"));
 }
 
 struct RefusedCase {

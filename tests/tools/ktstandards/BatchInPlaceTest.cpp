@@ -4,7 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -93,6 +96,25 @@ const InPlaceCase kCases[] = {
      [](const std::string& dir, const std::string&, const std::string& fixed) {
        EXPECT_EQ(readFile(dir + "/site.dxf"), fixed);
      }},
+    {"stale-temporary-of-another-drawing-is-removed",
+     [](const std::string& dir) {
+       writeFile(dir + "/.plan.dxf.ktsave-" + hostName() + "-4194305-AbCdEg.tmp", "partial");
+     },
+     {"check", "site.dxf"}, 1, "",
+     [](const std::string& dir, const std::string& original, const std::string&) {
+       EXPECT_EQ(readFile(dir + "/site.dxf"), original);
+     }},
+    {"hard-linked-drawing-is-not-fixed-in-place",
+     [](const std::string& dir) {
+       ASSERT_EQ(::link((dir + "/site.dxf").c_str(), (dir + "/site-copy.dxf").c_str()), 0);
+     },
+     {"fix", "--in-place", "plan.dxf", "site.dxf"}, 2,
+     "site.dxf: the drawing has 2 names (hard links); fixing it in place would leave the "
+     "others with the drawing as it was",
+     [](const std::string& dir, const std::string& original, const std::string&) {
+       EXPECT_EQ(readFile(dir + "/site.dxf"), original);
+       EXPECT_EQ(statOf(dir + "/site.dxf").st_nlink, 2u) << "still one file with two names";
+     }},
     {"output-dir-that-is-a-file",
      nullptr, {"fix", "--output-dir", "plan.dxf", "site.dxf"}, 2,
      "--output-dir plan.dxf: is a file, not a folder",
@@ -127,6 +149,47 @@ TEST(BatchInPlaceTest, InPlaceFixesKeepWhatTheFileSystemKnows) {
       EXPECT_EQ(f.find(".tmp"), std::string::npos) << "a temporary file stayed: " << f;
     }
   }
+}
+
+// Another program holds the drawing's lock (a fix of it, a save of it by ktcad): the run
+// leaves it alone and says so, and fixes it once the lock is let go.
+TEST(BatchInPlaceTest, ADrawingLockedByAnotherProgramIsLeftAlone) {
+  std::string dir = freshInputs("inplace-locked");
+  const std::string path = dir + "/site.dxf";
+  const std::string original = readFile(path);
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(go[1]);
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    char c;
+    (void)::read(go[0], &c, 1);  // until the test lets go
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  // The holder has the lock once this process cannot take it.
+  for (int i = 0; i < 500; ++i) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    if (taken) break;
+    ::usleep(10000);
+  }
+  ToolRun refused = ktstandards(dir, {"fix", "--in-place", "plan.dxf", "site.dxf"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("site.dxf: is being changed by another program (it holds the "
+                             "file's lock)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("nothing was written"), std::string::npos) << refused.err;
+  EXPECT_EQ(readFile(path), original);
+  ::close(go[1]);
+  ::waitpid(holder, nullptr, 0);
+  ToolRun fixed = ktstandards(dir, {"fix", "--in-place", "site.dxf"});
+  EXPECT_EQ(fixed.status, 1) << fixed.err;
+  EXPECT_NE(readFile(path), original);
 }
 
 TEST(BatchInPlaceTest, OwnerAndGroupAreKept) {
