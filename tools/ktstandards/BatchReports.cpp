@@ -12,6 +12,7 @@
 
 #include "JsonText.h"
 #include "ReportPaths.h"
+#include "db/FileSave.h"
 
 namespace kt::batch {
 
@@ -152,8 +153,12 @@ QString countsText(int violations, int fixed, int ignored, int left, const Batch
 }  // namespace
 
 QString statedRoot(const BatchOptions& options) {
+  // Standard output, under any of its names, is read where the run was started.
+  const bool toStandardOutput =
+      options.output.isEmpty() || options.output == QLatin1String("-") ||
+      kt::save::outputPlace(QFile::encodeName(options.output).toStdString()).fd >= 0;
   const QString folder =
-      options.output.isEmpty() ? QDir::currentPath() : QFileInfo(options.output).absolutePath();
+      toStandardOutput ? QDir::currentPath() : QFileInfo(options.output).absolutePath();
   return ReportPaths(options.root.isEmpty() ? QDir::currentPath() : options.root)
       .rootFrom(folder);
 }
