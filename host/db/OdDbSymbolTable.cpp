@@ -95,17 +95,19 @@ bool OdDbSymbolTable::has(const OdDbObjectId& id) const {
   return s && s->owner == m_stub && m_stub;
 }
 
-int OdDbSymbolTable::count() const {
-  int n = 0;
-  for (OdDbStub* s : m_records) {
-    if (!s->has(kStubErased)) ++n;
-  }
-  return n;
-}
-
 void OdDbSymbolTable::attachRecord(OdDbStub* record, const OdString& name) {
   m_records.push_back(record);
   m_byName[odNameKey(name.view())].push_back(record);
+  if (!record->has(kStubErased)) {
+    ++m_live;
+    if (record->has(kStubVirtual)) ++m_liveVirtual;
+  }
+}
+
+void OdDbSymbolTable::recordErasedChanged(const OdDbStub* record) {
+  const int step = record->has(kStubErased) ? -1 : 1;
+  m_live += step;
+  if (record->has(kStubVirtual)) m_liveVirtual += step;
 }
 
 void OdDbSymbolTable::renameRecord(OdDbStub* record, const OdString& oldName,

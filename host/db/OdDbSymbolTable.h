@@ -61,12 +61,16 @@ class OdDbSymbolTable : public OdDbObject {
   OdDbObjectId add(OdDbSymbolTableRecord* record);
   OdDbSymbolTableIteratorPtr newIterator(bool atBeginning = true,
                                          bool skipDeleted = true) const;
-  /// Number of records that are not erased.
-  int count() const;
+  /// Number of records that are not erased (kept as records come and go, not counted).
+  int count() const { return m_live; }
+  /// Of those, the ones written to a file (block records of R12 files live in memory only).
+  int writtenCount() const { return m_live - m_liveVirtual; }
 
   // For the database and the file reader.
   const std::vector<OdDbStub*>& records() const { return m_records; }
   void attachRecord(OdDbStub* record, const OdString& name);
+  /// The record's erased flag changed (the database's setErased, the only place it does).
+  void recordErasedChanged(const OdDbStub* record);
   void renameRecord(OdDbStub* record, const OdString& oldName, const OdString& newName);
   /// The records filed under a name key (odNameKey), erased ones included; null when none.
   const std::vector<OdDbStub*>* recordsWithKey(const std::string& key) const {
@@ -79,6 +83,8 @@ class OdDbSymbolTable : public OdDbObject {
  private:
   std::vector<OdDbStub*> m_records;
   std::unordered_map<std::string, std::vector<OdDbStub*>> m_byName;
+  int m_live = 0;         // records not erased
+  int m_liveVirtual = 0;  // of those, the ones in memory only
 };
 
 /// Walks the records of a table in file order.

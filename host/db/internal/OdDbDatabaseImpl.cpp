@@ -426,13 +426,12 @@ bool OdDbDatabaseImpl::isUndeletable(const OdDbStub* s) const {
   return false;
 }
 
-void OdDbDatabaseImpl::recordCountChanged(OdDbStub* tableStub) {
+void OdDbDatabaseImpl::recordCountChanged(OdDbStub* tableStub, const OdDbStub* gone) {
   if (watch) watch->objectWillChange(tableStub);
   auto* t = static_cast<OdDbSymbolTable*>(materialize(tableStub));
-  int n = t->count();
-  for (OdDbStub* r : t->records()) {
-    if (r->has(kStubVirtual) && !r->has(kStubErased)) --n;
-  }
+  // Kept by the table: counting its records on every erase made merging every layer of a
+  // big table cost the square of its size.
+  int n = t->writtenCount();
   bool changed = false;
   for (Tag& tag : t->m_tags) {
     if (tag.code == 100 && tag.value != "AcDbSymbolTable") break;
@@ -457,14 +456,20 @@ void OdDbDatabaseImpl::recordCountChanged(OdDbStub* tableStub) {
       while (b != tags.end() && b->code == 71) ++b;
       auto e = b;
       while (e != tags.end() && e->code == 340) ++e;
-      TagList list;
-      for (OdDbStub* r : t->records()) {
-        if (!r->has(kStubErased) && !r->has(kStubVirtual)) {
-          list.emplace_back(340, kt::dxf::formatHandle(r->handle));
+      const std::string handle = gone ? kt::dxf::formatHandle(gone->handle) : std::string();
+      auto at = gone ? std::find_if(b, e, [&](const Tag& x) { return x.value == handle; }) : e;
+      if (at != e) {
+        tags.erase(at);  // one style gone: its handle leaves the list
+      } else {
+        TagList list;
+        for (OdDbStub* r : t->records()) {
+          if (!r->has(kStubErased) && !r->has(kStubVirtual)) {
+            list.emplace_back(340, kt::dxf::formatHandle(r->handle));
+          }
         }
+        b = tags.erase(b, e);
+        tags.insert(b, list.begin(), list.end());
       }
-      b = tags.erase(b, e);
-      tags.insert(b, list.begin(), list.end());
       changed = true;
     }
   }
@@ -480,9 +485,11 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
   auto* rec = dynamic_cast<OdDbSymbolTableRecord*>(obj);
   OdDbNameChangeScope names(*this, rec ? s : nullptr, {rec ? rec->getName() : OdString()});
   s->set(kStubErased, erased);
-  if (s->owner && s->owner->object &&
-      dynamic_cast<OdDbSymbolTable*>(s->owner->object) && !s->has(kStubEntity)) {
-    recordCountChanged(s->owner);
+  if (s->owner && s->owner->object && !s->has(kStubEntity)) {
+    if (auto* table = dynamic_cast<OdDbSymbolTable*>(s->owner->object)) {
+      table->recordErasedChanged(s);
+      recordCountChanged(s->owner, erased ? s : nullptr);
+    }
   }
   // What the object owns goes with it, so that nothing is left pointing at it, and comes
   // back with it when it is unerased (what was erased on its own before stays erased:

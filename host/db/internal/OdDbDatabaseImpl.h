@@ -142,8 +142,9 @@ struct OdDbDatabaseImpl {
   /// Erases or unerases, with everything the object owns; tells the reactors.
   void setErased(OdDbStub* stub, bool erased);
   void handOver(OdDbObject* from, OdDbObject* to, bool keepXData, bool keepExtDict);
-  /// A table gained or lost a record: its count group follows.
-  void recordCountChanged(OdDbStub* table);
+  /// A table gained or lost a record (`gone`: that record was erased): its count group
+  /// follows, and so does the list of handles of the DIMSTYLE table.
+  void recordCountChanged(OdDbStub* table, const OdDbStub* gone = nullptr);
   void ensureObjectsSection();
   /// Brings $HANDSEED up to date before a save.
   void prepareForWrite();
