@@ -25,7 +25,7 @@ CKtStdsManagerImpl::~CKtStdsManagerImpl() {
   // No drawing may keep a reactor into a manager that is gone.
   removeAllReactors();
   plugins.clear();
-  pendingIds.clear();
+  clearSet();
   dwsPaths.clear();
   dwsNames.clear();
   delete timer;
@@ -411,9 +411,10 @@ void CKtStdsManagerImpl::removeReactor(CKtDocument* doc) {
   if (!db) return;
   db->removeReactor(&databaseReactor);
   // Ids of a drawing that may be closed next must not stay behind in the pending set.
-  for (auto p = pendingIds.begin(); p != pendingIds.end();) {
-    p = p->database() == db ? pendingIds.erase(p) : std::next(p);
-  }
+  pendingIds.erase(std::remove_if(pendingIds.begin(), pendingIds.end(),
+                                  [db](const OdDbObjectId& id) { return id.database() == db; }),
+                   pendingIds.end());
+  pendingUnique = std::min(pendingUnique, pendingIds.size());
   if (!dimStyleSnapshot.isNull() && dimStyleSnapshot->database() == db) dimStyleSnapshot.release();
 }
 
@@ -431,7 +432,7 @@ void CKtStdsManagerImpl::addObject(const OdDbObject* object) {
     OdDbDimStyleTableRecordPtr now = OdDbDimStyleTableRecord::cast(object->objectId().openObject());
     if (!now.isNull() && KtDimStyleRecordsEqual(now, dimStyleSnapshot)) return;
   }
-  pendingIds.insert(object->objectId());
+  addPending(object->objectId());
 }
 
 void CKtStdsManagerImpl::ConvertSetIntoArray(std::set<OdDbObjectId>& set,

@@ -12,10 +12,11 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 class QTimer;
@@ -97,14 +98,17 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   void addObject(const OdDbObject* object);
   /// An entity changed without being opened; collected as addObject collects entities.
   void addEntityId(const OdDbObjectId& id) {
-    if (!id.isNull()) pendingIds.insert(id);
+    if (!id.isNull()) addPending(id);
   }
   /// The pending ids in handle order (built when asked: a big command files many).
   std::set<OdDbObjectId> getSet() const {
     return std::set<OdDbObjectId>(pendingIds.begin(), pendingIds.end());
   }
   bool hasPending() const { return !pendingIds.empty(); }
-  void clearSet() { pendingIds.clear(); }
+  void clearSet() {
+    pendingIds.clear();
+    pendingUnique = 0;
+  }
   static void ConvertSetIntoArray(std::set<OdDbObjectId>& set, OdArray<OdDbObjectId>& array);
   void processObjects(OdArray<OdDbObjectId> ids);
   /// Queues the live check's INTERSTATEVERIFY unless one is queued already (it will see
@@ -131,14 +135,23 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   OdStaticRxObject<CKtStandardDatabaseReactor> databaseReactor;
   QTimer* timer;
   std::map<CKtDocument*, bool> attachedDocuments;
-  struct IdHash {
-    std::size_t operator()(const OdDbObjectId& id) const {
-      return std::hash<const void*>()(id.stub());
-    }
-  };
-  // Filed by stub: an ordered set compared handles through two pointers on every insert,
-  // a second of a fix that changes every entity of a big drawing.
-  std::unordered_set<OdDbObjectId, IdHash> pendingIds;
+  // Filed as they come, the same id perhaps more than once, and made unique when they pile
+  // up: a set (ordered, then hashed) cost a second, then a third of one, of a fix that
+  // changes every entity of a big drawing.
+  std::vector<OdDbObjectId> pendingIds;
+  std::size_t pendingUnique = 0;  // how many were left by the last compaction
+  void addPending(const OdDbObjectId& id) {
+    pendingIds.push_back(id);
+    if (pendingIds.size() > 2 * pendingUnique + 4096) compactPending();
+  }
+  void compactPending() {
+    std::sort(pendingIds.begin(), pendingIds.end(),
+              [](const OdDbObjectId& a, const OdDbObjectId& b) {
+                return std::less<const void*>()(a.stub(), b.stub());
+              });
+    pendingIds.erase(std::unique(pendingIds.begin(), pendingIds.end()), pendingIds.end());
+    pendingUnique = pendingIds.size();
+  }
   std::vector<CKtString> dwsPaths;
   std::vector<CKtString> dwsNames;
   std::list<OdSmartPtr<CKtStdsPlugins>> plugins;

@@ -53,7 +53,8 @@ OdDbStub* ownerOf(OdDbDatabaseImpl& db, const OdDbStub* s) {
 OdDbUserRedirect::OdDbUserRedirect(OdDbDatabaseImpl& db, OdDbStub* from, OdDbStub* to,
                                    OdDbTableKind table)
     : m_db(db), m_from(from), m_to(to), m_table(table),
-      m_names(db, kt::refs::NameResolver::kByCopy) {
+      m_names(db, kt::refs::NameResolver::kByCopy),
+      m_byteNames(db, kt::refs::NameResolver::kByView) {
   auto* rec = static_cast<OdDbSymbolTableRecord*>(db.materialize(to));
   m_toRaw = db.encode(rec->getName());
   m_toHandle = kt::dxf::formatHandle(to->handle);
@@ -117,7 +118,7 @@ OdDbUserRedirect::BytePath OdDbUserRedirect::redirectBytes(OdDbStub* user) {
   m_byteSites.clear();
   bool alsoUsedTo = false;
   bool implied = false;
-  kt::refs::forEachSite(m_db, user, m_names, [&](const kt::refs::Site& s) {
+  kt::refs::forEachSite(m_db, user, m_byteNames, [&](const kt::refs::Site& s) {
     if (s.target == m_from) {
       if (s.group < 0) implied = true;
       else m_byteSites.push_back(ByteSite{s.group, s.table == kTableKindCount, s.value.data()});

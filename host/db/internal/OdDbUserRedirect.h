@@ -55,6 +55,9 @@ class OdDbUserRedirect {
   std::string m_toRaw;     // the name of `to`, in the file's code page
   std::string m_toHandle;  // its handle, as DXF writes it
   kt::refs::NameResolver m_names;  // no record changes while users are redirected
+  // For users read from their bytes, which stay where they are (a user's new bytes are a
+  // copy): names are remembered by their bytes, with no copy and no allocation per user.
+  kt::refs::NameResolver m_byteNames;
   bool m_toFitsLine = true;        // the new values hold no line end
   std::vector<ByteSite> m_byteSites;  // kept across users: no allocation per user
   std::string m_bytes;
