@@ -167,7 +167,7 @@ BenchRun runJobInChild(const BenchJob& job) {
   return run;
 }
 
-BenchRun runCommand(const std::vector<std::string>& argv) {
+BenchRun runCommand(const std::vector<std::string>& argv, int okStatus) {
   BenchRun run;
   if (argv.empty()) {
     run.error = "no command";
@@ -220,7 +220,7 @@ BenchRun runCommand(const std::vector<std::string>& argv) {
   run.cpuSeconds = toSeconds(ru.ru_utime) + toSeconds(ru.ru_stime);
   run.peakMb = kbToMb(ru.ru_maxrss);
   run.baselineMb = -1;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) <= okStatus) {
     run.ok = true;
     return run;
   }

@@ -49,6 +49,6 @@ using BenchJob = std::function<BenchJobOutput(BenchStopwatch&)>;
 BenchRun runJobInChild(const BenchJob& job);
 
 /// Runs an external program with stdout discarded, timed from fork to exit by the parent;
-/// peak memory comes from wait4's resource usage. Fails when it exits with a non-zero status
-/// (the last line it wrote to stderr goes into the error text).
-BenchRun runCommand(const std::vector<std::string>& argv);
+/// peak memory comes from wait4's resource usage. Fails when it exits with a status above
+/// `okStatus` (the last line it wrote to stderr goes into the error text).
+BenchRun runCommand(const std::vector<std::string>& argv, int okStatus = 0);

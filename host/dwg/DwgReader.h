@@ -33,6 +33,13 @@ OdString readOnlyText();
 /// none exists.
 std::string readerScript();
 
+/// Starts this process's reader process now, without waiting for it, so that its start-up
+/// runs alongside the caller's own (the first read waits for what is left of it). With
+/// `shareWithChildren`, the processes forked from this one afterwards read through it too,
+/// each over a connection of its own, their drawings read at once by threads of the
+/// reader: the start-up is paid once for all of them.
+void startReader(bool shareWithChildren = false);
+
 /// Ends this process's reader process (it is started again by the next read). For tests
 /// and for programs that want it gone before they exit; exit ends it anyway.
 void stopReader();

@@ -32,6 +32,7 @@
 #include "WorkerPool.h"
 #include "db/FileSave.h"
 #include "db/OdError.h"
+#include "dwg/DwgReader.h"
 #include "kernel/CKtCheckFile.h"
 #include "kernel/CKtSystemServices.h"
 #include "kt_version.h"
@@ -360,7 +361,22 @@ void addRulesFoundBeside(const BatchChecker& checker, const QVector<DrawingResul
   }
 }
 
+// True when the run names a DWG drawing or standards file: its reader is started early.
+bool namesDwg(const BatchOptions& o) {
+  auto dwg = [](const QString& name) {
+    return name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".dws"), Qt::CaseInsensitive);
+  };
+  return std::any_of(o.drawings.begin(), o.drawings.end(), dwg) ||
+         std::any_of(o.standards.begin(), o.standards.end(), dwg);
+}
+
 int runBatch(const char* argv0, const std::vector<std::string>& arguments, BatchOptions& o) {
+  const int drawings = o.drawings.size();
+  int workers = std::min(o.jobs > 0 ? o.jobs : availableCores(), drawings);
+  // The DWG reader starts while the module does, and serves the workers this process
+  // forks: its start-up is paid once for the run.
+  if (namesDwg(o)) kt::dwg::startReader(workers > 1);
   // The host's settings of the user stay untouched: the run has a settings file of its own.
   QTemporaryDir settingsDir;
   if (!settingsDir.isValid()) {
@@ -402,8 +418,6 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     }
   }
 
-  const int drawings = o.drawings.size();
-  int workers = std::min(o.jobs > 0 ? o.jobs : availableCores(), drawings);
   QVector<DrawingResult> results;
   QVector<const CKtCategoryRules*> rulesToFind;
   std::list<CKtOfficeRules> foundRules;  // where the sections of rulesToFind are kept

@@ -1,5 +1,6 @@
 // Access to one DWG file through the library's field API: objects by handle, fields, refs,
 // and the values its getters decode wrongly or not at all, read from the raw fields instead.
+import { dwgVersions } from '../node_modules/@mlightcad/libredwg-web/lib/database/version.js';
 
 /// DWG lineweight indexes to hundredths of a millimetre (29 ByLayer, 30 ByBlock, 31 Default).
 const LINEWEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106,
@@ -32,17 +33,16 @@ export function isR13OrNewer(acadver) {
 export class DwgError extends Error {}
 
 export class DwgFile {
-  /// Reads `bytes` (a Buffer with a DWG file). Raises DwgError when the library cannot.
-  constructor(lib, bytes) {
-    this.lib = lib;
-    this.wasm = lib.wasmInstance;
+  /// Reads `bytes` (a Buffer with a DWG file) with `wasm`, an instance of the library.
+  /// Raises DwgError when the library cannot.
+  constructor(wasm, bytes) {
+    this.wasm = wasm;
     const head = bytes.subarray(0, 6).toString('latin1');
     if (!/^(AC\d{4}|AC\d\.\d{1,2}|MC0\.0)$/.test(head)) {
       throw new DwgError('this is not a DWG drawing (it does not start with a DWG version)');
     }
     // Read through the library's own file call, which also says how the reading went (its
     // wrapper keeps that to a warning).
-    const wasm = lib.wasmInstance;
     const name = '/drawing.dwg';
     let result;
     try {
@@ -61,7 +61,7 @@ export class DwgFile {
     }
     if (!data) throw new DwgError('the DWG file could not be read');
     this.data = data;
-    const version = lib.dwg_get_version_type(data);
+    const version = dwgVersions[wasm.dwg_get_version_type(data)];
     this.acadver = (version && version.hdr) || head;
     /// 1015 for AC1015; 0 for the versions before R13 that are not written AC10xx.
     this.version = /^AC(\d{4})$/.test(this.acadver) ? Number(this.acadver.slice(2)) : 0;
@@ -95,11 +95,6 @@ export class DwgFile {
 
   get paperSpace() {
     return this.refHandle(this.wasm.dwg_paper_space_ref(this.data));
-  }
-
-  free() {
-    if (this.data) this.lib.dwg_free(this.data);
-    this.data = 0;
   }
 
   /// A field's value as the library gives it; undefined when the object has no such field.

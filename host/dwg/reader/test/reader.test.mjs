@@ -1,13 +1,18 @@
-// The reader's own pieces: extended data from DWG bytes, lineweights, a drawing to DXF.
+// The reader's own pieces: extended data from DWG bytes, lineweights, the library's memory,
+// and drawings read one after the other by one instance.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { decodeXdata, lineweightOfIndex } from '../src/dwgfile.mjs';
-import { loadLibrary, convertFile } from '../src/main.mjs';
+import { compileLibrary, withStartMemory } from '../src/wasm.mjs';
+import { Reader } from '../src/library.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const samples = process.env.KT_DWG_SAMPLES || path.join(here, '../../../../tests/data/dwg');
+const VARS = [{ name: 'DIMASZ', code: 41, kind: 'Real', headerCode: 40, since: 1009 },
+              { name: 'DIMCLRD', code: 176, kind: 'Color', headerCode: 70, since: 1009 }];
 
 test('extended data decodes as DXF keeps it', () => {
   const cases = [
@@ -31,16 +36,104 @@ test('lineweight indexes map to hundredths of a millimetre', () => {
   for (const [index, want] of cases) assert.equal(lineweightOfIndex(index), want, `LW-${index}`);
 });
 
-test('a drawing comes out as DXF of its version, twice in one process', async () => {
-  const lib = await loadLibrary();
-  const vars = [{ name: 'DIMASZ', code: 41, kind: 'Real', headerCode: 40, since: 1009 }];
-  for (const [file, version] of [['2018_Leader.dwg', 'AC1032'], ['sample_2000.dwg', 'AC1015'],
-                                 ['2018_Leader.dwg', 'AC1032']]) {
-    const dxf = (await convertFile(lib, path.join(samples, file), vars)).toString('latin1');
-    assert.match(dxf, new RegExp(`\\$ACADVER\\n1\\n${version}\\n`), file);
-    assert.ok(dxf.endsWith('0\nEOF\n'), file);
-    assert.match(dxf, /\nDIMSTYLE\n105\n/, file);
+// A module of a memory section (min pages), an i32 global (the stack pointer) and one data
+// segment, written byte by byte.
+function moduleBytes({ minPages, stackTop, dataAt, passive = false }) {
+  const uleb = (n) => {
+    const out = [];
+    do {
+      let b = n & 0x7f;
+      n = Math.floor(n / 128);
+      if (n) b |= 0x80;
+      out.push(b);
+    } while (n);
+    return out;
+  };
+  const sleb = (n) => {
+    const out = [];
+    for (;;) {
+      const b = n & 0x7f;
+      n >>= 7;
+      if ((n === 0 && !(b & 0x40)) || (n === -1 && (b & 0x40))) return [...out, b];
+      out.push(b | 0x80);
+    }
+  };
+  const section = (id, body) => [id, ...uleb(body.length), ...body];
+  const memory = section(5, [1, 1, ...uleb(minPages), ...uleb(65536)]);
+  const global = section(6, [1, 0x7f, 1, 0x41, ...sleb(stackTop), 0x0b]);
+  const data = passive ? section(11, [1, 1, 4, 1, 2, 3, 4])
+                       : section(11, [1, 0, 0x41, ...sleb(dataAt), 0x0b, 4, 1, 2, 3, 4]);
+  const exp = section(7, [1, 3, ...Buffer.from('mem'), 2, 0]);
+  // Sections in their order: memory (5), global (6), export (7), then a data count (12) for
+  // passive segments, data (11).
+  const count = passive ? section(12, [1]) : [];
+  return Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, ...memory, ...global, ...exp, ...count,
+                      ...data]);
+}
+
+test('the library starts with a small memory, never below its data and its stack', async () => {
+  const MB = 1 << 20;
+  const cases = [
+    { id: 'MEM-lowered', bytes: moduleBytes({ minPages: 16384, stackTop: 2 * MB, dataAt: 1024 }),
+      pages: 256, want: 256 },
+    { id: 'MEM-above-data', bytes: moduleBytes({ minPages: 16384, stackTop: MB, dataAt: 20 * MB }),
+      pages: 256, want: 320 + 16 + 1 },
+    { id: 'MEM-above-stack', bytes: moduleBytes({ minPages: 16384, stackTop: 30 * MB, dataAt: 0 }),
+      pages: 256, want: 480 + 16 },
+    { id: 'MEM-already-small', bytes: moduleBytes({ minPages: 100, stackTop: MB, dataAt: 0 }),
+      pages: 256, want: 100 },
+    // Segments placed by code: where the data ends is not known.
+    { id: 'MEM-passive-data', bytes: moduleBytes({ minPages: 16384, stackTop: MB, passive: true }),
+      pages: 256, want: 16384 },
+  ];
+  for (const c of cases) {
+    const patched = withStartMemory(c.bytes, c.pages);
+    assert.ok(WebAssembly.validate(patched), c.id);
+    const { instance } = await WebAssembly.instantiate(patched);
+    assert.equal(instance.exports.mem.buffer.byteLength / 65536, c.want, c.id);
   }
-  await assert.rejects(convertFile(lib, path.join(samples, 'nothing.dwg'), vars),
-                       /there is no such file/);
+  for (const [id, bytes] of [['MEM-not-wasm', Buffer.from('AC1015 and more')],
+                             ['MEM-cut-short', moduleBytes({ minPages: 16384, stackTop: 0,
+                                                             dataAt: 0 }).subarray(0, 12)]]) {
+    assert.equal(withStartMemory(bytes, 256), bytes, id);
+  }
+});
+
+test('one instance reads drawing after drawing as new instances do', async () => {
+  const compiled = await compileLibrary();
+  const files = ['2018_Leader.dwg', 'sample_2000.dwg', 'office-drawing-marked.dwg',
+                 'office-standards.dws'];
+  const fresh = new Map();
+  for (const file of files) {
+    const r = await (await Reader.create(compiled)).read(path.join(samples, file), VARS);
+    assert.ok(r.ok, file);
+    fresh.set(file, r.dxf);
+  }
+  const reader = await Reader.create(compiled);
+  // The R2018 drawing first and last: an instance that had read it could fail on the next.
+  const order = [...files, ...files.slice().reverse()];
+  for (const file of order) {
+    const r = await reader.read(path.join(samples, file), VARS);
+    assert.ok(r.ok, file);
+    assert.ok(r.dxf.equals(fresh.get(file)), `${file} read again differs`);
+  }
+  const leader = fresh.get('2018_Leader.dwg').toString('latin1');
+  assert.match(leader, /\$ACADVER\n1\nAC1032\n/);
+  assert.ok(leader.endsWith('0\nEOF\n'));
+
+  // What it cannot read says why, and the next drawing reads as before.
+  const scratch = fs.mkdtempSync(path.join(fs.realpathSync('/tmp'), 'ktdwg-test-'));
+  const cut = path.join(scratch, 'cut.dwg');
+  fs.writeFileSync(cut, fs.readFileSync(path.join(samples, 'sample_2000.dwg')).subarray(0, 3000));
+  const cases = [[path.join(samples, 'nothing.dwg'), /there is no such file/],
+                 [path.join(samples, 'office-standards.dxf'), /not a DWG drawing/],
+                 [cut, /damaged or cut short|could not be read/]];
+  for (const [file, why] of cases) {
+    const r = await reader.read(file, VARS);
+    assert.equal(r.ok, false, file);
+    assert.match(r.text, why, file);
+    const next = await reader.read(path.join(samples, 'office-standards.dws'), VARS);
+    assert.ok(next.ok && next.dxf.equals(fresh.get('office-standards.dws')), file);
+  }
+  fs.rmSync(scratch, { recursive: true });
 });
