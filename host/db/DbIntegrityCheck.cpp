@@ -49,7 +49,9 @@ void add(Faults& out, OdDbFaultKind kind, const OdDbStub* s, int group, std::str
 namespace kt::integrity {
 
 void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults,
-                 std::vector<InsertEdge>* inserts) {
+                 std::vector<InsertEdge>* inserts, kt::refs::NameResolver* resolver) {
+  kt::refs::NameResolver uncached(db);
+  kt::refs::NameResolver& names = resolver ? *resolver : uncached;
   if (s->has(kStubErased) || s->has(kStubVirtual)) return;
   // An entity not in memory yet is opened rather than decoded in place, so that closing
   // it gives its memory back: checking a big drawing must not keep every entity.
@@ -80,14 +82,15 @@ void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults,
       if (owner) sawOwner = true;
       if (h == 0) continue;
       OdDbStub* target = db.stubOf(h);
-      std::string named = kt::dxf::formatHandle(h);
+      // What the group names, made for a fault only: most groups name what they should.
+      auto named = [h] { return kt::dxf::formatHandle(h); };
       // A handle only memory has (of an object written without one) is none in the file.
       if (!target || target->has(kStubVirtual) || target->has(kStubNoFileHandle)) {
-        add(faults, K::kUnknownHandle, s, t.code, named,
+        add(faults, K::kUnknownHandle, s, t.code, named(),
             describe(db, s) + OdString::format(": group %d refers to handle %s, which no "
                                                "object has", t.code, t.value.c_str()));
       } else if (target->has(kStubErased)) {
-        add(faults, K::kErasedTarget, s, t.code, named,
+        add(faults, K::kErasedTarget, s, t.code, named(),
             describe(db, s) + OdString::format(": group %d refers to erased object %s",
                                                t.code, t.value.c_str()));
       } else if (owner && db.layout.hasSubclasses) {
@@ -97,7 +100,7 @@ void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults,
         bool ent = entity && !s->has(kStubSubEntity) && s->owner && s->owner != target &&
                    !s->owner->has(kStubVirtual);
         if (record || ent) {
-          add(faults, K::kOwnerMismatch, s, t.code, named,
+          add(faults, K::kOwnerMismatch, s, t.code, named(),
               describe(db, s) + ": its owner group names " + t.value.c_str() + ", but " +
                   describe(db, s->owner) + " holds it");
         }
@@ -107,7 +110,7 @@ void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults,
           bool listed = dict->has(OdDbObjectId(s)) && !s->has(kStubNoFileHandle);
           bool xdict = dynamic_cast<OdDbDictionary*>(obj) != nullptr;
           if (!listed && !xdict) {
-            add(faults, K::kNotListedByOwner, s, t.code, named,
+            add(faults, K::kNotListedByOwner, s, t.code, named(),
                 describe(db, s) + ": its owner " + describe(db, target) + " does not list it");
           }
         }
@@ -119,25 +122,27 @@ void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& faults,
     if (inXdata) continue;
     OdDbTableKind kind = kt::refs::tableNamedBy(type, entity, false, r12, t.code);
     if (kind == kTableKindCount) continue;
-    OdString name = db.decode(std::string(kt::dxf::trim(t.value)));
+    const std::string_view raw = kt::dxf::trim(t.value);
     // No name is the default (the linetype ByLayer, the standard arrow).
-    if (name.isEmpty()) continue;
-    if (kind == kLtypeTable && (name.equalsNoCase("ByLayer") || name.equalsNoCase("ByBlock"))) {
+    if (raw.empty()) continue;
+    if (kind == kLtypeTable && (odEqualNoCase(raw, "ByLayer") || odEqualNoCase(raw, "ByBlock"))) {
       continue;
     }
-    if (entity && inserts && kind == kBlockRecordTable && db.tables[kind] && s->owner) {
-      // R12 files keep their block records in memory only: a table that is not written.
-      if (OdDbStub* block = db.table(kind)->getAt(name).stub()) {
-        inserts->emplace_back(s->owner, block);
-      }
-    }
+    const bool virtualTable = !db.tables[kind] || db.tables[kind]->has(kStubVirtual);
     // Files without the table (entities-only DXF) name records they never define; a record
-    // of a table (a layer's linetype) comes from a file that has tables.
-    if (entity && (!db.tables[kind] || db.tables[kind]->has(kStubVirtual))) continue;
+    // of a table (a layer's linetype) comes from a file that has tables. R12 files keep
+    // their block records in memory only, in a table that is not written: what an INSERT
+    // inserts is known all the same.
+    const bool inserting = entity && inserts && kind == kBlockRecordTable && s->owner;
+    if (entity && virtualTable && !(inserting && db.tables[kind])) continue;
     OdDbSymbolTable* table = db.table(kind);
+    OdDbStub* record = names.find(kind, raw);
+    if (inserting && record) inserts->emplace_back(s->owner, record);
+    if (entity && virtualTable) continue;
     // Dimension styles of R12 name their arrow blocks without the leading underscore.
     bool arrow = !entity && kind == kBlockRecordTable;
-    if (table->getAt(name).isNull() && !(arrow && table->has(OdString("_") + name))) {
+    const OdString name = record ? OdString() : db.decode(std::string(raw));
+    if (!record && !(arrow && table->has(OdString("_") + name))) {
       add(faults, K::kMissingRecord, s, t.code, odNameKey(name.view()),
           describe(db, s) + ": " + odDbTable(kind).recordWord + " \"" + name +
               "\" does not exist");
@@ -331,10 +336,12 @@ std::vector<OdDbIntegrityFault> odDbIntegrityFaults(OdDbDatabase* database) {
   }
   uint64_t maxHandle = 0;
   std::vector<kt::integrity::InsertEdge> inserts;
+  // Nothing changes during the walk: names are looked up once per spelling.
+  kt::refs::NameResolver names(db, kt::refs::NameResolver::kByCopy);
   db.stubs.forEach([&](OdDbStub* s) {
     if (s->has(kStubErased) || s->has(kStubVirtual)) return;
     if (!s->has(kStubNoFileHandle) && s->handle > maxHandle) maxHandle = s->handle;
-    kt::integrity::checkObject(db, s, faults, &inserts);
+    kt::integrity::checkObject(db, s, faults, &inserts, &names);
   });
   kt::integrity::checkBlockCycles(db, inserts, faults);
   for (int k = 0; k < kTableKindCount; ++k) {

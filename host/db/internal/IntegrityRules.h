@@ -4,6 +4,7 @@
 
 #include "db/DbIntegrityCheck.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/References.h"
 
 #include <string>
 #include <utility>
@@ -18,8 +19,10 @@ using InsertEdge = std::pair<OdDbStub*, OdDbStub*>;
 
 /// The faults whose subject is the object: its references, its owner, its BLOCK; none for
 /// an erased or virtual object (which no file holds). An INSERT's block goes to `inserts`.
+/// `names`, when given, remembers the records names name (for a walk that changes none).
 void checkObject(OdDbDatabaseImpl& db, OdDbStub* s, Faults& out,
-                 std::vector<InsertEdge>* inserts = nullptr);
+                 std::vector<InsertEdge>* inserts = nullptr,
+                 kt::refs::NameResolver* names = nullptr);
 /// One fault per cycle of blocks that insert themselves or one another, found without
 /// recursion (a chain of blocks may be thousands deep): its subject is the block of the
 /// cycle with the lowest handle.
