@@ -44,8 +44,15 @@ ReaderProcess& reader() {
 }  // namespace
 
 bool isDwgFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe nobody writes to would keep the open waiting for ever. What is no
+  // regular file is no DWG file either (the DXF reader says what it is).
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   char head[16];
   ssize_t n = ::read(fd, head, sizeof head);
   ::close(fd);

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +149,28 @@ TEST(DwgReader, Unreadable) {
     }
     OdDbDatabasePtr good = kt::dwg::readDrawingFile(kt::test::sourcePath("tests/data/dwg/office-standards.dws"));
     EXPECT_FALSE(good.isNull());
+  }
+}
+
+// A pipe or a device where a drawing was expected (a path from a drawing may name one) is
+// refused at once: looking for a DWG file's version must not wait for a writer that never
+// comes.
+TEST(DwgReader, WhatIsNoFileIsRefusedWithoutWaiting) {
+  std::string dir = kt::test::scratchDir("dwg-nofile");
+  const std::string fifo = dir + "/standards.dws";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(kt::dwg::isDwgFile(path));
+    try {
+      kt::dwg::readDrawingFile(path);
+      ADD_FAILURE() << "read";
+    } catch (const OdError& e) {
+      EXPECT_NE(std::string::npos, e.description().utf8().find(
+                                       path + ": is not a file but a device, a pipe or a socket"))
+          << e.description().utf8();
+    }
   }
 }
 
