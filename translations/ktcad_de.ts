@@ -292,6 +292,10 @@
             <numerusform>%n Objekte nicht angezeigt: %1</numerusform>
         </translation>
     </message>
+    <message>
+        <source>blocks nested %1 deep are shown to level %2</source>
+        <translation>%1 Ebenen tief verschachtelte Blöcke werden bis zur Ebene %2 angezeigt</translation>
+    </message>
 </context>
 <context>
     <name>CKtDrawingView</name>

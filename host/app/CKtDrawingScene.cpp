@@ -120,10 +120,18 @@ int CKtDrawingScene::skippedCount() const {
 }
 
 QString CKtDrawingScene::skippedText() const {
-  int n = skippedCount();
-  if (n == 0) return QString();
-  QStringList parts;
-  for (const auto& e : skipped) parts << QStringLiteral("%1 %2").arg(e.second).arg(e.first);
-  return QCoreApplication::translate("CKtDrawingScene", "%n entities not shown: %1", nullptr, n)
-      .arg(parts.join(QStringLiteral(", ")));
+  QStringList said;
+  if (int n = skippedCount(); n > 0) {
+    QStringList parts;
+    for (const auto& e : skipped) parts << QStringLiteral("%1 %2").arg(e.second).arg(e.first);
+    said << QCoreApplication::translate("CKtDrawingScene", "%n entities not shown: %1", nullptr, n)
+                .arg(parts.join(QStringLiteral(", ")));
+  }
+  if (top.nesting > kMaxNesting) {
+    said << QCoreApplication::translate("CKtDrawingScene",
+                                        "blocks nested %1 deep are shown to level %2")
+                .arg(top.nesting)
+                .arg(kMaxNesting);
+  }
+  return said.join(QStringLiteral("; "));
 }

@@ -70,10 +70,14 @@ class CKtDrawingScene {
     int block = -1;
     QTransform transform;   ///< block coordinates to the coordinates of the owner
   };
+  /// How many levels of block references deep a scene is drawn; what a drawing nests deeper
+  /// (thousands deep, in a damaged or a hostile drawing) is left out, and said so.
+  static constexpr int kMaxNesting = 32;
   struct Block {
     std::vector<Prim> prims;
     QRectF bounds;
     QPointF base;  ///< the block's base point, which each reference puts at its position
+    int nesting = 0;  ///< levels of block references below this block's own entities
   };
   struct Layer {
     QString name;
@@ -125,7 +129,8 @@ class CKtDrawingScene {
   /// Number of layout entities drawn, and not drawn, in all.
   int drawnCount() const;
   int skippedCount() const;
-  /// "3 entities not shown: 2 SOLID, 1 POINT", or empty when every entity is shown.
+  /// "3 entities not shown: 2 SOLID, 1 POINT", or empty when every entity is shown; it
+  /// says so too when blocks nest deeper than kMaxNesting.
   QString skippedText() const;
 
  private:

@@ -508,6 +508,7 @@ void CKtSceneBuilder::addInsert(int block, const QTransform& xf, Scene::Prim sty
                                 Scene::Block& into) {
   const Scene::Block& b = m_scene->blocks[block];
   if (b.prims.empty()) return;
+  into.nesting = std::max(into.nesting, b.nesting + 1);
   style.kind = Scene::kInsert;
   style.first = static_cast<uint32_t>(m_scene->inserts.size());
   style.count = 1;
@@ -519,25 +520,59 @@ void CKtSceneBuilder::addInsert(int block, const QTransform& xf, Scene::Prim sty
 
 int CKtSceneBuilder::blockIndex(const OdDbObjectId& id) {
   if (id.isNull()) return -1;
-  uint64_t handle = id.getHandle().value();
-  auto found = m_blockByHandle.find(handle);
-  if (found != m_blockByHandle.end()) return found->second;  // -2: it references itself
-  m_blockByHandle[handle] = -2;
-  OdDbBlockTableRecordPtr btr = OdDbBlockTableRecord::cast(id.openObject());
-  if (btr.isNull()) return -1;
-  Scene::Block block;
-  if (OdDbEntityPtr begin = OdDbEntity::cast(btr->getBlockBeginId().openObject());
-      !begin.isNull()) {
-    block.base = pt(DbEntityGeometry::read(*begin).position);
+  auto known = m_blockByHandle.find(id.getHandle().value());
+  if (known != m_blockByHandle.end()) return known->second;  // -2: it references itself
+  // Blocks are read from the innermost outwards on a stack of this function's own, not the
+  // program's: a drawing may nest its blocks thousands deep.
+  struct Frame {
+    uint64_t handle;
+    OdDbBlockTableRecordPtr btr;
+    OdDbObjectIteratorPtr it;
+    Scene::Block block;
+  };
+  std::vector<Frame> stack;
+  // Starts reading a block; false (and -1 for it) when the id names none.
+  auto open = [&](const OdDbObjectId& blockId) {
+    uint64_t handle = blockId.getHandle().value();
+    OdDbBlockTableRecordPtr btr = OdDbBlockTableRecord::cast(blockId.openObject());
+    m_blockByHandle[handle] = btr.isNull() ? -1 : -2;
+    if (btr.isNull()) return false;
+    Frame f{handle, btr, btr->newIterator(), Scene::Block()};
+    if (OdDbEntityPtr begin = OdDbEntity::cast(btr->getBlockBeginId().openObject());
+        !begin.isNull()) {
+      f.block.base = pt(DbEntityGeometry::read(*begin).position);
+    }
+    stack.push_back(std::move(f));
+    return true;
+  };
+  if (!open(id)) return -1;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.it->done()) {
+      int index = static_cast<int>(m_scene->blocks.size());
+      m_blockByHandle[f.handle] = index;
+      m_scene->blocks.push_back(std::move(f.block));
+      stack.pop_back();
+      continue;
+    }
+    OdDbEntityPtr e = f.it->entity();
+    if (e.isNull()) {
+      f.it->step();
+      continue;
+    }
+    // A reference to a block not read yet: that block first, then this entity again.
+    const std::string& type = e->tags().empty() ? std::string() : e->tags()[0].value;
+    if (type == "INSERT" || type == "DIMENSION") {
+      DbEntityGeometry g = DbEntityGeometry::read(*e);
+      if (!g.block.isNull() && !m_blockByHandle.count(g.block.getHandle().value()) &&
+          open(g.block)) {
+        continue;
+      }
+    }
+    addEntity(*e, f.block, false);
+    f.it->step();
   }
-  for (OdDbObjectIteratorPtr it = btr->newIterator(); !it->done(); it->step()) {
-    OdDbEntityPtr e = it->entity();
-    if (!e.isNull()) addEntity(*e, block, false);
-  }
-  int index = static_cast<int>(m_scene->blocks.size());
-  m_scene->blocks.push_back(std::move(block));
-  m_blockByHandle[handle] = index;
-  return index;
+  return m_blockByHandle[id.getHandle().value()];
 }
 
 QStringList CKtSceneBuilder::plainText(const QString& text, bool multiline) {

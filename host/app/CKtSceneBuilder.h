@@ -15,8 +15,9 @@ struct DbEntityGeometry;
 
 /// Reads the drawing's layers and linetypes and the entities of one layout (model space or
 /// a paper-space block) into a CKtDrawingScene. Curves become short straight pieces,
-/// blocks are read once however often they are referenced, and a block that references
-/// itself is drawn once without the reference. Only reads the drawing.
+/// blocks are read once however often they are referenced (however deep they nest: the
+/// builder keeps a stack of its own), and a block that references itself is drawn once
+/// without the reference. Only reads the drawing.
 class CKtSceneBuilder {
  public:
   explicit CKtSceneBuilder(OdDbDatabase* db);

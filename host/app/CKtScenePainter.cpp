@@ -114,7 +114,7 @@ void CKtScenePainter::draw(QPainter& p, const Scene::Prim& prim, const QTransfor
                                                 : prim.weight;
   const bool highlighted = m_highlight >= 0 && layerIndex == m_highlight;
   if (prim.kind == Scene::kInsert) {
-    if (depth > 32) return;
+    if (depth > Scene::kMaxNesting) return;
     const Scene::Insert& ins = m_scene.inserts[prim.first];
     Inherited sub{layerIndex, rgb, linetype, weight};
     if (std::max(screen.width(), screen.height()) < 1.5) {

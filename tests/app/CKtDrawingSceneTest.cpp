@@ -205,4 +205,53 @@ TEST(CKtSceneBuilderTest, TextsLoseTheirCodes) {
   }
 }
 
+// Blocks that nest thousands deep (a damaged or a hostile drawing) are read without the
+// program's stack growing with them, drawn to the painter's depth, and said so; a block
+// that inserts itself, or two that insert each other, are drawn once each.
+TEST(CKtSceneBuilderTest, BlocksNestedThousandsDeepAreReadAndShownToTheLimit) {
+  kt::test::ensureApplication();
+  struct Case {
+    const char* id;
+    int depth;     // blocks B0 .. B(depth-1), each inserting the next
+    int cycleTo;   // the last one inserts this one again (-1: none)
+  };
+  const Case cases[] = {
+      {"NEST-5000-deep", 5000, -1},
+      {"NEST-within-the-limit", 20, -1},
+      {"NEST-self", 1, 0},
+      {"NEST-two-in-a-cycle", 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string text = "  0\nSECTION\n  2\nBLOCKS\n";
+    for (int i = 0; i < c.depth; ++i) {
+      const std::string name = "B" + std::to_string(i);
+      text += "  0\nBLOCK\n  8\n0\n  2\n" + name + "\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n";
+      text += "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n";
+      int next = i + 1 < c.depth ? i + 1 : c.cycleTo;
+      if (next >= 0) {
+        text += "  0\nINSERT\n  8\n0\n  2\nB" + std::to_string(next) +
+                "\n 10\n0.5\n 20\n0\n 30\n0\n";
+      }
+      text += "  0\nENDBLK\n  8\n0\n";
+    }
+    text += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+            "  0\nINSERT\n  8\n0\n  2\nB0\n 10\n0\n 20\n0\n 30\n0\n"
+            "  0\nENDSEC\n  0\nEOF\n";
+    OdDbDatabasePtr db = OdDbDatabase::readDxf(text, c.id);
+    std::unique_ptr<CKtDrawingScene> s = CKtSceneBuilder(db).build(OdDbObjectId(), "Model");
+    EXPECT_EQ(s->blocks.size(), static_cast<std::size_t>(c.depth));
+    EXPECT_EQ(s->top.nesting, c.depth);
+    const bool tooDeep = c.depth > CKtDrawingScene::kMaxNesting;
+    EXPECT_EQ(s->skippedText().contains(
+                  QStringLiteral("blocks nested %1 deep are shown to level %2")
+                      .arg(c.depth)
+                      .arg(CKtDrawingScene::kMaxNesting)),
+              tooDeep)
+        << s->skippedText().toStdString();
+    QImage image = CKtScenePainter::render(*s, QSize(400, 300));
+    EXPECT_FALSE(image.isNull());
+  }
+}
+
 }  // namespace

@@ -452,4 +452,38 @@ TEST_F(CloneTest, InsertingADrawingCopiesItsModelSpaceWithAttributes) {
   reread(dst);
 }
 
+// A block whose blocks nest thousands deep (a standards drawing from outside may be damaged
+// or made so) comes over whole without the program's stack growing with it.
+TEST_F(CloneTest, BlocksNestedThousandsDeepComeOverWhole) {
+  const int depth = 20000;
+  std::string text = "  0\nSECTION\n  2\nBLOCKS\n";
+  for (int i = 0; i < depth; ++i) {
+    const std::string name = "B" + std::to_string(i);
+    text += "  0\nBLOCK\n  8\n0\n  2\n" + name + "\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n";
+    text += "  0\nLINE\n  8\nL" + std::to_string(i % 7) +
+            "\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n";
+    if (i + 1 < depth) {
+      text += "  0\nINSERT\n  8\n0\n  2\nB" + std::to_string(i + 1) +
+              "\n 10\n0.5\n 20\n0\n 30\n0\n";
+    }
+    text += "  0\nENDBLK\n  8\n0\n";
+  }
+  text += "  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr nested = kt::test::readText(text, "nested.dxf");
+  OdDbObjectId b0 = recordId(nested, &OdDbDatabase::getBlockTableId, "B0");
+  ASSERT_FALSE(b0.isNull());
+  cloneInto(nested, b0, dst, &OdDbDatabase::getBlockTableId);
+  for (int i : {0, 1, depth / 2, depth - 1}) {
+    SCOPED_TRACE(i);
+    OdDbBlockTableRecordPtr b = OdDbBlockTableRecord::cast(
+        recordId(dst, &OdDbDatabase::getBlockTableId, OdString(("B" + std::to_string(i)).c_str()))
+            .openObject());
+    ASSERT_FALSE(b.isNull());
+    int entities = 0;
+    for (OdDbObjectIteratorPtr it = b->newIterator(); !it->done(); it->step()) ++entities;
+    EXPECT_EQ(entities, i + 1 < depth ? 2 : 1);
+  }
+  expectSound(dst);
+}
+
 }  // namespace

@@ -261,11 +261,11 @@ TEST(FileSaveTest, ReadingWithTooLittleMemorySaysSo) {
   GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
 #endif
   std::string text = "  0\nSECTION\n  2\nENTITIES\n";
-  for (int i = 0; i < 2000000; ++i) text += "  0\nPOINT\n";
+  for (int i = 0; i < 4000000; ++i) text += "  0\nPOINT\n";
   text += "  0\nENDSEC\n  0\nEOF\n";
   pid_t child = ::fork();
   if (child == 0) {
-    // Room for what runs now and the text, not for two million objects.
+    // Room for what runs now and the text, not for four million objects.
     long pages = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
       if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
@@ -274,7 +274,7 @@ TEST(FileSaveTest, ReadingWithTooLittleMemorySaysSo) {
     struct rlimit limit {};
     limit.rlim_cur = limit.rlim_max =
         static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-        text.size() + (48u << 20);
+        text.size() + (16u << 20);
     if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
     try {
       OdDbDatabase::readDxf(std::move(text), "big.dxf");

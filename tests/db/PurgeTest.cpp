@@ -269,4 +269,26 @@ TEST_F(PurgeTest, ClonedRecordsCountWithTheirReferences) {
   EXPECT_TRUE(layerOnly.isEmpty()) << "the cloned block's entity is on it";
 }
 
+// What a record owns may run thousands deep in a damaged drawing (dictionaries inside
+// dictionaries under its extension dictionary): purge follows it all without the program's
+// stack growing with it.
+TEST(PurgeOwnershipTest, WhatARecordOwnsIsFollowedHoweverDeep) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbObjectId layer = addLayer(db, "CHAIN");
+  {
+    OdDbObjectPtr l = layer.openObject(OdDb::kForWrite);
+    ASSERT_TRUE(l->createExtensionDictionary());
+  }
+  OdDbObjectId at = OdDbObjectPtr(layer.openObject())->extensionDictionary();
+  for (int i = 0; i < 200000; ++i) {
+    OdDbDictionaryPtr d = OdDbDictionary::cast(at.openObject(OdDb::kForWrite));
+    ASSERT_FALSE(d.isNull());
+    OdDbDictionaryPtr inner = OdDbDictionary::createObject();
+    at = d->setAt("INNER", inner.get());
+  }
+  OdDbObjectIdArray ids{layer};
+  db->purge(ids);
+  EXPECT_EQ(ids.size(), 1u) << "nothing uses the layer: it may go, with all it owns";
+}
+
 }  // namespace

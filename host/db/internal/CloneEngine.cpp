@@ -14,6 +14,8 @@
 #include "db/internal/References.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace kt::clone {
 
@@ -122,6 +124,15 @@ class Cloner {
   void translate(OdDbObject& copy, const OdDbStub* srcStub, OdDbStub* destOwner,
                  OdDbStub* self = nullptr);
   OdDbStub* ensureByName(OdDbTableKind kind, const OdString& name);
+  /// Does what was left for later (the contents of the blocks mapped, what owned objects
+  /// own in turn) until nothing is left; every caller calls it before the copy is used.
+  void finish() {
+    while (!m_later.empty()) {
+      std::function<void()> next = std::move(m_later.back());
+      m_later.pop_back();
+      next();
+    }
+  }
 
  private:
   OdDbStub* mapped(OdDbStub* s) const {
@@ -150,6 +161,9 @@ class Cloner {
   OdDbDatabaseImpl& m_src;
   OdDbDatabaseImpl& m_dst;
   OdDbIdMapping& m_map;
+  // Work found on the way, done by finish() rather than at once: blocks that nest, and
+  // objects that own others, thousands deep would take the program's stack with them.
+  std::vector<std::function<void()>> m_later;
 };
 
 OdDbStub* Cloner::ensureByName(OdDbTableKind kind, const OdString& name) {
@@ -208,7 +222,10 @@ OdDbStub* Cloner::mapRecord(OdDbStub* srcRec, OdDb::DuplicateRecordCloning drc) 
   OdDbObjectId newId = table->add(rec);
   remember(srcRec, newId.stub(), true);
   translate(*copy, srcRec, m_dst.tables[kind]);
-  if (kind == kBlockRecordTable) cloneBlockContents(srcRec, newId.stub());
+  if (kind == kBlockRecordTable) {
+    OdDbStub* dstRec = newId.stub();
+    m_later.push_back([this, srcRec, dstRec] { cloneBlockContents(srcRec, dstRec); });
+  }
   return newId.stub();
 }
 
@@ -241,8 +258,10 @@ OdDbStub* Cloner::cloneOwned(OdDbStub* srcObj, OdDbStub* destOwner) {
   OdDbObjectPtr copy = copyOf(srcObj);
   OdDbObjectId id = m_dst.appendNew(copy, destOwner);
   remember(srcObj, id.stub(), true);
-  translate(*copy, srcObj, destOwner);
-  copy->onTagsLoaded();
+  m_later.push_back([this, copy, srcObj, destOwner] {
+    translate(*copy, srcObj, destOwner);
+    copy->onTagsLoaded();
+  });
   return id.stub();
 }
 
@@ -437,6 +456,7 @@ void cloneRecords(OdDbDatabaseImpl& src, const std::vector<OdDbObjectId>& ids, O
       throw OdError(eInvalidInput, "Only symbol-table records and blocks can be cloned");
     }
   }
+  c.finish();
 }
 
 OdDbObjectId insertModelSpace(OdDbDatabaseImpl& src, OdDbDatabaseImpl& dest,
@@ -444,7 +464,9 @@ OdDbObjectId insertModelSpace(OdDbDatabaseImpl& src, OdDbDatabaseImpl& dest,
   map.setOrigDb(src.self);
   map.setDestDb(dest.self);
   Cloner c(src, dest, map);
-  return OdDbObjectId(c.modelSpaceAsBlock(name));
+  OdDbStub* block = c.modelSpaceAsBlock(name);
+  c.finish();
+  return OdDbObjectId(block);
 }
 
 void adoptForeign(OdDbDatabaseImpl& dest, OdDbObject& obj) {
@@ -467,6 +489,7 @@ void adoptForeign(OdDbDatabaseImpl& dest, OdDbObject& obj) {
   Cloner c(*home->impl(), dest, map);
   // The object's own texts are now in the destination's encoding; decode them as such.
   c.translate(obj, nullptr, nullptr);
+  c.finish();
 }
 
 void takePlaceOf(OdDbObject& to, const OdDbObject& from, bool keepXData, bool keepExtDict) {

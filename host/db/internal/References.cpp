@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_set>
+#include <vector>
 
 namespace kt::refs {
 
@@ -277,38 +279,55 @@ void forEachReference(OdDbDatabaseImpl& db, OdDbStub* s,
   });
 }
 
-void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* s, const std::function<void(OdDbStub*)>& f) {
-  OdDbObject* obj = db.materialize(s);
-  OdDbObjectId xd = obj->extensionDictionary();
-  if (!xd.isNull()) {
-    f(xd.stub());
-    forEachOwned(db, xd.stub(), f);
-  }
-  if (auto* dict = dynamic_cast<OdDbDictionary*>(obj)) {
-    for (const auto& e : dict->entries()) {
-      OdDbStub* c = e.id.stub();
-      if (c && db.materialize(c)->ownerId().stub() == s) {
-        f(c);
-        forEachOwned(db, c, f);
+void forEachOwned(OdDbDatabaseImpl& db, OdDbStub* root,
+                  const std::function<void(OdDbStub*)>& f) {
+  // Ownership may run thousands deep, or round in a circle, in a damaged drawing: a stack of
+  // this function's own, and each object once. An entry is an object to report and whether
+  // what it owns follows (sub-entities own nothing); the order is that of a walk that goes
+  // down each owned object before the next.
+  struct Next {
+    OdDbStub* stub;
+    bool owns;
+  };
+  std::vector<Next> stack;
+  std::unordered_set<const OdDbStub*> seen{root};
+  std::vector<Next> found;
+  auto expand = [&](OdDbStub* s) {
+    found.clear();
+    OdDbObject* obj = db.materialize(s);
+    OdDbObjectId xd = obj->extensionDictionary();
+    if (!xd.isNull()) found.push_back({xd.stub(), true});
+    if (auto* dict = dynamic_cast<OdDbDictionary*>(obj)) {
+      for (const auto& e : dict->entries()) {
+        OdDbStub* c = e.id.stub();
+        if (c && db.materialize(c)->ownerId().stub() == s) found.push_back({c, true});
       }
     }
-  }
-  if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
-    auto each = [&](OdDbStub* e) {
-      if (e->has(kStubErased)) return;
-      f(e);
-      forEachOwned(db, e, f);
-    };
-    if (btr->blockBegin) each(btr->blockBegin);
-    for (OdDbStub* e : btr->blockEntities) each(e);
-    for (OdDbStub* e : btr->sectionEntities) each(e);
-    if (btr->blockEnd) each(btr->blockEnd);
-  }
-  auto kids = db.children.find(s);
-  if (kids != db.children.end()) {
-    for (OdDbStub* c : kids->second) {
-      if (!c->has(kStubErased)) f(c);
+    if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(obj)) {
+      auto each = [&](OdDbStub* e) {
+        if (!e->has(kStubErased)) found.push_back({e, true});
+      };
+      if (btr->blockBegin) each(btr->blockBegin);
+      for (OdDbStub* e : btr->blockEntities) each(e);
+      for (OdDbStub* e : btr->sectionEntities) each(e);
+      if (btr->blockEnd) each(btr->blockEnd);
     }
+    auto kids = db.children.find(s);
+    if (kids != db.children.end()) {
+      for (OdDbStub* c : kids->second) {
+        if (!c->has(kStubErased)) found.push_back({c, false});
+      }
+    }
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+      if (seen.insert(it->stub).second) stack.push_back(*it);
+    }
+  };
+  expand(root);
+  while (!stack.empty()) {
+    Next n = stack.back();
+    stack.pop_back();
+    f(n.stub);
+    if (n.owns) expand(n.stub);
   }
 }
 
