@@ -727,6 +727,14 @@
         <source>Zooms the drawing view: extents, window, in or out</source>
         <translation>Zoomt die Zeichnungsansicht: Grenzen, Fenster, vergrößern oder verkleinern</translation>
     </message>
+    <message>
+        <source>Takes back what the last commands changed (Ctrl+Z)</source>
+        <translation>Nimmt zurück, was die letzten Befehle geändert haben (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>Does the last undone step again (Ctrl+Y)</source>
+        <translation>Führt den zuletzt zurückgenommenen Schritt wieder aus (Strg+Y)</translation>
+    </message>
 </context>
 <context>
     <name>CKtMainWindow</name>
@@ -836,6 +844,26 @@
     <message>
         <source>Command: %1</source>
         <translation>Befehl: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Wiederherstellen: %1</translation>
     </message>
 </context>
 <context>
@@ -1243,6 +1271,41 @@
     <message>
         <source>%1 Manual</source>
         <translation>%1-Handbuch</translation>
+    </message>
+</context>
+<context>
+    <name>CKtUndoCommands</name>
+    <message>
+        <source>changes made outside a command</source>
+        <translation>Änderungen außerhalb eines Befehls</translation>
+    </message>
+    <message>
+        <source>Number of steps to undo &lt;1&gt;:</source>
+        <translation>Anzahl der Schritte, die zurückgenommen werden &lt;1&gt;:</translation>
+    </message>
+    <message>
+        <source>Nothing is undone: %1.</source>
+        <translation>Nichts wurde zurückgenommen: %1.</translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation>Zurückgenommen: %1</translation>
+    </message>
+    <message>
+        <source>Nothing is redone: %1.</source>
+        <translation>Nichts wurde wiederhergestellt: %1.</translation>
+    </message>
+    <message>
+        <source>Redone: %1</source>
+        <translation>Wiederhergestellt: %1</translation>
+    </message>
+    <message>
+        <source>There is nothing to undo.</source>
+        <translation>Es gibt nichts zurückzunehmen.</translation>
+    </message>
+    <message>
+        <source>There is nothing to redo.</source>
+        <translation>Es gibt nichts wiederherzustellen.</translation>
     </message>
 </context>
 <context>

@@ -123,6 +123,16 @@ void CKtCommandLine::showHistory(int step) {
 }
 
 bool CKtCommandLine::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_edit && event->type() == QEvent::ShortcutOverride) {
+    // Ctrl+Z and Ctrl+Y undo and redo the drawing, as everywhere in the window, not the
+    // typing of the line.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
+      event->ignore();
+      return true;
+    }
+  }
   if (watched == m_edit && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {

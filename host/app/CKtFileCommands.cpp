@@ -68,6 +68,7 @@ int ktSaveDocument(CKtDocument* doc, const QString& path) {
     return kKtCmdError;
   }
   doc->setModified(false);
+  doc->database()->markUndoSaved();
   services->message(Tr::tr("Saved %1.").arg(target));
   return kKtCmdNormal;
 }

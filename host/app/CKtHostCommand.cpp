@@ -6,6 +6,7 @@
 #include "app/CKtHelpCommand.h"
 #include "app/CKtLayerCommand.h"
 #include "app/CKtStyleCommands.h"
+#include "app/CKtUndoCommands.h"
 #include "app/CKtViewCommands.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtKernelCommands.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <vector>
 
 const OdString CKtHostCommand::localName() const {
@@ -56,14 +58,17 @@ OdStaticRxObject<CKtCommandExportImage> g_exportImage;
 OdStaticRxObject<CKtCommandZoom> g_zoom;
 OdStaticRxObject<CKtCommandHelp> g_help("_HELP", "HELP");
 OdStaticRxObject<CKtCommandHelp> g_question("_?", "?");
+OdStaticRxObject<CKtCommandUndo> g_undo;
+OdStaticRxObject<CKtCommandRedo> g_redo;
 
 std::vector<OdEdCommand*> appCommands() {
   return {&g_new,   &g_open,     &g_save,  &g_qsave,    &g_saveAs, &g_close,  &g_layer,
           &g_linetype, &g_style, &g_dimStyle, &g_setVar, &g_rename, &g_purge, &g_insert,
-          &g_exportImage, &g_zoom, &g_help, &g_question};
+          &g_exportImage, &g_zoom, &g_help, &g_question, &g_undo, &g_redo};
 }
 
 bool g_registered = false;
+std::unique_ptr<CKtUndoForDocuments> g_undoForDocuments;
 
 }  // namespace
 
@@ -72,11 +77,13 @@ void ktRegisterAppCommands() {
   if (g_registered) return;
   g_registered = true;
   for (OdEdCommand* c : appCommands()) odedRegCmds()->addCommand(c);
+  g_undoForDocuments = std::make_unique<CKtUndoForDocuments>();
 }
 
 void ktUnregisterAppCommands() {
   if (g_registered) {
     for (OdEdCommand* c : appCommands()) odedRegCmds()->removeCmd(c);
+    g_undoForDocuments.reset();
     g_registered = false;
   }
   ktUnregisterKernelCommands();

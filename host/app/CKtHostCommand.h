@@ -29,6 +29,7 @@ class CKtHostCommand : public CKtCommand {
   const char* m_description;
 };
 
-/// Adds every ktcad command (and the kernel's) to the command stack; once.
+/// Adds every ktcad command (and the kernel's) to the command stack, and keeps undo for
+/// every drawing opened from then on (and those open already); once.
 void ktRegisterAppCommands();
 void ktUnregisterAppCommands();

@@ -114,6 +114,18 @@ void CKtMainWindow::buildMenus() {
   file->addAction(tr("&Close"), this, &CKtMainWindow::closeDrawing, QKeySequence::Close);
   file->addSeparator();
   file->addAction(tr("E&xit"), this, &QWidget::close, QKeySequence::Quit);
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  m_undo = edit->addAction(tr("&Undo"), this, [p] { p->submit(CKtString("_UNDO"), {"1"}); });
+  m_undo->setObjectName(QStringLiteral("undoAction"));
+  m_undo->setShortcuts(QKeySequence::Undo);
+  m_redo = edit->addAction(tr("&Redo"), this, [p] { p->submit(CKtString("_REDO")); });
+  m_redo->setObjectName(QStringLiteral("redoAction"));
+  // Ctrl+Y as in most CAD programs, and the platform's own key.
+  QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+  for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo)) {
+    if (!redoKeys.contains(k)) redoKeys << k;  // one key twice would be ambiguous
+  }
+  m_redo->setShortcuts(redoKeys);
   QMenu* standards = menuBar()->addMenu(tr("&Standards"));
   standards->addAction(tr("&Configure..."), this,
                        [p] { p->submit(CKtString("_DWGSTANDARDS")); });
@@ -177,6 +189,15 @@ void CKtMainWindow::updateTitles() {
     m_tabs->setTabToolTip(i, view->document()->fileName().toQString());
   }
   CKtDocument* doc = GetKtSystemServices()->documentManager()->current();
+  // What Undo and Redo would take back, by the command's name.
+  if (OdDbDatabase* db = doc ? doc->database() : nullptr; m_undo && m_redo) {
+    m_undo->setEnabled(db && db->undoSteps() > 0);
+    m_redo->setEnabled(db && db->redoSteps() > 0);
+    QString undoName = db ? CKtString(db->undoStepName()).toQString() : QString();
+    QString redoName = db ? CKtString(db->redoStepName()).toQString() : QString();
+    m_undo->setText(undoName.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(undoName));
+    m_redo->setText(redoName.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(redoName));
+  }
   // Qt adds the application's name after the drawing's ("plan.dxf* — KtCAD").
   setWindowTitle(doc ? doc->title().toQString() + QStringLiteral("[*]") : QString());
   setWindowModified(doc && doc->isModified());

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class CKtCommandLine;
+class QAction;
 class CKtDrawingView;
 class QLabel;
 class QMenu;
@@ -70,6 +71,8 @@ class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
   QPlainTextEdit* m_log;
   CKtCommandLine* m_commandLine;
   QLabel* m_status;
+  QAction* m_undo = nullptr;
+  QAction* m_redo = nullptr;
   bool m_echo = false;
   bool m_ask = true;
   bool m_remember = true;

@@ -18,6 +18,7 @@
 #include "db/internal/OdDbDatabaseImpl.h"
 #include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
+#include "db/internal/UndoJournal.h"
 
 #include <algorithm>
 #include <cerrno>

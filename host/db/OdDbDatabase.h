@@ -199,6 +199,36 @@ class OdDbDatabase : public OdRxObject {
   int redirectUsers(const OdDbObjectId& from, const OdDbObjectId& to,
                     unsigned kinds = kAllUsers, bool skipExternalReferences = true);
 
+  // Undo. Once asked for, the drawing keeps what each step of changes overwrote: the
+  // changes between beginUndoStep and endUndoStep (a command), or, made while no step is
+  // open, a step of their own that ends at the next step, undo, redo or save. A step costs
+  // in proportion to what it changed (never a copy of the drawing); undoing it restores
+  // every object it changed and forgets the objects it made, so that a save writes the
+  // bytes a save before the step would have written. Reactors hear of an undo or a redo as
+  // of any change.
+  /// Starts (on) or stops and forgets (off) keeping what undo needs. Off by default.
+  void enableUndo(bool on);
+  bool isUndoEnabled() const;
+  /// Opens a step named after what makes it (a command's name); nested calls join the
+  /// outer step. Does nothing while undo is off.
+  void beginUndoStep(const OdString& name);
+  void endUndoStep();
+  /// Undoes the last step, or redoes the last undone one; false, with the reason in `why`,
+  /// when there is none, a step is being recorded, or an object of the step is open. A new
+  /// change forgets what was undone.
+  bool undo(OdString* why = nullptr);
+  bool redo(OdString* why = nullptr);
+  int undoSteps() const;
+  int redoSteps() const;
+  /// The name of the step undo (redo) would take back; empty for changes of no command.
+  OdString undoStepName() const;
+  OdString redoStepName() const;
+  /// The drawing is as it was saved (or read): after undo and redo, whether it differs.
+  void markUndoSaved();
+  bool isAtUndoSaved() const;
+  /// Bytes undo keeps now.
+  std::size_t undoMemory() const;
+
   void addReactor(OdDbDatabaseReactor* reactor);
   void removeReactor(OdDbDatabaseReactor* reactor);
   bool hasReactor(const OdDbDatabaseReactor* reactor) const;

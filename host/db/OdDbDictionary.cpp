@@ -168,6 +168,7 @@ void OdDbDictionary::removeEntryOf(OdDbStub* s) {
     if (it->second.id.stub() == s) {
       OdDbDatabaseImpl* impl = m_stub ? m_stub->db->impl() : nullptr;
       if (impl && impl->watch) impl->watch->objectWillChange(m_stub);
+      if (m_stub) m_stub->db->impl()->keepForUndo(m_stub);
       m_entries.erase(it);
       rewriteEntries();
       if (m_stub) m_stub->set(kStubDirty);

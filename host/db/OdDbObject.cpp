@@ -130,6 +130,7 @@ void OdDbObject::assertWriteEnabled() {
     throw OdError(eNotOpenForWrite, OdString("Object ") + dxfName() + " " +
                                         getDbHandle().ascii() + " is not open for write");
   }
+  m_stub->db->impl()->keepForUndo(m_stub);
   if (!m_notifiedModify) {
     m_notifiedModify = true;
     m_stub->db->impl()->fireOpenedForModify(this);

@@ -38,6 +38,7 @@ void OdDbSymbolTableRecord::setName(const OdString& name) {
     if (auto* btr = dynamic_cast<OdDbBlockTableRecord*>(this)) {
       if (OdDbStub* begin = btr->blockBegin) {
         if (OdDbChangeWatch* w = m_stub->db->impl()->watch) w->objectWillChange(begin);
+        m_stub->db->impl()->keepForUndo(begin);
         OdDbObject* b = m_stub->db->impl()->materialize(begin);
         for (kt::dxf::Tag& t : b->tags()) {
           if (t.code == 2 || t.code == 3) t.value = encode(name);

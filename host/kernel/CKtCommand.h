@@ -90,6 +90,9 @@ class CKtCommand : public OdEdCommand {
   /// What the command does, in one translated line, for the list HELP prints; empty when
   /// the command is not meant to be typed.
   virtual CKtString Description() const { return CKtString(); }
+  /// True when what the command changes is one undo step. UNDO and REDO are none, and a
+  /// script is none of its own: each command it runs is a step.
+  virtual bool IsUndoStep() const { return true; }
 
   /// The editor entry: runs Execute with the host context.
   void execute(OdEdCommandContext* context) override;

@@ -125,11 +125,17 @@ int CKtCommandProcessor::run(OdEdCommand* command, const QStringList& answers,
   syncContexts();
   QString global = CKtString(command->globalName()).toQString();
   emit commandStarted(global);
+  // What the command changes in its drawing is one undo step (nested commands join it);
+  // the drawing is held, so that a command that closes it still ends its step.
+  auto* host = dynamic_cast<CKtCommand*>(command);
+  OdDbDatabasePtr stepDb((host && !host->IsUndoStep()) ? nullptr : context->database());
+  if (!stepDb.isNull()) stepDb->beginUndoStep(command->localName());
   odedEditor()->fireCommandWillStart(command, context);
   int status = execute(command, context);
   if (status == kKtCmdNormal) odedEditor()->fireCommandEnded(command, context);
   else if (status == kKtCmdCancelled) odedEditor()->fireCommandCancelled(command, context);
   else odedEditor()->fireCommandFailed(command, context);
+  if (!stepDb.isNull()) stepDb->endUndoStep();
   --m_active;
   syncContexts();
 

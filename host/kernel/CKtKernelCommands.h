@@ -28,6 +28,7 @@ class CKtCommandDwgStandardsLine : public CKtCommand {
 /// script flag set; the first command that fails or is cancelled stops it.
 class CKtCommandLoadScript : public CKtCommand {
  public:
+  bool IsUndoStep() const override { return false; }
   const OdString globalName() const override { return "_LOADSCRIPT"; }
   const OdString localName() const override;
   CKtString Description() const override;

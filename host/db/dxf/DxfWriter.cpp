@@ -159,7 +159,8 @@ void Writer::header(const OdDxfSection& sec) {
 void Writer::tables(const OdDxfSection& sec) {
   sectionBegin(sec);
   for (const OdDbStub* t : sec.items) {
-    if (t->has(kStubVirtual)) continue;
+    // A table only memory has, or one an undone step made, is not written.
+    if (t->has(kStubVirtual) || t->has(kStubErased)) continue;
     object(t);
     auto* table = static_cast<const OdDbSymbolTable*>(t->object);
     for (const OdDbStub* r : table->records()) object(r);

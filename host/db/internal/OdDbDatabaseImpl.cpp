@@ -17,6 +17,7 @@
 #include "db/internal/OdDbChangeWatch.h"
 #include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
+#include "db/internal/UndoJournal.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,7 +43,12 @@ OdDbStub* OdDbDatabaseImpl::newStub(uint64_t handle, uint16_t type) {
   s->db = self;
   s->handle = handle;
   s->type = type;
+  if (journal) journal->created(s);
   return s;
+}
+
+void OdDbDatabaseImpl::keepForUndo(OdDbStub* stub) {
+  if (journal) journal->willChange(stub);
 }
 
 uint16_t OdDbDatabaseImpl::typeIdOf(std::string_view name) {
@@ -401,6 +407,7 @@ const OdDbHeaderVar* OdDbDatabaseImpl::findVar(std::string_view name) const {
 }
 
 OdDbHeaderVar& OdDbDatabaseImpl::varForWrite(std::string_view name) {
+  if (journal) journal->headerWillChange();
   headerDirty = true;
   if (OdDbHeaderVar* v = findVar(name)) {
     v->rawLength = 0;
@@ -428,6 +435,7 @@ bool OdDbDatabaseImpl::isUndeletable(const OdDbStub* s) const {
 
 void OdDbDatabaseImpl::recordCountChanged(OdDbStub* tableStub, const OdDbStub* gone) {
   if (watch) watch->objectWillChange(tableStub);
+  keepForUndo(tableStub);
   auto* t = static_cast<OdDbSymbolTable*>(materialize(tableStub));
   // Kept by the table: counting its records on every erase made merging every layer of a
   // big table cost the square of its size.
@@ -478,6 +486,7 @@ void OdDbDatabaseImpl::recordCountChanged(OdDbStub* tableStub, const OdDbStub* g
 
 void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
   if (s->has(kStubErased) == erased) return;
+  keepForUndo(s);
   OdDbObject* obj = materialize(s);
   if (watch) watch->objectWillBeErased(s, erased);
   if (erased && refIndex) refIndex->objectWillChange(s);
@@ -503,6 +512,7 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
       } else {
         // Sub-entities and block markers: no notice of their own.
         if (watch) watch->objectWillBeErased(c, true);
+        keepForUndo(c);
         if (refIndex) refIndex->objectWillChange(c);
         c->set(kStubErased);
       }
@@ -510,6 +520,7 @@ void OdDbDatabaseImpl::setErased(OdDbStub* s, bool erased) {
       return;
     }
     if (!c->has(kStubErasedWithOwner)) return;
+    keepForUndo(c);
     c->set(kStubErasedWithOwner, false);
     if (record) {
       setErased(c, false);
@@ -602,6 +613,7 @@ int OdDbDatabaseImpl::insertSection(OdDxfSection::Kind kind, const char* name,
   for (int* other : {&entitiesSection, &objectsSection, &blocksSection}) {
     if (*other >= index) ++*other;
   }
+  if (journal) journal->sectionInserted(index);
   return index;
 }
 
@@ -637,10 +649,11 @@ OdDbStub* OdDbDatabaseImpl::ensureNod() {
 void OdDbDatabaseImpl::realizeNod() {
   if (!nod || !nod->has(kStubVirtual)) return;
   if (watch) watch->objectWillChange(nod);
+  keepForUndo(nod);
   ensureObjectsSection();
-  // The root dictionary must come first.
+  // The root dictionary must come first (and once: undo makes it virtual again, in place).
   auto& items = sections[static_cast<std::size_t>(objectsSection)].items;
-  items.insert(items.begin(), nod);
+  if (items.empty() || items.front() != nod) items.insert(items.begin(), nod);
   nod->set(kStubVirtual, false);
   appendedSinceLoad = true;
   if (!layout.hasSubclasses) kt::clone::toR12Form(*nod->object);
@@ -663,6 +676,8 @@ void OdDbDatabaseImpl::ensureBlocksSection() {
 
 void OdDbDatabaseImpl::prepareForWrite() {
   if (!layout.hasHandles || !appendedSinceLoad) return;
+  // What the steps appended brings the seed up: a consequence of them, no change to undo.
+  kt::UndoPause quiet(*this);
   uint64_t seed = nextHandle;
   if (seed <= handseedRead) return;
   OdDbHeaderVar* v = findVar("$HANDSEED");
@@ -684,6 +699,7 @@ void OdDbDatabaseImpl::realizeTable(OdDbStub* tableStub) {
   if (!tableStub->has(kStubVirtual)) return;
   if (watch) watch->objectWillChange(tableStub);
   OdDbTableKind kind = kt::refs::tableOf(*this, tableStub);
+  keepForUndo(tableStub);
   // R12 files have no block records: their blocks are written from the BLOCKS section.
   if (kind >= kBlockRecordTable) return;
   int sec = -1;
@@ -696,7 +712,8 @@ void OdDbDatabaseImpl::realizeTable(OdDbStub* tableStub) {
   auto at = std::find_if(items.begin(), items.end(), [&](const OdDbStub* t) {
     return kt::refs::tableOf(*this, t) > kind;
   });
-  items.insert(at, tableStub);
+  // Once: undo makes the table virtual again where it stands.
+  if (std::find(items.begin(), items.end(), tableStub) == items.end()) items.insert(at, tableStub);
   OdDbObject* obj = materialize(tableStub);
   TagList tags = {obj->m_tags[0], obj->m_tags[1]};
   if (layout.hasHandles) tags.emplace_back(5, kt::dxf::formatHandle(tableStub->handle));

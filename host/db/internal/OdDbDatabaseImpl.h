@@ -20,6 +20,9 @@
 class OdDbChangeWatch;
 class OdDbDatabaseReactor;
 class OdDbReferenceIndex;
+namespace kt {
+class UndoJournal;
+}
 class OdDbSymbolTable;
 
 /// How the file read lays out its lines, so that new groups look like the old ones.
@@ -107,6 +110,11 @@ struct OdDbDatabaseImpl {
   std::unique_ptr<OdDbReferenceIndex> refIndex;
   // Told of every change before it is made, while a fix's integrity gate watches; not owned.
   OdDbChangeWatch* watch = nullptr;
+  // What undo needs, when asked for (documents of an application); null otherwise, and
+  // then every hook below costs a test of a pointer.
+  std::unique_ptr<kt::UndoJournal> journal;
+  /// Tells the journal that an object's state is about to change (before the change).
+  void keepForUndo(OdDbStub* stub);
 
   ~OdDbDatabaseImpl();
 

@@ -18,6 +18,7 @@ enum OdDbStubFlags : uint16_t {
   kStubHasChildren = 256,  // has sub-entities in the database's `children`
   kStubIndexed = 512,    // its references are in the database's reference index
   kStubErasedWithOwner = 1024,  // erased because what owns it was: unerased with it
+  kStubJournaled = 2048,  // its state before the open undo step is kept already
 };
 
 /// One object of a database: its handle, where its bytes are in the file read, and the

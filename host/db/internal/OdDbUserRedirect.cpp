@@ -177,6 +177,7 @@ OdDbUserRedirect::BytePath OdDbUserRedirect::redirectBytes(OdDbStub* user) {
 
 OdDbUserRedirect::BytePath OdDbUserRedirect::commitBytes(OdDbStub* user, bool alsoUsedTo) {
   if (m_bytes.size() > UINT32_MAX) return BytePath::kNotSuited;
+  m_db.keepForUndo(user);
   user->rawOffset = m_db.rewritten.append(m_bytes, m_db.source.size() + 1);
   user->rawLength = static_cast<uint32_t>(m_bytes.size());
   // Only the sites changed: the user moves from one list to the other.

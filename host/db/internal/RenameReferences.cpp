@@ -39,6 +39,7 @@ void renameReferences(OdDbDatabaseImpl& db, OdDbStub* record, const OdString& ol
     for (Tag& t : obj->tags()) {
       if (t.code == 1001) inXdata = true;
       if (tableNamedBy(type, entity, inXdata, r12, t.code) == kind && matches(t.value)) {
+        if (!changed) db.keepForUndo(s);
         t.value = newRaw;
         changed = true;
       }
