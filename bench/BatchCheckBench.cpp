@@ -1,8 +1,10 @@
 // Times ktstandards on a folder of generated drawings with one worker and with every core,
 // and checks that both runs give the same report; with --big, one large drawing against a
-// standards file that differs from it in one layer and in all but two.
+// standards file that differs from it in one layer and in all but two, and against a full
+// standards drawing (--bin DIR takes the programs of another build).
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +23,10 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDictionary.h"
 #include "db/OdDbEntity.h"
+#include "db/OdDbDimStyleTableRecord.h"
 #include "db/OdDbLayerTableRecord.h"
+#include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbTextStyleTableRecord.h"
 #include "db/OdDbSymbolTable.h"
 
 namespace {
@@ -110,8 +115,10 @@ std::string selfDir() {
 }
 
 // Runs the program in `dir`, standard output into `out`; the wall time, or -1 when it failed
-// (exit status 2 or a signal: 1 only says that violations were found).
-double timed(const std::vector<std::string>& args, const std::string& dir, const std::string& out) {
+// (exit status 2 or a signal: 1 only says that violations were found). `peakMb` receives
+// the child's peak resident size.
+double timed(const std::vector<std::string>& args, const std::string& dir, const std::string& out,
+             double* peakMb = nullptr) {
   std::vector<char*> argv;
   std::vector<std::string> copy = args;
   for (std::string& a : copy) argv.push_back(a.data());
@@ -127,8 +134,10 @@ double timed(const std::vector<std::string>& args, const std::string& dir, const
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (peakMb) *peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return -1;
   return s;
 }
@@ -165,38 +174,112 @@ int writeChangedStandards(const std::string& drawing, const std::string& out, in
   return layers;
 }
 
-// One large drawing: a check with one violation against one with thousands, each offered
-// thousands of candidates, in text and in json.
-int benchBig(const std::string& dir, const std::string& drawing, int reps) {
+// A standards drawing as an office keeps one: 2,000 layers, 100 linetypes, 50 text styles
+// and 30 dimension styles, none of them named as in the drawing checked.
+void writeFullStandards(const std::string& path) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  char name[32];
+  for (int i = 0; i < 2000; ++i) {
+    std::snprintf(name, sizeof name, "S-LAYER-%04d", i);
+    addLayer(db.get(), name, 1 + i % 250, 25);
+  }
+  OdSmartPtr<OdDbSymbolTable> lts = db->getLinetypeTableId().openObject(OdDb::kForWrite);
+  for (int i = 0; i < 100; ++i) {
+    OdDbLinetypeTableRecordPtr lt = OdDbLinetypeTableRecord::createObject();
+    std::snprintf(name, sizeof name, "S-LINE-%03d", i);
+    lt->setName(OdString(name));
+    OdDbLinetypeDash dash, gap;
+    dash.length = 0.5 + 0.01 * i;
+    gap.length = -0.25;
+    lt->setDashes({dash, gap});
+    lts->add(lt);
+  }
+  OdSmartPtr<OdDbSymbolTable> styles = db->getTextStyleTableId().openObject(OdDb::kForWrite);
+  for (int i = 0; i < 50; ++i) {
+    OdDbTextStyleTableRecordPtr st = OdDbTextStyleTableRecord::createObject();
+    std::snprintf(name, sizeof name, "S-TEXT-%02d", i);
+    st->setName(OdString(name));
+    st->setFileName(OdString(i % 2 ? "romans.shx" : "simplex.shx"));
+    st->setTextSize(0.1 * (i % 5));
+    styles->add(st);
+  }
+  OdSmartPtr<OdDbSymbolTable> dims = db->getDimStyleTableId().openObject(OdDb::kForWrite);
+  for (int i = 0; i < 30; ++i) {
+    OdDbDimStyleTableRecordPtr ds = OdDbDimStyleTableRecord::createObject();
+    std::snprintf(name, sizeof name, "S-DIM-%02d", i);
+    ds->setName(OdString(name));
+    ds->setDimasz(0.1 + 0.01 * i);
+    dims->add(ds);
+  }
+  lts = OdSmartPtr<OdDbSymbolTable>();
+  styles = OdSmartPtr<OdDbSymbolTable>();
+  dims = OdSmartPtr<OdDbSymbolTable>();
+  db->writeDxfFile(OdString(path));
+}
+
+// One large drawing, whole-process as a user runs it: a check with one violation against
+// one with thousands, each offered thousands of candidates, in text and in json; a check of
+// every category against a full standards drawing beside the read of the drawing alone
+// (ktdxf info). `bin` is the folder of the programs (another build's, to compare).
+int benchBig(const std::string& dir, const std::string& drawing, int reps, std::string bin) {
   std::filesystem::create_directories(dir);
-  const std::string tool = selfDir() + "/ktstandards";
+  if (bin.empty()) bin = selfDir();
+  const std::string tool = bin + "/ktstandards";
   const std::string one = dir + "/standards-1.dxf", many = dir + "/standards-3000.dxf";
+  const std::string full = dir + "/standards-full.dxf";
   int layers = writeChangedStandards(drawing, one, 1);
   writeChangedStandards(drawing, many, 3000);
-  std::printf("%s: %.1f MB, %d layers\n", drawing.c_str(),
-              static_cast<double>(fileSize(drawing)) / 1e6, layers);
-  std::printf("%-8s %-12s %10s %12s\n", "format", "violations", "best s", "report MB");
+  writeFullStandards(full);
+  std::printf("%s: %.1f MB, %d layers; programs of %s\n", drawing.c_str(),
+              static_cast<double>(fileSize(drawing)) / 1e6, layers, bin.c_str());
+  std::printf("%-34s %10s %10s %12s\n", "run", "best s", "peak MB", "report MB");
+  // The best of `reps` runs, with the peak resident size of that run.
+  auto best = [&](const std::vector<std::string>& args, const std::string& out, double& peak) {
+    double b = -1;
+    for (int r = 0; r < reps; ++r) {
+      double mb = 0;
+      double s = timed(args, dir, out, &mb);
+      if (s < 0) return -1.0;
+      if (b < 0 || s < b) {
+        b = s;
+        peak = mb;
+      }
+    }
+    return b;
+  };
   for (const char* format : {"text", "json"}) {
-    double best[2] = {-1, -1};
+    double seconds[2] = {-1, -1};
     int k = 0;
     for (const std::string& standards : {one, many}) {
       std::string out = dir + "/big-report." + format;
-      std::vector<std::string> args{tool, "check", "--format", format, "--jobs", "1",
-                                    "--standards", standards, drawing};
-      for (int r = 0; r < reps; ++r) {
-        double s = timed(args, dir, out);
-        if (s < 0) {
-          std::printf("check --format %s failed\n", format);
-          return 1;
-        }
-        if (best[k] < 0 || s < best[k]) best[k] = s;
+      double peak = 0;
+      seconds[k] = best({tool, "check", "--format", format, "--jobs", "1", "--standards",
+                         standards, drawing},
+                        out, peak);
+      if (seconds[k] < 0) {
+        std::printf("check --format %s failed\n", format);
+        return 1;
       }
-      std::printf("%-8s %-12s %10.3f %12.2f\n", format, k ? "3000" : "1", best[k],
-                  static_cast<double>(fileSize(out)) / 1e6);
+      std::printf("%-34s %10.3f %10.1f %12.2f\n",
+                  (std::string("check ") + format + (k ? ", 3000 violations" : ", 1 violation"))
+                      .c_str(),
+                  seconds[k], peak, static_cast<double>(fileSize(out)) / 1e6);
       ++k;
     }
-    std::printf("%-8s 3000 against 1: %.2fx\n", format, best[1] / best[0]);
+    std::printf("%-34s %10.2fx\n", (std::string(format) + ": 3000 against 1").c_str(),
+                seconds[1] / seconds[0]);
   }
+  double infoPeak = 0, fullPeak = 0;
+  double info = best({bin + "/ktdxf", "info", drawing}, dir + "/info.txt", infoPeak);
+  double checked = best({tool, "check", "--jobs", "1", "--standards", full, drawing},
+                        dir + "/full-report.txt", fullPeak);
+  if (info < 0 || checked < 0) {
+    std::printf("ktdxf info or the check against the full standards failed\n");
+    return 1;
+  }
+  std::printf("%-34s %10.3f %10.1f\n", "ktdxf info (the read)", info, infoPeak);
+  std::printf("%-34s %10.3f %10.1f\n", "check against full standards", checked, fullPeak);
+  std::printf("%-34s %10.2fx\n", "full standards against the read", checked / info);
   return 0;
 }
 
@@ -205,14 +288,15 @@ int benchBig(const std::string& dir, const std::string& drawing, int reps) {
 int main(int argc, char** argv) {
   std::string dir = (argc > 1 ? argv[1] : std::string("/tmp")) + "/batch-bench";
   int drawings = 200, lines = 3000, reps = 3;
-  std::string big;
+  std::string big, bin;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--big")) big = argv[i + 1];
+    if (!std::strcmp(argv[i], "--bin")) bin = argv[i + 1];
     if (!std::strcmp(argv[i], "--drawings")) drawings = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--lines")) lines = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--reps")) reps = std::atoi(argv[i + 1]);
   }
-  if (!big.empty()) return benchBig(dir + "-big", big, reps);
+  if (!big.empty()) return benchBig(dir + "-big", big, reps, bin);
   std::filesystem::create_directories(dir);
   auto g0 = std::chrono::steady_clock::now();
   writeStandards(dir + "/office-standards.dxf");
