@@ -229,6 +229,12 @@ CKtPassResult CKtStdsManagerImpl::collectViolations(const OdDbDatabase* db,
   if (!doc) return CKtPassResult::NotRun;
   OdSmartPtr<OdDbDatabase> drawing(doc->database());
   bool ran = false;
+  // Every check reads the same standards files: each is read once, and held once.
+  struct StandardsRun {
+    CKtSystemServices* services;
+    explicit StandardsRun(CKtSystemServices* s) : services(s) { services->beginStandardsRun(); }
+    ~StandardsRun() { services->endStandardsRun(); }
+  } run(services);
   for (const OdSmartPtr<CKtStdsPlugins>& plugin : std::list<OdSmartPtr<CKtStdsPlugins>>(plugins)) {
     if (!plugin->Enabled()) continue;
     if (!pluginCanHandle(plugin, ids)) continue;

@@ -357,10 +357,6 @@
         <source>The dimension style %1 has been renamed to %2 since the check.</source>
         <translation>Der Bemaßungsstil %1 wurde seit der Prüfung in %2 umbenannt.</translation>
     </message>
-    <message>
-        <source>The standards file %1 has no dimension style %2.</source>
-        <translation>Die Standarddatei %1 enthält keinen Bemaßungsstil %2.</translation>
-    </message>
 </context>
 <context>
     <name>CKtLayerPluginImpl</name>
@@ -388,6 +384,10 @@
         <source>Verifies that names and properties of layers in a drawing match those in an associated standards file.</source>
         <translation>Prüft, ob Namen und Eigenschaften der Layer einer Zeichnung mit denen einer zugeordneten Standarddatei übereinstimmen.</translation>
     </message>
+    <message>
+        <source>The linetype %1 is neither in the standards file nor in a linetype file.</source>
+        <translation>Der Linientyp %1 ist weder in der Standarddatei noch in einer Linientypdatei enthalten.</translation>
+    </message>
 </context>
 <context>
     <name>CKtLineStylePluginImpl</name>
@@ -412,8 +412,8 @@
         <translation>Prüft, ob Namen und Eigenschaften der Linientypen einer Zeichnung mit denen einer zugeordneten Standarddatei übereinstimmen.</translation>
     </message>
     <message>
-        <source>The standards file %1 no longer has %2.</source>
-        <translation>Die Standarddatei %1 enthält %2 nicht mehr.</translation>
+        <source>A layer&apos;s linetype cannot be %1: layers %2 now use Continuous.</source>
+        <translation>Der Linientyp eines Layers kann nicht %1 sein: Die Layer %2 verwenden jetzt Continuous.</translation>
     </message>
 </context>
 <context>
@@ -487,10 +487,6 @@
         <translation>Die Standarddatei %1 kann nicht gelesen werden.</translation>
     </message>
     <message>
-        <source>The linetype %1 is neither in the standards file nor in a linetype file.</source>
-        <translation>Der Linientyp %1 ist weder in der Standarddatei noch in einer Linientypdatei enthalten.</translation>
-    </message>
-    <message>
         <source>TextStyle</source>
         <translation>Textstil</translation>
     </message>
@@ -529,6 +525,26 @@
     <message>
         <source>The record still differs from the standards after the fix.</source>
         <translation>Der Eintrag weicht nach der Korrektur noch immer von den Standards ab.</translation>
+    </message>
+    <message>
+        <source>%1: the %2 records &quot;%3&quot; and &quot;%4&quot; differ only in letter case; the check compares with &quot;%3&quot;, a fix takes the one chosen.</source>
+        <translation>%1: Die %2-Datensätze &quot;%3&quot; und &quot;%4&quot; unterscheiden sich nur in der Groß-/Kleinschreibung; die Prüfung vergleicht mit &quot;%3&quot;, eine Korrektur übernimmt den gewählten.</translation>
+    </message>
+    <message>
+        <source>The drawing&apos;s table cannot be changed.</source>
+        <translation>Die Tabelle der Zeichnung kann nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>The standards file %1 no longer has %2.</source>
+        <translation>Die Standarddatei %1 enthält %2 nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The check cannot apply the standard.</source>
+        <translation>Die Prüfung kann den Standard nicht anwenden.</translation>
+    </message>
+    <message>
+        <source>The standards record could not be copied into the drawing.</source>
+        <translation>Der Standarddatensatz konnte nicht in die Zeichnung kopiert werden.</translation>
     </message>
 </context>
 <context>

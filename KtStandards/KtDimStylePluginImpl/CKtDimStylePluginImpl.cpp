@@ -6,11 +6,6 @@
 
 namespace {
 
-// The plug-in's own texts, in a context lupdate can see.
-struct Tr {
-  Q_DECLARE_TR_FUNCTIONS(CKtDimStylePluginImpl)
-};
-
 const CKtString kIso25("ISO-25");
 
 // The style of that name in a drawing's dimension style table; null when there is none.
@@ -21,30 +16,50 @@ OdDbDimStyleTableRecordPtr styleNamed(OdDbDatabase* db, const CKtString& name) {
   return OdDbDimStyleTableRecord::cast(table->getAt(name.toOdString()).openObject());
 }
 
+// A record of the drawing found for a standards record by a name that differs only in
+// letter case takes the standard's spelling: the reference then reads as the standard's.
+// Records of external references keep theirs.
+void takeSpelling(const OdDbObjectId& record, const OdDbObjectId& standard) {
+  if (record.isNull() || record == standard) return;
+  OdDbSymbolTableRecordPtr want = OdDbSymbolTableRecord::cast(standard.openObject());
+  OdDbSymbolTableRecordPtr have = OdDbSymbolTableRecord::cast(record.openObject());
+  if (want.isNull() || have.isNull() || have->isDependent()) return;
+  OdString name = want->getName();
+  if (have->getName() == name || !odEqualNoCase(have->getName().view(), name.view())) return;
+  have = record.openObject(OdDb::kForWrite);
+  have->setName(name);
+}
+
 OdDbDimStyleTableRecordPtr liveStyle(const OdDbObjectId& id) {
   OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::cast(id.openObject());
   return style.isNull() || style->isErased() ? OdDbDimStyleTableRecordPtr() : style;
 }
 
+const std::vector<CKtStdsProperty>& dimStyleProperties() { return CKtDimStyleProperties::table(); }
+
+const CKtCheckInfo kDimStyleCheck = {
+    "CKtDimStylePluginImpl",
+    QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dimension Styles"),
+    QT_TRANSLATE_NOOP("CKtDimStylePluginImpl",
+                      "Verifies that names and properties of dimension styles in a drawing "
+                      "match those in an associated standards file."),
+    "4396F213-94B2-44ed-98BC-777707D15528",
+    QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "DimensionStyle"),
+    kDimstyleTable,
+    &dimStyleProperties,
+    KtFixStrategy::ApplyValues,
+    kEntityUsers,
+    true,  // values under the variables' names, the preview in table order
+};
+
 }  // namespace
 
 KT_RX_DEFINE_MODULE_CLASS(CKtDimStylePluginImpl, CKtStdsPlugins, &ktCreatePlugin<CKtDimStylePluginImpl>, "", "")
 
-OdSmartPtr<CKtDimStylePluginImpl> CKtDimStylePluginImpl::createObject() { return ktCreatePluginObject<CKtDimStylePluginImpl>(); }
+CKtDimStylePluginImpl::CKtDimStylePluginImpl() : CKtStandardsPluginImpl(kDimStyleCheck) {}
 
-const char* CKtDimStylePluginImpl::nameText() const {
-  return QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dimension Styles");
-}
-const char* CKtDimStylePluginImpl::descriptionText() const {
-  return QT_TRANSLATE_NOOP("CKtDimStylePluginImpl",
-                           "Verifies that names and properties of dimension styles in a drawing "
-                           "match those in an associated standards file.");
-}
-const char* CKtDimStylePluginImpl::kindWord() const {
-  return QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "DimensionStyle");
-}
-const std::vector<CKtStdsProperty>& CKtDimStylePluginImpl::properties() const {
-  return CKtDimStyleProperties::table();
+OdSmartPtr<CKtDimStylePluginImpl> CKtDimStylePluginImpl::createObject() {
+  return ktCreatePluginObject<CKtDimStylePluginImpl>();
 }
 
 std::vector<CompareEntry> CKtDimStylePluginImpl::compareDimStyleRecords(
@@ -55,10 +70,6 @@ std::vector<CompareEntry> CKtDimStylePluginImpl::compareDimStyleRecords(
 
 CKtString CKtDimStylePluginImpl::descriptionFor(const CKtString& key) {
   return CKtString(CKtDimStyleProperties::descriptionFor(key.toQString()));
-}
-
-CKtString CKtDimStylePluginImpl::previewName(const CKtStdsProperty& row) const {
-  return descriptionFor(CKtString(row.key));
 }
 
 bool CKtDimStylePluginImpl::isSubStyleName(const CKtString& name) {
@@ -72,55 +83,45 @@ bool CKtDimStylePluginImpl::isCheckable(OdDbObject* record) const {
   return !style.isNull() && !style->isDependent() && !isSubStyleName(CKtString(style->getName()));
 }
 
-void CKtDimStylePluginImpl::selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) {
+CKtDimStylePluginImpl::CandidateFilter CKtDimStylePluginImpl::candidateFilter(
+    const OdSmartPtr<CKtStdsError>& error, ErrorKind kind) {
   // A style deleted since the check has nothing to be replaced.
   OdDbDimStyleTableRecordPtr offending = liveStyle(error->badObjectId());
-  if (offending.isNull()) return;
+  if (offending.isNull()) return [](const CKtStdsCacheRecord&) { return false; };
   CKtString name(offending->getName());
-  bool iso = name.equalNoCase(kIso25);
-  for (DimStyleCache* r : standardRecords) {
-    if (kind == ErrorKind::Name) {
-      if (r->name != name) candidateRecords.append(r);
-      continue;
-    }
-    // ISO-25 is a style of its own meaning: only its namesake replaces it.
-    if (iso && !r->name.equalNoCase(kIso25)) continue;
-    // Offered while there is a record to copy from, even when it equals the drawing's.
-    if (!styleNamed(standardsDatabaseOf(r->standardsFile).get(), r->name).isNull()) {
-      candidateRecords.append(r);
-    }
+  if (kind == ErrorKind::Name) {
+    return [name](const CKtStdsCacheRecord& r) { return r.name != name; };
   }
+  // ISO-25 is a style of its own meaning: only its namesake replaces it. Every row offers
+  // nothing by its values: a namesake is offered even when it equals the drawing's.
+  if (name.equalNoCase(kIso25)) {
+    static const std::string iso = odNameKey("ISO-25");
+    return [](const CKtStdsCacheRecord& r) { return r.key == iso; };
+  }
+  return CandidateFilter();
 }
 
 bool CKtDimStylePluginImpl::prepareFix(FixJob& job, CKtString& why) {
-  m_fixSource.release();
-  m_fixStandards.release();
   CKtString oldName = job.error->objectName();
   OdDbDimStyleTableRecordPtr offending = liveStyle(job.error->badObjectId());
   if (offending.isNull()) {
-    why = Tr::tr("The dimension style %1 is no longer in the drawing.").arg(oldName.toQString());
+    why = checkText(QT_TRANSLATE_NOOP("CKtDimStylePluginImpl",
+                                      "The dimension style %1 is no longer in the drawing."))
+              .arg(oldName.toQString());
     return false;
   }
   // Renamed since the check, and the standard name not there to merge into: which style
   // the user meant is no longer known.
   CKtString nowName(offending->getName());
   if (styleNamed(drawing.get(), job.standardName).isNull() && !nowName.equalNoCase(oldName)) {
-    why = Tr::tr("The dimension style %1 has been renamed to %2 since the check.")
+    why = checkText(QT_TRANSLATE_NOOP("CKtDimStylePluginImpl",
+                                      "The dimension style %1 has been renamed to %2 since the "
+                                      "check."))
               .arg(oldName.toQString(), nowName.toQString());
     return false;
   }
-  CKtString file = job.fix->standardsFile();
-  OdDbDatabasePtr standards = fixStandards(job, why);
-  if (standards.isNull()) return false;
-  OdDbDimStyleTableRecordPtr source = styleNamed(standards.get(), job.standardName);
-  if (source.isNull()) {
-    why = Tr::tr("The standards file %1 has no dimension style %2.")
-              .arg(file.toQString(), job.standardName.toQString());
-    return false;
-  }
-  m_fixStandards = standards;
-  m_fixSource = source;
-  return true;
+  // The values are copied from the standards style itself (its references by name).
+  return standardsRecordOf(job, why);
 }
 
 bool CKtDimStylePluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& record,
@@ -129,8 +130,10 @@ bool CKtDimStylePluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& reco
   // The current style is, or becomes (when the offending one was current and is merged).
   OdDbObjectId current = drawing->getDIMSTYLE();
   bool isCurrent = current == record.objectId() || current == job.error->badObjectId();
+  OdDbDimStyleTableRecordPtr source = liveStyle(job.sourceRecord);
+  if (source.isNull()) return false;  // standardsRecordOf found a dimension style
   try {
-    CopyDimStyle(drawing.get(), style, *m_fixSource, isCurrent);
+    CopyDimStyle(drawing.get(), style, *source, isCurrent);
   } catch (const OdError& e) {
     why = CKtString(e.description());
     return false;
@@ -154,7 +157,9 @@ void CKtDimStylePluginImpl::CopyDimStyle(OdDbDatabase* drawing,
       OdDbSymbolTable& table = d.kind == Kind::Block       ? *blocks
                                : d.kind == Kind::TextStyle ? *styles
                                                            : *linetypes;
-      v.id = GetRelativeId(table, v.id);
+      OdDbObjectId standard = v.id;
+      v.id = GetRelativeId(table, standard);
+      takeSpelling(v.id, standard);
       // What can be neither found nor brought in falls back to the drawing's default:
       // the default arrow, the Standard text style, the by-block linetype.
       if (v.id.isNull() && d.kind == Kind::TextStyle) v.id = styles->getAt("Standard");

@@ -6,12 +6,13 @@
 #include "db/OdDbDimStyleTableRecord.h"
 
 /// One dimension style of a standards file; its values are the 79 text forms.
-struct DimStyleCache : CKtStdsCacheRecord {};
+using DimStyleCache = CKtStdsCacheRecord;
 
-class CKtDimStylePluginImpl : public CKtStandardsPluginImpl<DimStyleCache> {
+class CKtDimStylePluginImpl : public CKtStandardsPluginImpl {
   KT_RX_DECLARE_MEMBERS(CKtDimStylePluginImpl)
 
  public:
+  CKtDimStylePluginImpl();
   static OdSmartPtr<CKtDimStylePluginImpl> createObject();
 
   /// All 79 rows, or those whose texts differ; empty when either record is null.
@@ -26,7 +27,8 @@ class CKtDimStylePluginImpl : public CKtStandardsPluginImpl<DimStyleCache> {
 
   /// Writes the values of `source` (a style of any drawing) into `destination` (a style of
   /// `drawing`, open for write): 70 values as they are, the eight references found by name
-  /// in the drawing or cloned from the source's drawing, and the annotative flag. The
+  /// in the drawing or cloned from the source's drawing, and the annotative flag. A record
+  /// found by a name that differs only in case takes the source's spelling. The
   /// drawing's dimension header variables take the values too when `current` is true, and
   /// only then: they describe the current style.
   static void CopyDimStyle(OdDbDatabase* drawing, OdDbDimStyleTableRecord& destination,
@@ -37,24 +39,12 @@ class CKtDimStylePluginImpl : public CKtStandardsPluginImpl<DimStyleCache> {
   static OdDbObjectId GetRelativeId(OdDbSymbolTable& table, const OdDbObjectId& sourceId);
 
  protected:
-  const char* contextName() const override { return "CKtDimStylePluginImpl"; }
-  const char* nameText() const override;
-  const char* descriptionText() const override;
-  const char* classIdText() const override { return "4396F213-94B2-44ed-98BC-777707D15528"; }
-  const char* kindWord() const override;
-  OdDbTableKind tableKind() const override { return kDimstyleTable; }
-  const std::vector<CKtStdsProperty>& properties() const override;
-  QString valueKey(const CKtStdsProperty& row) const override { return QString(row.key); }
-  CKtString previewName(const CKtStdsProperty& row) const override;
-  bool previewInTableOrder() const override { return true; }
+  /// Sub-styles ("Standard$0") are never checked or offered.
   bool isCheckable(OdDbObject* record) const override;
-  bool acceptStandardsRecord(OdDbObject* record) const override { return isCheckable(record); }
-  void selectCandidates(OdSmartPtr<CKtStdsError> error, ErrorKind kind) override;
+  CandidateFilter candidateFilter(const OdSmartPtr<CKtStdsError>& error,
+                                  ErrorKind kind) override;
+  /// Finds the standards style to copy from, unless the offending one went away or was
+  /// renamed since the check.
   bool prepareFix(FixJob& job, CKtString& why) override;
   bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
-
- private:
-  // The standards style a fix copies, found by prepareFix, and the drawing that holds it.
-  OdDbDatabasePtr m_fixStandards;
-  OdDbDimStyleTableRecordPtr m_fixSource;
 };

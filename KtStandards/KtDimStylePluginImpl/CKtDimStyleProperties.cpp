@@ -124,8 +124,14 @@ std::vector<CKtStdsProperty> buildTable() {
   std::vector<CKtStdsProperty> rows;
   std::size_t i = 0;
   auto add = [&](OdResBufPtr (*read)(OdDbObject*)) {
-    rows.push_back({kLabels[i].key, kLabels[i].label, OdResBuf::kRtString, read, KtCompare::Exact,
-                    KtCompare::Never, KtCompare::Exact});
+    // A reference is the name of a record, compared as every name is: R12 files write
+    // "STANDARD" where a newer standards file says "Standard". The preview still shows
+    // the other spelling, which a fix gives the drawing's record.
+    bool reference = i < kt::dimvars::kIndexCount &&
+                     CKtDimStyleProperties::isReference(kt::dimvars::def(kt::dimvars::Index(i)));
+    rows.push_back({kLabels[i].key, kLabels[i].label, OdResBuf::kRtString, read,
+                    reference ? KtCompare::TextNoCase : KtCompare::Exact, KtCompare::Never,
+                    KtCompare::Exact});
     ++i;
   };
 #define KT_DIMVAR(name, Name, type) \

@@ -4,6 +4,7 @@
 #include "KtStandards/KtLineweightNames.h"
 #include "db/OdDbIdMapping.h"
 #include "db/OdDbStandardNames.h"
+#include "kernel/CKtSystemServices.h"
 
 using namespace kt::stds;
 
@@ -40,22 +41,29 @@ enum Row { kName, kColor, kWeight, kLinetype };
 
 bool isDefpoints(const CKtString& name) { return name.equalNoCase(CKtString(OdDbNames::kDefpoints)); }
 
+const std::vector<CKtStdsProperty>& layerProperties() { return kLayerProperties; }
+
+const CKtCheckInfo kLayerCheck = {
+    "CKtLayerPluginImpl",
+    QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "Layers"),
+    QT_TRANSLATE_NOOP("CKtLayerPluginImpl",
+                      "Verifies that names and properties of layers in a drawing match those in "
+                      "an associated standards file."),
+    "E81A7EB1-A22C-4bd4-96F8-725D0798DE29",
+    QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "Layer"),
+    kLayerTable,
+    &layerProperties,
+};
+
 }  // namespace
 
 KT_RX_DEFINE_MODULE_CLASS(CKtLayerPluginImpl, CKtStdsPlugins, &ktCreatePlugin<CKtLayerPluginImpl>, "", "")
 
-OdSmartPtr<CKtLayerPluginImpl> CKtLayerPluginImpl::createObject() { return ktCreatePluginObject<CKtLayerPluginImpl>(); }
+CKtLayerPluginImpl::CKtLayerPluginImpl() : CKtStandardsPluginImpl(kLayerCheck) {}
 
-const char* CKtLayerPluginImpl::nameText() const { return QT_TRANSLATE_NOOP("CKtLayerPluginImpl", "Layers"); }
-const char* CKtLayerPluginImpl::descriptionText() const {
-  return QT_TRANSLATE_NOOP("CKtLayerPluginImpl",
-                           "Verifies that names and properties of layers in a drawing match "
-                           "those in an associated standards file.");
+OdSmartPtr<CKtLayerPluginImpl> CKtLayerPluginImpl::createObject() {
+  return ktCreatePluginObject<CKtLayerPluginImpl>();
 }
-const char* CKtLayerPluginImpl::kindWord() const {
-  return QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "Layer");
-}
-const std::vector<CKtStdsProperty>& CKtLayerPluginImpl::properties() const { return kLayerProperties; }
 
 bool CKtLayerPluginImpl::isCheckable(OdDbObject* record) const {
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(record);
@@ -63,30 +71,31 @@ bool CKtLayerPluginImpl::isCheckable(OdDbObject* record) const {
 }
 
 bool CKtLayerPluginImpl::acceptStandardsRecord(OdDbObject* record) const {
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(record);
-  return !layer.isNull() && !layer->isDependent();
+  return CKtStandardsPluginImpl::isCheckable(record);
 }
 
 bool CKtLayerPluginImpl::exemptName(const CKtString& name) const { return isDefpoints(name); }
 
-bool CKtLayerPluginImpl::offeredForName(const LayerCache& r, const CKtString& errorName) const {
-  return r.name != errorName && !isDefpoints(r.name);
-}
-
-bool CKtLayerPluginImpl::offeredForProperties(const LayerCache& r, const CKtString& errorName) const {
+CKtLayerPluginImpl::CandidateFilter CKtLayerPluginImpl::candidateFilter(
+    const OdSmartPtr<CKtStdsError>& error, ErrorKind kind) {
+  static const std::string defpoints = odNameKey(OdDbNames::kDefpoints);
+  CKtString name = error->objectName();
+  if (kind == ErrorKind::Name) {
+    return [name](const CKtStdsCacheRecord& r) { return r.name != name && r.key != defpoints; };
+  }
   // Layer 0 and Defpoints have a meaning of their own: only their namesakes replace them.
   for (const char* special : {OdDbNames::kLayerZero, OdDbNames::kDefpoints}) {
-    if (errorName == CKtString(special)) return r.name == CKtString(special);
+    CKtString exact(special);
+    if (name == exact) return [exact](const CKtStdsCacheRecord& r) { return r.name == exact; };
   }
-  return true;
+  return CandidateFilter();
 }
 
 bool CKtLayerPluginImpl::prepareFix(FixJob& job, CKtString& why) {
-  m_fixLinetype = OdDbObjectId();
   CKtString name = textOf(job.standard[kLinetype]);
   OdSmartPtr<OdDbSymbolTable> table = drawing->getLinetypeTableId().openObject(OdDb::kForWrite);
-  m_fixLinetype = table->getAt(name.toOdString());
-  if (!m_fixLinetype.isNull()) return true;
+  job.prepared = table->getAt(name.toOdString());
+  if (!job.prepared.isNull()) return true;
   // The standards drawing's definition is the standard one; a host linetype file of the same
   // name may define another pattern (inch.lin's and mm.lin's DASHED differ from an office's).
   OdDbDatabasePtr standards = fixStandards(job, why);
@@ -108,15 +117,13 @@ bool CKtLayerPluginImpl::prepareFix(FixJob& job, CKtString& why) {
       // Reported below as a linetype that cannot be had.
     }
   }
-  m_fixLinetype = table->getAt(name.toOdString());
-  if (m_fixLinetype.isNull()) {
-    why = QCoreApplication::translate(
-              "CKtStandardsPluginImpl",
-              "The linetype %1 is neither in the standards file nor in a linetype file.")
-              .arg(name.toQString());
-    return false;
-  }
-  return true;
+  job.prepared = table->getAt(name.toOdString());
+  if (!job.prepared.isNull()) return true;
+  why = checkText(QT_TRANSLATE_NOOP(
+                      "CKtLayerPluginImpl",
+                      "The linetype %1 is neither in the standards file nor in a linetype file."))
+            .arg(name.toQString());
+  return false;
 }
 
 bool CKtLayerPluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString&) {
@@ -127,13 +134,14 @@ bool CKtLayerPluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& record,
   CKtString weightName = textOf(job.standard[kWeight]);
   convertStringToLineweight(weightName, weight);
   layer.setLineWeight(weight);
-  layer.setLinetypeObjectId(m_fixLinetype);
+  layer.setLinetypeObjectId(job.prepared);
   return true;
 }
 
 void CKtLayerPluginImpl::addPurgeCandidates(const FixJob& job, OdDbObjectIdArray& ids) {
   OdSmartPtr<OdDbSymbolTable> linetypes = drawing->getLinetypeTableId().openObject();
-  CKtString oldLinetype = textOf(job.error->property(propertyName(kLayerProperties[kLinetype].label)));
+  CKtString oldLinetype =
+      textOf(job.error->property(checkText(kLayerProperties[kLinetype].label)));
   OdDbObjectId id = linetypes->getAt(oldLinetype.toOdString());
   if (!id.isNull()) ids.append(id);
 }

@@ -1,9 +1,11 @@
 // The line style check plug-in: its property table and how a standards definition is taken.
 #include "KtStandards/KtLineStylePluginImpl/CKtLineStylePluginImpl.h"
 
-#include "db/OdDbIdMapping.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbEntity.h"
+#include "db/OdDbStandardNames.h"
+
+#include <QStringList>
 
 using namespace kt::stds;
 
@@ -28,34 +30,29 @@ const std::vector<CKtStdsProperty> kLineStyleProperties = {
      KtCompare::Real, KtCompare::Real, KtCompare::Real, kPatternTolerance},
 };
 
+const std::vector<CKtStdsProperty>& lineStyleProperties() { return kLineStyleProperties; }
+
+const CKtCheckInfo kLineStyleCheck = {
+    "CKtLineStylePluginImpl",
+    QT_TRANSLATE_NOOP("CKtLineStylePluginImpl", "Line Styles"),
+    QT_TRANSLATE_NOOP("CKtLineStylePluginImpl",
+                      "Verifies that names and properties of line style in a drawing match "
+                      "those in an associated standards file."),
+    "6AA1E422-764F-4b58-83DE-69F5897B7D78",
+    QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "LineStyle"),
+    kLtypeTable,
+    &lineStyleProperties,
+    KtFixStrategy::CopyStandardsRecord,
+};
+
 }  // namespace
 
 KT_RX_DEFINE_MODULE_CLASS(CKtLineStylePluginImpl, CKtStdsPlugins, &ktCreatePlugin<CKtLineStylePluginImpl>, "", "")
 
-OdSmartPtr<CKtLineStylePluginImpl> CKtLineStylePluginImpl::createObject() { return ktCreatePluginObject<CKtLineStylePluginImpl>(); }
+CKtLineStylePluginImpl::CKtLineStylePluginImpl() : CKtStandardsPluginImpl(kLineStyleCheck) {}
 
-const char* CKtLineStylePluginImpl::nameText() const {
-  return QT_TRANSLATE_NOOP("CKtLineStylePluginImpl", "Line Styles");
-}
-const char* CKtLineStylePluginImpl::descriptionText() const {
-  return QT_TRANSLATE_NOOP("CKtLineStylePluginImpl",
-                           "Verifies that names and properties of line style in a drawing match "
-                           "those in an associated standards file.");
-}
-const char* CKtLineStylePluginImpl::kindWord() const {
-  return QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "LineStyle");
-}
-const std::vector<CKtStdsProperty>& CKtLineStylePluginImpl::properties() const {
-  return kLineStyleProperties;
-}
-
-bool CKtLineStylePluginImpl::isCheckable(OdDbObject* record) const {
-  OdDbLinetypeTableRecordPtr lt = OdDbLinetypeTableRecord::cast(record);
-  return !lt.isNull() && !lt->isDependent();
-}
-
-bool CKtLineStylePluginImpl::acceptStandardsRecord(OdDbObject* record) const {
-  return isCheckable(record);
+OdSmartPtr<CKtLineStylePluginImpl> CKtLineStylePluginImpl::createObject() {
+  return ktCreatePluginObject<CKtLineStylePluginImpl>();
 }
 
 bool CKtLineStylePluginImpl::isAudited(OdDbObject* record) const {
@@ -67,48 +64,56 @@ bool CKtLineStylePluginImpl::isBuiltIn(const OdDbObjectId& id) const {
          id == drawing->getLinetypeContinuousId();
 }
 
-bool CKtLineStylePluginImpl::prepareFix(FixJob& job, CKtString& why) {
-  m_fixSource.release();
-  m_fixSourceId = OdDbObjectId();
-  CKtString file = job.fix->standardsFile();
-  OdDbDatabasePtr standards = fixStandards(job, why);
-  if (standards.isNull()) return false;
-  OdSmartPtr<OdDbSymbolTable> table = standards->getLinetypeTableId().openObject();
-  OdDbObjectId id = table.isNull() ? OdDbObjectId() : table->getAt(job.standardName.toOdString());
-  if (id.isNull()) {
-    why = QCoreApplication::translate("CKtLineStylePluginImpl",
-                                      "The standards file %1 no longer has %2.")
-              .arg(file.toQString(), job.standardName.toQString());
-    return false;
-  }
-  m_fixSource = standards;
-  m_fixSourceId = id;
-  return true;
-}
-
-bool CKtLineStylePluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString&) {
-  // The drawing's own built-in records are what every drawing means by these names.
+bool CKtLineStylePluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& record,
+                                         CKtString& why) {
   if (isBuiltIn(record.objectId())) return true;
-  // The record takes the standards definition in place, keeping its id and so every user;
-  // the text styles of a complex pattern are found in the drawing by name or copied in.
-  if (!odEqualNoCase(record.getName().view(), job.standardName.toUtf8())) {
-    record.setName(job.standardName.toOdString());
-  }
-  OdDbIdMapping map(drawing.get());
-  OdDbObjectIdArray ids;
-  ids.append(m_fixSourceId);
-  m_fixSource->wblockCloneObjects(ids, drawing->getLinetypeTableId(), map, OdDb::kDrcReplace,
-                                  false);
-  return map.lookup(m_fixSourceId) == record.objectId();
+  return CKtStandardsPluginImpl::applyValues(job, record, why);
 }
 
-void CKtLineStylePluginImpl::moveUsers(const OdDbObjectId& from, const OdDbObjectId& to) {
+namespace {
+
+bool usedByLayer(OdDbDatabase* db, const OdDbObjectId& linetype) {
+  for (const OdDbObjectId& id : db->usersOf(linetype)) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(id.openObject());
+    if (!layer.isNull() && layer->linetypeObjectId() == linetype) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CKtLineStylePluginImpl::CandidateFilter CKtLineStylePluginImpl::candidateFilter(
+    const OdSmartPtr<CKtStdsError>& error, ErrorKind kind) {
+  CandidateFilter base = CKtStandardsPluginImpl::candidateFilter(error, kind);
+  if (!usedByLayer(drawing.get(), error->badObjectId())) return base;
+  static const std::string byLayer = odNameKey(OdDbNames::kByLayer);
+  static const std::string byBlock = odNameKey(OdDbNames::kByBlock);
+  return [base](const CKtStdsCacheRecord& r) {
+    return r.key != byLayer && r.key != byBlock && (!base || base(r));
+  };
+}
+
+void CKtLineStylePluginImpl::moveUsers(FixJob& job, const OdDbObjectId& from,
+                                       const OdDbObjectId& to) {
   if (from.isNull() || to.isNull() || from == to) return;
   drawing->redirectUsers(from, to, kEntityUsers, true);
+  bool notForLayers =
+      to == drawing->getLinetypeByLayerId() || to == drawing->getLinetypeByBlockId();
+  OdDbObjectId layerTo = notForLayers ? drawing->getLinetypeContinuousId() : to;
+  QStringList continuous;
   for (const OdDbObjectId& id : drawing->usersOf(from)) {
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(id.openObject());
-    if (layer.isNull() || layer->isDependent()) continue;
+    if (layer.isNull() || layer->isDependent() || layer->linetypeObjectId() != from) continue;
     layer = id.openObject(OdDb::kForWrite);
-    if (layer->linetypeObjectId() == from) layer->setLinetypeObjectId(to);
+    layer->setLinetypeObjectId(layerTo);
+    if (notForLayers) continuous << CKtString(layer->getName()).toQString();
   }
+  if (continuous.isEmpty()) return;
+  OdDbSymbolTableRecordPtr target = OdDbSymbolTableRecord::cast(to.openObject());
+  job.note = CKtString(
+      checkText(QT_TRANSLATE_NOOP(
+                    "CKtLineStylePluginImpl",
+                    "A layer's linetype cannot be %1: layers %2 now use Continuous."))
+          .arg(CKtString(target->getName()).toQString(),
+               continuous.join(QStringLiteral(", "))));
 }

@@ -5,36 +5,31 @@
 #include "db/OdDbLinetypeTableRecord.h"
 
 /// One line style of a standards file; its values are those of the line style table.
-struct LineStyleCache : CKtStdsCacheRecord {};
+using LineStyleCache = CKtStdsCacheRecord;
 
-class CKtLineStylePluginImpl : public CKtStandardsPluginImpl<LineStyleCache> {
+/// A fix copies the standards line style in place (so a complex pattern brings its text
+/// styles).
+class CKtLineStylePluginImpl : public CKtStandardsPluginImpl {
   KT_RX_DECLARE_MEMBERS(CKtLineStylePluginImpl)
 
  public:
+  CKtLineStylePluginImpl();
   static OdSmartPtr<CKtLineStylePluginImpl> createObject();
 
-  /// Entities (sub-entities each for itself) and layers of the old line style take the new
-  /// one; dimension styles keep theirs, so such a line style stays in the drawing.
-  void moveUsers(const OdDbObjectId& from, const OdDbObjectId& to) override;
-
  protected:
-  const char* contextName() const override { return "CKtLineStylePluginImpl"; }
-  const char* nameText() const override;
-  const char* descriptionText() const override;
-  const char* classIdText() const override { return "6AA1E422-764F-4b58-83DE-69F5897B7D78"; }
-  const char* kindWord() const override;
-  OdDbTableKind tableKind() const override { return kLtypeTable; }
-  const std::vector<CKtStdsProperty>& properties() const override;
-  bool isCheckable(OdDbObject* record) const override;
-  bool acceptStandardsRecord(OdDbObject* record) const override;
+  /// ByLayer, ByBlock and Continuous are left out of a full check.
   bool isAudited(OdDbObject* record) const override;
-  bool prepareFix(FixJob& job, CKtString& why) override;
+  /// ByLayer and ByBlock are offered only for a line style no layer uses.
+  CandidateFilter candidateFilter(const OdSmartPtr<CKtStdsError>& error,
+                                  ErrorKind kind) override;
+  /// The drawing's own built-in records are what every drawing means by their names.
   bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
+  /// Entities (sub-entities each for itself) and layers of the old line style take the new
+  /// one; dimension styles keep theirs, so such a line style stays in the drawing. A layer
+  /// cannot take ByLayer or ByBlock: merged into one of those, layers take Continuous, and
+  /// the job's note names them.
+  void moveUsers(FixJob& job, const OdDbObjectId& from, const OdDbObjectId& to) override;
 
  private:
   bool isBuiltIn(const OdDbObjectId& id) const;
-
-  // The standards drawing's record of the fix, found by prepareFix.
-  OdDbDatabasePtr m_fixSource;
-  OdDbObjectId m_fixSourceId;
 };

@@ -2,6 +2,7 @@
 // writes a style's values, annotative state and font style.
 #include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
 
+#include "db/OdDbStandardNames.h"
 #include "kernel/CKtUtils.h"
 
 #include <QFileInfo>
@@ -79,18 +80,38 @@ enum Row {
   kFontStyle, kAnnotative, kMatchOrientation
 };
 
-bool isStandardName(const CKtString& name) { return name.equalNoCase(CKtString(L"Standard")); }
+bool isStandardName(const CKtString& name) {
+  return name.equalNoCase(CKtString(OdDbNames::kStandard));
+}
 
 // A typeface for a TrueType style known by its font file only: the file's base name.
 OdString typefaceFromFile(const OdString& file) {
   return CKtString(QFileInfo(CKtString(file).toQString()).completeBaseName()).toOdString();
 }
 
+const std::vector<CKtStdsProperty>& textStyleProperties() { return kTextStyleProperties; }
+
+const CKtCheckInfo kTextStyleCheck = {
+    "CKtTextStylePluginImpl",
+    QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Text Styles"),
+    QT_TRANSLATE_NOOP("CKtTextStylePluginImpl",
+                      "Verifies that names and properties of text styles in a drawing match "
+                      "those in an associated standards file."),
+    "AAC6DB88-85CC-4d38-BA98-511A5845362E",
+    QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "TextStyle"),
+    kStyleTable,
+    &textStyleProperties,
+};
+
 }  // namespace
 
 KT_RX_DEFINE_MODULE_CLASS(CKtTextStylePluginImpl, CKtStdsPlugins, &ktCreatePlugin<CKtTextStylePluginImpl>, "", "")
 
-OdSmartPtr<CKtTextStylePluginImpl> CKtTextStylePluginImpl::createObject() { return ktCreatePluginObject<CKtTextStylePluginImpl>(); }
+CKtTextStylePluginImpl::CKtTextStylePluginImpl() : CKtStandardsPluginImpl(kTextStyleCheck) {}
+
+OdSmartPtr<CKtTextStylePluginImpl> CKtTextStylePluginImpl::createObject() {
+  return ktCreatePluginObject<CKtTextStylePluginImpl>();
+}
 
 CKtString CKtTextStylePluginImpl::fontStyleOf(const OdDbTextStyleTableRecord& style) {
   if (style.isShxFont()) return CKtString();
@@ -104,21 +125,6 @@ CKtString CKtTextStylePluginImpl::fontStyleOf(const OdDbTextStyleTableRecord& st
   return CKtString(L"Normal");
 }
 
-const char* CKtTextStylePluginImpl::nameText() const {
-  return QT_TRANSLATE_NOOP("CKtTextStylePluginImpl", "Text Styles");
-}
-const char* CKtTextStylePluginImpl::descriptionText() const {
-  return QT_TRANSLATE_NOOP("CKtTextStylePluginImpl",
-                           "Verifies that names and properties of text styles in a drawing match "
-                           "those in an associated standards file.");
-}
-const char* CKtTextStylePluginImpl::kindWord() const {
-  return QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "TextStyle");
-}
-const std::vector<CKtStdsProperty>& CKtTextStylePluginImpl::properties() const {
-  return kTextStyleProperties;
-}
-
 bool CKtTextStylePluginImpl::isCheckable(OdDbObject* record) const {
   OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::cast(record);
   return !style.isNull() && !style->isDependent() && !style->isShapeFile() &&
@@ -130,17 +136,22 @@ bool CKtTextStylePluginImpl::acceptStandardsRecord(OdDbObject* record) const {
   return !style.isNull() && !style->isDependent() && !style->isShapeFile();
 }
 
-void CKtTextStylePluginImpl::readCache(OdDbObject* record, TextStyleCache& cache) {
+void CKtTextStylePluginImpl::readCache(OdDbObject* record, CKtStdsCacheRecord& base) {
+  auto& cache = static_cast<TextStyleCache&>(base);
   OdString face;
   bool bold = false, italic = false;
   styleOf(record).font(face, bold, italic, cache.charset, cache.pitchAndFamily);
   cache.typeface = CKtString(face);
 }
 
-bool CKtTextStylePluginImpl::offeredForProperties(const TextStyleCache& r,
-                                                  const CKtString& errorName) const {
+CKtTextStylePluginImpl::CandidateFilter CKtTextStylePluginImpl::candidateFilter(
+    const OdSmartPtr<CKtStdsError>& error, ErrorKind kind) {
   // "Standard" is every drawing's default style: only its namesakes replace it.
-  return !isStandardName(errorName) || isStandardName(r.name);
+  if (kind != ErrorKind::Name && isStandardName(error->objectName())) {
+    static const std::string standard = odNameKey(OdDbNames::kStandard);
+    return [](const CKtStdsCacheRecord& r) { return r.key == standard; };
+  }
+  return CKtStandardsPluginImpl::candidateFilter(error, kind);
 }
 
 bool CKtTextStylePluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString&) {
@@ -174,10 +185,11 @@ bool CKtTextStylePluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& rec
   // A new font file brings its own typeface (the old one names another font); a style
   // without one takes the standard's, which belongs to the same file.
   bool sameFile = odEqualNoCase(oldFile.utf8(), newFile.utf8());
-  if (!sameFile || (face.isEmpty() && job.source && !job.source->typeface.isEmpty())) {
-    face = job.source ? job.source->typeface.toOdString() : OdString();
-    charset = job.source ? job.source->charset : 0;
-    pitch = job.source ? job.source->pitchAndFamily : 0;
+  const auto* source = static_cast<const TextStyleCache*>(job.source);
+  if (!sameFile || (face.isEmpty() && source && !source->typeface.isEmpty())) {
+    face = source ? source->typeface.toOdString() : OdString();
+    charset = source ? source->charset : 0;
+    pitch = source ? source->pitchAndFamily : 0;
   }
   bold = fontStyle.equalNoCase(CKtString(L"Bold Italic")) || fontStyle.equalNoCase(CKtString(L"Bold"));
   italic = fontStyle.equalNoCase(CKtString(L"Bold Italic")) ||

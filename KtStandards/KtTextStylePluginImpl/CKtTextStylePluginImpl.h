@@ -12,10 +12,11 @@ struct TextStyleCache : CKtStdsCacheRecord {
   int pitchAndFamily = 0;
 };
 
-class CKtTextStylePluginImpl : public CKtStandardsPluginImpl<TextStyleCache> {
+class CKtTextStylePluginImpl : public CKtStandardsPluginImpl {
   KT_RX_DECLARE_MEMBERS(CKtTextStylePluginImpl)
 
  public:
+  CKtTextStylePluginImpl();
   static OdSmartPtr<CKtTextStylePluginImpl> createObject();
 
   /// The font style a record shows: "Bold", "Italic", "Bold Italic" or "Normal" from its
@@ -23,18 +24,12 @@ class CKtTextStylePluginImpl : public CKtStandardsPluginImpl<TextStyleCache> {
   static CKtString fontStyleOf(const OdDbTextStyleTableRecord& style);
 
  protected:
-  const char* contextName() const override { return "CKtTextStylePluginImpl"; }
-  const char* nameText() const override;
-  const char* descriptionText() const override;
-  const char* classIdText() const override { return "AAC6DB88-85CC-4d38-BA98-511A5845362E"; }
-  const char* kindWord() const override;
-  OdDbTableKind tableKind() const override { return kStyleTable; }
-  const std::vector<CKtStdsProperty>& properties() const override;
+  /// Shape files are no text styles; a drawing's style without a name is not checked.
   bool isCheckable(OdDbObject* record) const override;
   bool acceptStandardsRecord(OdDbObject* record) const override;
-  void readCache(OdDbObject* record, TextStyleCache& cache) override;
-  bool offeredForProperties(const TextStyleCache& r, const CKtString& errorName) const override;
-  // Each standards drawing is let go once its styles are read: a fix needs nothing more.
-  bool keepsStandardsDatabases() const override { return false; }
+  CKtStdsCacheRecord* newCacheRecord() const override { return new TextStyleCache; }
+  void readCache(OdDbObject* record, CKtStdsCacheRecord& cache) override;
+  CandidateFilter candidateFilter(const OdSmartPtr<CKtStdsError>& error,
+                                  ErrorKind kind) override;
   bool applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString& why) override;
 };

@@ -1,4 +1,4 @@
-// The example check plug-in: its property table and its fix.
+// The example check plug-in: what it is, its property table and its fix.
 #include "CKtLayerPlotPluginImpl.h"
 
 using namespace kt::stds;
@@ -21,31 +21,30 @@ const std::vector<CKtStdsProperty> kRows = {
 };
 enum Row { kName, kPlot };
 
+const std::vector<CKtStdsProperty>& rows() { return kRows; }
+
+// What the check is: its identity, its table and current record, what it compares.
+const CKtCheckInfo kLayerPlotCheck = {
+    "CKtLayerPlotPluginImpl",
+    QT_TRANSLATE_NOOP("CKtLayerPlotPluginImpl", "Layer Plotting"),
+    QT_TRANSLATE_NOOP("CKtLayerPlotPluginImpl",
+                      "Verifies that layers plot as their standards layers do."),
+    "0F6B1C52-3E0A-4B8E-9D51-6A2F7C4E8B13",
+    QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "Layer"),
+    kLayerTable,
+    &rows,
+};
+
 }  // namespace
 
 // The RX class the module registers, and the way the module makes the one plug-in object.
 KT_RX_DEFINE_MODULE_CLASS(CKtLayerPlotPluginImpl, CKtStdsPlugins,
                           &ktCreatePlugin<CKtLayerPlotPluginImpl>, "", "")
 
+CKtLayerPlotPluginImpl::CKtLayerPlotPluginImpl() : CKtStandardsPluginImpl(kLayerPlotCheck) {}
+
 OdSmartPtr<CKtLayerPlotPluginImpl> CKtLayerPlotPluginImpl::createObject() {
   return ktCreatePluginObject<CKtLayerPlotPluginImpl>();
-}
-
-const char* CKtLayerPlotPluginImpl::nameText() const {
-  return QT_TRANSLATE_NOOP("CKtLayerPlotPluginImpl", "Layer Plotting");
-}
-const char* CKtLayerPlotPluginImpl::descriptionText() const {
-  return QT_TRANSLATE_NOOP("CKtLayerPlotPluginImpl",
-                           "Verifies that layers plot as their standards layers do.");
-}
-const char* CKtLayerPlotPluginImpl::kindWord() const {
-  return QT_TRANSLATE_NOOP("CKtStandardsPluginImpl", "Layer");
-}
-const std::vector<CKtStdsProperty>& CKtLayerPlotPluginImpl::properties() const { return kRows; }
-
-bool CKtLayerPlotPluginImpl::isCheckable(OdDbObject* record) const {
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(record);
-  return !layer.isNull() && !layer->isDependent();
 }
 
 bool CKtLayerPlotPluginImpl::applyValues(FixJob& job, OdDbSymbolTableRecord& record, CKtString&) {

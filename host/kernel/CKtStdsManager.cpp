@@ -19,6 +19,12 @@ CKtStdsManager* GetKtStandardManager() { return g_manager; }
 // Abstract: the module registers it and creates only its own derived plug-ins.
 KT_RX_DEFINE_MODULE_CLASS(CKtStdsPlugins, OdRxObject, nullptr, OdString(), OdString())
 
+CKtFixResult CKtStdsPlugins::FixResult(OdSmartPtr<CKtStdsError> error) {
+  CKtString reason;
+  if (!StillViolates(error, reason)) return {CKtFixResult::Kind::Fixed, CKtString()};
+  return {CKtFixResult::Kind::StillDiffers, reason};
+}
+
 void CKtStdsPlugins::GetCandidateSummary(OdSmartPtr<CKtStdsError> error, int& count,
                                          OdSmartPtr<CKtStdsFix>& recommended) {
   count = 0;

@@ -15,6 +15,33 @@ class CKtStdsManager;
 class CKtStdsError;
 class CKtStdsFix;
 
+/// What became of the fix of one violation, as a value: a kind that callers (the dialog,
+/// the batch reports) act on, and a text for people.
+struct CKtFixResult {
+  enum class Kind {
+    Fixed,          ///< the violation is gone; `text` says what the fix did besides, if anything
+    NotApplied,     ///< no fix was applied to it
+    Refused,        ///< the fix could not be carried out and nothing changed; `text` says why
+    OldRecordKept,  ///< merged, but the old record stays (objects still use it)
+    StillDiffers,   ///< the record still differs from the standards
+  };
+  Kind kind = Kind::NotApplied;
+  CKtString text;
+
+  bool took() const { return kind == Kind::Fixed; }
+  /// The kind as files and reports write it, the same in every language and release.
+  static const char* keyOf(Kind kind) {
+    switch (kind) {
+      case Kind::Fixed: return "fixed";
+      case Kind::NotApplied: return "not-applied";
+      case Kind::Refused: return "refused";
+      case Kind::OldRecordKept: return "old-record-kept";
+      case Kind::StillDiffers: return "still-differs";
+    }
+    return "not-applied";
+  }
+};
+
 /// An RX class; plug-in objects are static (their reference counting does nothing).
 class CKtStdsPlugins : public OdRxObject {
   KT_RX_DECLARE_MEMBERS(CKtStdsPlugins)
@@ -66,6 +93,9 @@ class CKtStdsPlugins : public OdRxObject {
     reason = CKtString();
     return false;
   }
+  /// After a fix: what became of it, the error's record (or the record it was merged into)
+  /// checked again. Plug-ins that keep no more answer from StillViolates.
+  virtual CKtFixResult FixResult(OdSmartPtr<CKtStdsError> error);
   /// The category's name as check files write it, the same in every language (Name() may
   /// be translated): "Layers". Plug-ins that have no other answer Name().
   virtual CKtString CategoryName() { return Name(); }

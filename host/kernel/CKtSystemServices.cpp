@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,6 +155,53 @@ void CKtSystemServices::readFailed(const QString& path, const QString& text) {
     if (f.path == path) return;
   }
   m_readFailures.push_back({path, text});
+}
+
+namespace {
+
+// What says that a file is the one read before: its size and modification time.
+void stateOf(const QFileInfo& info, qint64& size, qint64& modified) {
+  size = info.exists() ? info.size() : -1;
+  modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+}
+
+}  // namespace
+
+OdDbDatabasePtr CKtSystemServices::readStandards(const CKtString& path) {
+  if (m_standardsRuns == 0) return readFile(path, false, true, 0x40, CKtString());
+  QFileInfo info(path.toQString());
+  SharedStandards now;
+  stateOf(info, now.size, now.modified);
+  auto it = m_standards.find(info.absoluteFilePath());
+  if (it != m_standards.end() && it->second.size == now.size &&
+      it->second.modified == now.modified) {
+    return it->second.db;
+  }
+  now.db = readFile(path, false, true, 0x40, CKtString());
+  m_standards[info.absoluteFilePath()] = now;
+  return now.db;
+}
+
+void CKtSystemServices::shareStandards(const CKtString& path, const OdDbDatabasePtr& db) {
+  if (m_standardsRuns == 0 || db.isNull()) return;
+  QFileInfo info(path.toQString());
+  SharedStandards shared;
+  stateOf(info, shared.size, shared.modified);
+  shared.db = db;
+  m_standards[info.absoluteFilePath()] = shared;
+}
+
+void CKtSystemServices::endStandardsRun() {
+  if (m_standardsRuns > 0 && --m_standardsRuns == 0) m_standards.clear();
+}
+
+void CKtSystemServices::standardsFault(const QString& path, const QString& text) {
+  QFileInfo info(path);
+  QString key = path + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n') +
+                QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n') +
+                text;
+  if (!m_toldFaults.insert(key).second) return;
+  message(CKtString(text));
 }
 
 OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, int,

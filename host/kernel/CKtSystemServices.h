@@ -7,7 +7,9 @@
 
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CKtDocumentManager;
@@ -83,6 +85,21 @@ class CKtSystemServices {
   /// Ends a hold; after the outermost one, the failures kept since it began, each file once,
   /// in the order they happened. Empty after an inner release.
   std::vector<ReadFailure> releaseReadFailures();
+  /// A standards drawing, read once while a run lasts (beginStandardsRun to
+  /// endStandardsRun; runs nest) and shared by every check and caller that asks for the
+  /// same file; a file changed on disk since is read again. Outside a run every call reads
+  /// the file. Null when it cannot be read, told as readFile tells it (once in a run).
+  OdDbDatabasePtr readStandards(const CKtString& path);
+  /// Shares a standards drawing a caller read itself (to report failures its own way) with
+  /// the rest of the run; nothing outside a run.
+  void shareStandards(const CKtString& path, const OdDbDatabasePtr& db);
+  void beginStandardsRun() { ++m_standardsRuns; }
+  /// Ends a run; the outermost end lets the drawings go (checks that hold one keep it).
+  void endStandardsRun();
+  /// Tells a fault of a standards file that still reads (two records whose names differ
+  /// only in case) in the log, once per run: the same text of the same file, unchanged on
+  /// disk, is not told again however many checks and drawings find it.
+  void standardsFault(const QString& path, const QString& text);
 
   /// Looks a bare file name up: the drawing's folder, then the support folders of the
   /// settings, then the application's data folders (which hold inch.lin and mm.lin).
@@ -140,6 +157,16 @@ class CKtSystemServices {
   std::function<void(const QString&)> m_sink;
   int m_readHolds = 0;
   std::vector<ReadFailure> m_readFailures;
+  std::set<QString> m_toldFaults;  // file, its state on disk and the text
+  /// A standards file as read in this run: its state on disk then, and the drawing (null
+  /// when it did not read).
+  struct SharedStandards {
+    qint64 size = -1;
+    qint64 modified = -1;
+    OdDbDatabasePtr db;
+  };
+  int m_standardsRuns = 0;
+  std::map<QString, SharedStandards> m_standards;  // by absolute path
   CKtStandardsSettings m_settings;
 };
 

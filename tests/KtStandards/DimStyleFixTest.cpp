@@ -239,6 +239,62 @@ TEST_F(DimStyleFixTest, ExternalReferenceKeepsItsDimensionAndTheOldStyle) {
   for (const OdString& f : odDbCheckIntegrity(db)) ADD_FAILURE() << f.c_str();
 }
 
+// Dimension styles that name their text style, arrow block or linetype in another case
+// than a modern standards file (an R12 export writes "STANDARD" and "_ARCHTICK"): the case
+// alone is no violation, and check -> fix -> check ends with nothing left. A fix gives the
+// records its style names the standard's spelling.
+TEST_F(DimStyleFixTest, ReferencesDifferingInCaseOnlyAreStandardAndFixesConverge) {
+  const std::string s = sourcePath("tests/data/dimcase/standards.dxf");
+  struct Record {
+    OdDbObjectId (OdDbDatabase::*table)() const;
+    const char* name;
+  };
+  struct Case {
+    const char* id;
+    const char* file;
+    std::vector<std::string> reported;
+    std::vector<Record> spelledAfter;
+  };
+  const Case cases[] = {
+      // An R12 file holds fewer variables than the modern standard sets (and no text style
+      // of a dimension style): each style differs in values too, and each fix converges.
+      {"DIMCASE-R12",
+       "tests/data/dimcase/r12.dxf",
+       {"STANDARD", "CASEONLY", "NOTESCASE", "SIZED"},
+       {{&OdDbDatabase::getTextStyleTableId, "Standard"},
+        {&OdDbDatabase::getBlockTableId, "_ArchTick"},
+        {&OdDbDatabase::getTextStyleTableId, "Notes"}}},
+      {"DIMCASE-R2018",
+       "tests/data/dimcase/r2018.dxf",
+       {"SIZED"},
+       {{&OdDbDatabase::getBlockTableId, "_ArchTick"},
+        {&OdDbDatabase::getLinetypeTableId, "DASHED"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabasePtr db = read(c.file);
+    std::vector<std::string> reported;
+    for (const Found& f : runPlugin(*plugin, db, {s})) {
+      reported.push_back(f.name);
+      ASSERT_GE(f.recommended, 0) << f.name;
+      CKtString message, why;
+      plugin->FixError(f.error, f.fixes[f.recommended], message);
+      EXPECT_EQ("", message.toUtf8()) << f.name;
+      EXPECT_FALSE(plugin->StillViolates(f.error, why)) << f.name << ": " << why.toUtf8();
+    }
+    EXPECT_EQ(c.reported, reported);
+    EXPECT_EQ("", describe(runPlugin(*plugin, db, {s})));
+    for (const Record& r : c.spelledAfter) {
+      OdSmartPtr<OdDbSymbolTable> table = (db.get()->*r.table)().openObject();
+      OdDbSymbolTableRecordPtr rec =
+          OdDbSymbolTableRecord::cast(table->getAt(r.name).openObject());
+      ASSERT_FALSE(rec.isNull()) << r.name;
+      EXPECT_EQ(r.name, rec->getName().utf8());
+    }
+    checkSound(db, s, c.reported);
+  }
+}
+
 TEST_F(DimStyleFixTest, FixThatCannotBeCarriedOutChangesNothing) {
   std::string s = standards();
   struct Case {

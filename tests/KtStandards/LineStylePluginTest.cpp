@@ -118,7 +118,8 @@ TEST_F(LineStylePluginTest, LiveCheckTakesBuiltInsAndSkipsDependents) {
   OdArray<OdDbObjectId> ids;
   ids.append(linetypeId(db, "Continuous"));
   ids.append(linetypeId(db, "SITE|X"));
-  EXPECT_EQ("Continuous:props[ByBlock@s0.dxf,ByLayer@s0.dxf,Continuous@s0.dxf*,DASHED@s0.dxf] ",
+  // Layer 0 uses Continuous: a layer cannot take ByLayer or ByBlock, so they are not offered.
+  EXPECT_EQ("Continuous:props[Continuous@s0.dxf*,DASHED@s0.dxf] ",
             describe(runPlugin(*plugin, db, {s}, ids)));
 }
 
@@ -306,4 +307,59 @@ TEST_F(LineStylePluginTest, FixWithUnreadableStandardsChangesNothing) {
   EXPECT_FALSE(message.isEmpty());
   OdDbLinetypeTableRecordPtr lt = linetypeId(db, "DASHED").openObject();
   EXPECT_DOUBLE_EQ(2.0, lt->patternLength());
+}
+
+// A layer's linetype is never ByLayer or ByBlock: those are offered only for a line style
+// no layer uses, and a merge into one of them all the same (a fix kept from before a layer
+// took the line style) gives the layers Continuous and says so.
+TEST_F(LineStylePluginTest, ByLayerAndByBlockAreNoCandidatesForALineStyleOfALayer) {
+  std::string s = save(withLinetypes({{"DASHED", kDashed}}), dir, "s0.dxf");
+  OdDbDatabasePtr db = makeDrawing({{"L", 7, "LAYERDASH"}});
+  addLinetype(db, "ENTDASH", 1.0);
+  OdDbObjectId onLayer = addLine(db, "L");
+  OdDbObjectId own = addLine(db, "0");
+  for (auto [id, lt] : {std::pair{onLayer, "LAYERDASH"}, std::pair{own, "ENTDASH"}}) {
+    OdDbEntityPtr e = id.openObject(OdDb::kForWrite);
+    e->setLinetype(linetypeId(db, lt));
+  }
+  std::map<std::string, Found> found;
+  for (const Found& f : runPlugin(*plugin, db, {s})) found[f.name] = f;
+  ASSERT_EQ(2u, found.size());
+  EXPECT_EQ((std::vector<std::string>{"ByBlock@s0.dxf", "ByLayer@s0.dxf", "Continuous@s0.dxf",
+                                      "DASHED@s0.dxf"}),
+            found["ENTDASH"].candidates);
+  EXPECT_EQ((std::vector<std::string>{"Continuous@s0.dxf", "DASHED@s0.dxf"}),
+            found["LAYERDASH"].candidates);
+  OdSmartPtr<CKtStdsFix> byLayer = found["ENTDASH"].fixes[1];
+  ASSERT_EQ("ByLayer", byLayer->fixObjectName().toUtf8());
+
+  struct Case {
+    const char* id;
+    const char* name;
+    const char* layerAfter;  // the linetype of layer L afterwards
+    bool note;               // the fix says that layers took Continuous
+  };
+  const Case cases[] = {
+      {"LT-bylayer-entities-only", "ENTDASH", "LAYERDASH", false},
+      {"LT-bylayer-of-a-layer", "LAYERDASH", "Continuous", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CKtString message, why;
+    plugin->FixError(found[c.name].error, byLayer, message);
+    EXPECT_EQ(c.note, !message.isEmpty()) << message.toUtf8();
+    if (c.note) {
+      EXPECT_NE(std::string::npos, message.toUtf8().find("Continuous")) << message.toUtf8();
+      EXPECT_NE(std::string::npos, message.toUtf8().find("L")) << message.toUtf8();
+    }
+    EXPECT_FALSE(plugin->StillViolates(found[c.name].error, why)) << why.toUtf8();
+    EXPECT_TRUE(linetypeId(db, c.name).isNull()) << "purged";
+    OdDbLayerTableRecordPtr layer = layerId(db, "L").openObject();
+    OdDbSymbolTableRecordPtr lt = layer->linetypeObjectId().openObject();
+    EXPECT_EQ(c.layerAfter, lt->getName().utf8());
+  }
+  for (OdDbObjectId id : {onLayer, own}) {
+    EXPECT_EQ(db->getLinetypeByLayerId(), OdDbEntityPtr(id.openObject())->linetypeId());
+  }
+  for (const OdString& f : odDbCheckIntegrity(db)) ADD_FAILURE() << f.c_str();
 }

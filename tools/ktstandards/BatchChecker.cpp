@@ -125,7 +125,9 @@ Result<> standardsFileProblem(const QString& path, const QString& shown) {
   if (!info.exists()) return Failure(QStringLiteral("%1: there is no such file").arg(shown));
   if (info.isDir()) return Failure(QStringLiteral("%1: is a folder, not a drawing").arg(shown));
   try {
-    kt::dwg::readDrawingFile(CKtString(shown).toOdString());
+    // Read once for the run: the checks of every drawing use this copy.
+    OdDbDatabasePtr db = kt::dwg::readDrawingFile(CKtString(shown).toOdString());
+    GetKtSystemServices()->shareStandards(CKtString(path), db);
   } catch (const OdError& e) {
     return Failure(readProblem(e, shown));
   }
@@ -254,7 +256,9 @@ const BatchChecker::NamesByType& BatchChecker::standardsNames(const QString& pat
   if (it != m_standardsNames.end()) return *it;
   NamesByType names;
   try {
-    OdDbDatabasePtr db = kt::dwg::readDrawingFile(CKtString(path).toOdString());
+    // The run's copy, which the checks read too.
+    OdDbDatabasePtr db = GetKtSystemServices()->readStandards(CKtString(path));
+    if (db.isNull()) return *m_standardsNames.insert(path, names);
     // Every symbol table, by the type of its records: a category is known by the records
     // its plug-in checks (its object filter), not by code of ours.
     for (int kind = 0; kind < kTableKindCount; ++kind) {

@@ -390,6 +390,12 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   // names the file); the run reads the file itself only to refuse a wrong one early.
   // (without --config, the one found beside the standards files, as in ktcad).
   settings->setCheckFile(CKtString(o.configFile));
+  // The whole run is one for the standards files: each is read once, by the argument
+  // check, and shared by every check of every drawing (workers forked later inherit it).
+  struct StandardsRun {
+    StandardsRun() { GetKtSystemServices()->beginStandardsRun(); }
+    ~StandardsRun() { GetKtSystemServices()->endStandardsRun(); }
+  } standardsRun;
   if (Result<> r = checkArguments(o); !r) {
     printErrors(r.errors());
     return 2;
