@@ -103,8 +103,9 @@ UndoJournal::StubState UndoJournal::capture(OdDbStub* s) const {
   st.flags = s->flags;
   st.owner = s->owner;
   // Bytes in place are the object as a save writes it; otherwise its groups are.
-  st.hasTags = s->object && (s->has(kStubDirty) || !s->rawLength);
-  if (st.hasTags) st.tags = s->object->tags();
+  if (s->object && (s->has(kStubDirty) || !s->rawLength)) {
+    st.tags = std::make_unique<kt::dxf::TagList>(s->object->tags());
+  }
   return st;
 }
 
@@ -158,6 +159,7 @@ void UndoJournal::finish() {
   m_implicit = false;
   for (const StubState& s : step->states) s.stub->set(kStubJournaled, false);
   if (step->states.empty() && !step->hasHeader && step->sectionIndexes.empty()) return;
+  step->states.shrink_to_fit();
   m_done.push_back(std::move(step));
   if (m_done.size() > kMaxSteps) {
     m_done.pop_front();
@@ -175,9 +177,9 @@ void UndoJournal::apply(const StubState& st) {
   s->rawLength = st.rawLength;
   s->owner = st.owner;
   s->flags = static_cast<uint16_t>((st.flags & ~kBookkeeping) | (s->flags & kBookkeeping));
-  if (st.hasTags) {
+  if (st.tags) {
     OdDbObject* obj = s->object ? s->object : m_db.materialize(s);
-    obj->tags() = st.tags;
+    obj->tags() = *st.tags;
     obj->onTagsLoaded();
   } else if (s->object) {
     // What is in memory follows the bytes now in place.
@@ -214,7 +216,7 @@ bool UndoJournal::swap(Step& step, bool undoing, std::string& why) {
     if (st.tombstone) continue;
     std::string from = rawName(s->object ? s->object->tags()
                                          : m_db.parseSpan(s->rawOffset, s->rawLength));
-    std::string to = rawName(st.hasTags ? st.tags : m_db.parseSpan(st.rawOffset, st.rawLength));
+    std::string to = rawName(st.tags ? *st.tags : m_db.parseSpan(st.rawOffset, st.rawLength));
     if (from != to) {
       renamed.push_back({s, from, to});
       namesMove = true;
@@ -356,7 +358,9 @@ std::size_t UndoJournal::memory() const {
   std::size_t n = sizeof(*this);
   auto stepMemory = [](const Step& s) {
     std::size_t m = sizeof(Step) + s.states.capacity() * sizeof(StubState);
-    for (const StubState& st : s.states) m += tagsMemory(st.tags);
+    for (const StubState& st : s.states) {
+      if (st.tags) m += sizeof(kt::dxf::TagList) + tagsMemory(*st.tags);
+    }
     for (const OdDbHeaderVar& v : s.header) m += sizeof(v) + tagsMemory(v.tags);
     for (const OdDxfSection& sec : s.heldSections) {
       m += sizeof(sec) + sec.items.capacity() * sizeof(OdDbStub*);

@@ -61,15 +61,16 @@ class UndoJournal {
   std::size_t memory() const;
 
  private:
+  // 40 bytes for an object whose bytes are what a save writes (nearly every entity a fix
+  // re-points), its groups besides when those are.
   struct StubState {
     OdDbStub* stub = nullptr;
-    bool tombstone = false;  // made by the step: undoing erases it
     uint64_t rawOffset = 0;
+    OdDbStub* owner = nullptr;
+    std::unique_ptr<kt::dxf::TagList> tags;  // its groups, not its bytes, are what is written
     uint32_t rawLength = 0;
     uint16_t flags = 0;
-    OdDbStub* owner = nullptr;
-    bool hasTags = false;  // its groups, not its bytes, are what a save writes
-    kt::dxf::TagList tags;
+    bool tombstone = false;  // made by the step: undoing erases it
   };
   struct DbState {
     uint64_t nextHandle = 0, handseedRead = 0;
