@@ -264,6 +264,29 @@ OdDb::DwgVersion OdDbDatabase::version() const { return m_impl->version; }
 std::vector<OdString> OdDbDatabase::readNotes() const {
   return std::vector<OdString>(m_impl->readNotes.begin(), m_impl->readNotes.end());
 }
+std::vector<long> OdDbDatabase::sourceLines(const std::vector<OdDbObjectId>& records) const {
+  std::vector<long> lines(records.size(), 0);
+  const std::string_view text = m_impl->source;
+  // The records in the order of the file, so that one pass counts every line break once.
+  std::vector<std::pair<uint64_t, std::size_t>> at;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const OdDbStub* s = records[i].stub();
+    if (s && s->db == this && s->rawLength > 0 && s->rawOffset < text.size()) {
+      at.emplace_back(s->rawOffset, i);
+    }
+  }
+  std::sort(at.begin(), at.end());
+  long line = 1;
+  uint64_t counted = 0;
+  for (const auto& [offset, index] : at) {
+    line += static_cast<long>(std::count(text.begin() + static_cast<long>(counted),
+                                         text.begin() + static_cast<long>(offset), '\n'));
+    counted = offset;
+    lines[index] = line;
+  }
+  return lines;
+}
+
 OdString OdDbDatabase::codePageName() const { return OdString(m_impl->codePage.dxfName()); }
 
 OdDbObjectId OdDbDatabase::getTableId(OdDbTableKind kind) const {

@@ -86,6 +86,11 @@ class OdDbDatabase : public OdRxObject {
   /// What was read otherwise than the file says (a version newer than any known one is read
   /// as the newest), one sentence each; empty for most drawings.
   std::vector<OdString> readNotes() const;
+  /// The line of the file the drawing was read from on which each record starts (its
+  /// first group code, counted from 1), in the order asked; 0 for a null id, an id of
+  /// another drawing and a record not as read (new, or rewritten since). Counted when asked,
+  /// in one pass over the file's text up to the last of the records.
+  std::vector<long> sourceLines(const std::vector<OdDbObjectId>& records) const;
   /// The $DWGCODEPAGE text of the file ("ANSI_1252"), "UTF-8" for DXF 2007 and later.
   OdString codePageName() const;
 

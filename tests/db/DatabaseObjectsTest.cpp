@@ -10,10 +10,12 @@
 #include "db/OdDbEntity.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbLinetypeTableRecord.h"
+#include "db/OdDbSymbolTable.h"
 #include "db/OdDbTextEntities.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -411,6 +413,33 @@ TEST(DatabaseObjectsTest, TypedEntitiesNameTheirStylesAndLayersReachAttributes) 
   OdDbBlockReferencePtr ref = back->getOdDbObjectId(OdDbHandle(0x93)).openObject();
   EXPECT_EQ(ref->layer(), "ANNO");
   EXPECT_EQ(OdDbEntityPtr(ref->subEntityIds()[0].openObject())->layer(), "0");
+}
+
+// A record's line in the file it was read from: where its first group code stands, for
+// reports that point into the file; 0 for what the file did not have as it is.
+TEST(DatabaseObjectsTest, SourceLinesAreTheLinesRecordsStartOn) {
+  OdDbDatabasePtr made = OdDbDatabase::createObject();
+  for (const char* name : {"A", "B", "C"}) addLayer(made, name);
+  const std::string text = made->writeDxf();
+  OdDbDatabasePtr db = kt::test::readText(text);
+  OdSmartPtr<OdDbSymbolTable> layers = db->getLayerTableId().openObject();
+  auto lineOf = [&](const OdDbObjectId& id) {
+    const std::string start =
+        "\n  0\nLAYER\n  5\n" + std::string(id.getHandle().ascii().c_str()) + "\n";
+    const std::size_t at = text.find(start);
+    EXPECT_NE(at, std::string::npos);
+    // The line after the line break found.
+    return 2 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(at),
+                                            '\n'));
+  };
+  const OdDbObjectId a = layers->getAt("A"), b = layers->getAt("B"), c = layers->getAt("C");
+  const OdDbObjectId added = addLayer(db, "NEW");
+  // Asked out of the file's order, with ids that have no line among them.
+  const std::vector<long> lines = db->sourceLines({c, OdDbObjectId(), a, added, b, a});
+  EXPECT_EQ(lines, (std::vector<long>{lineOf(c), 0, lineOf(a), 0, lineOf(b), lineOf(a)}));
+  EXPECT_LT(lines[2], lines[4]);
+  EXPECT_EQ(db->sourceLines({made->getLayerTableId()}), std::vector<long>{0})
+      << "an id of another drawing";
 }
 
 }  // namespace

@@ -514,6 +514,16 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
     chosen.push_back(Choice{&entry, choice});
     result.violations.append(v);
   }
+  if (m_options.wantsLines()) {
+    // The records' lines in the file as it was read, before a fix rewrites any of them.
+    std::vector<OdDbObjectId> records;
+    records.reserve(chosen.size());
+    for (const Choice& c : chosen) records.push_back(c.entry->getError()->badObjectId());
+    const std::vector<long> lines = db->sourceLines(records);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      result.violations[static_cast<int>(i)].line = static_cast<int>(lines[i]);
+    }
+  }
   if (officeRules && !officeRules->isEmpty()) checkRules(*officeRules, result);
   if (m_options.mode == Mode::Fix) fix(doc, passPaths, result, chosen, index);
   return result;

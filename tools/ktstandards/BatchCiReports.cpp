@@ -1,5 +1,6 @@
 // The reports for CI systems: JUnit XML and SARIF 2.1.0.
 #include <QDir>
+#include <algorithm>
 #include <QUrl>
 #include <QXmlStreamWriter>
 
@@ -70,6 +71,13 @@ void messageAndDrawing(JsonText& j, const QString& text, const QString& drawing,
   j.beginObject();
   j.member("uri", uriOf(drawing));
   j.endObject();
+  if (v) {
+    // Where the record starts in the file: the first line when that is not known.
+    j.key("region");
+    j.beginObject();
+    j.member("startLine", std::max(1, v->line));
+    j.endObject();
+  }
   j.endObject();
   if (v) {
     j.key("logicalLocations");

@@ -69,6 +69,12 @@ struct BatchOptions {
   // fix only
   bool inPlace = false;
   QString outputDir;
+
+  /// Whether the run's reports give the line each record starts on in its file (json and
+  /// SARIF do; counting them costs a pass over each file's text).
+  bool wantsLines() const {
+    return format == Format::Json || format == Format::Sarif || !writeBaseline.isEmpty();
+  }
 };
 
 /// The usage of every command and option (ktstandards --help).

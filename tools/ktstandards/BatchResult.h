@@ -85,6 +85,9 @@ struct Violation {
   QString objectType;  // "Layer"
   QString name;
   QString handle;
+  /// The line of the drawing's file the record starts on; 0 when not known (a record that
+  /// is not as read, or a report that does not give lines).
+  int line = 0;
   QString problem;  // "name", "properties" (or "other" for a message of neither kind)
   QString message;
   bool ignored = false;
@@ -123,6 +126,7 @@ struct Violation {
     f("object_type", v.objectType);
     f("name", v.name);
     f("handle", v.handle);
+    f("line", v.line);
     f("problem", v.problem);
     f("message", v.message);
     f("ignored", v.ignored);

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,176 @@ TEST(BatchProjectTest, SarifReportHasTheRequiredStructure) {
   QJsonObject invocation = run["invocations"].toArray()[0].toObject();
   EXPECT_FALSE(invocation["executionSuccessful"].toBool()) << "broken.dxf was not checked";
   EXPECT_EQ(invocation["toolExecutionNotifications"].toArray().size(), 1);
+}
+
+// The SARIF 2.1.0 schema's rules for every object the report writes, as data (the schema's
+// licence keeps it out of this repository): the members each object may have (its objects
+// allow no others), those it must have, and the values of its enumerations.
+struct SarifObject {
+  const char* kind;
+  std::set<std::string> allowed;
+  std::set<std::string> required;
+  std::map<std::string, const char*> children;  // member -> kind of its object(s)
+};
+
+const SarifObject kSarif[] = {
+    {"sarifLog", {"$schema", "version", "runs", "inlineExternalProperties", "properties"},
+     {"version", "runs"}, {{"runs", "run"}}},
+    {"run",
+     {"tool", "invocations", "conversion", "language", "versionControlProvenance",
+      "originalUriBaseIds", "artifacts", "logicalLocations", "graphs", "results",
+      "automationDetails", "runAggregates", "baselineGuid", "redactionTokens",
+      "defaultEncoding", "defaultSourceLanguage", "newlineSequences", "columnKind",
+      "externalPropertyFileReferences", "threadFlowLocations", "taxonomies", "addresses",
+      "translations", "policies", "webRequests", "webResponses", "specialLocations",
+      "properties"},
+     {"tool"},
+     {{"tool", "tool"}, {"invocations", "invocation"}, {"results", "result"}}},
+    {"tool", {"driver", "extensions", "properties"}, {"driver"}, {{"driver", "toolComponent"}}},
+    {"toolComponent",
+     {"guid", "name", "organization", "product", "productSuite", "shortDescription",
+      "fullDescription", "fullName", "version", "semanticVersion", "dottedQuadFileVersion",
+      "releaseDateUtc", "downloadUri", "informationUri", "globalMessageStrings",
+      "notifications", "rules", "taxa", "locations", "language", "contents",
+      "isComprehensive", "localizedDataSemanticVersion",
+      "minimumRequiredLocalizedDataSemanticVersion", "associatedComponent",
+      "translationMetadata", "supportedTaxonomies", "properties"},
+     {"name"},
+     {{"rules", "reportingDescriptor"}}},
+    {"reportingDescriptor",
+     {"id", "deprecatedIds", "guid", "deprecatedGuids", "name", "deprecatedNames",
+      "shortDescription", "fullDescription", "messageStrings", "defaultConfiguration",
+      "helpUri", "help", "relationships", "properties"},
+     {"id"},
+     {{"shortDescription", "multiformatMessageString"},
+      {"defaultConfiguration", "reportingConfiguration"}}},
+    {"multiformatMessageString", {"text", "markdown", "properties"}, {"text"}, {}},
+    {"reportingConfiguration", {"enabled", "level", "rank", "parameters", "properties"}, {}, {}},
+    {"result",
+     {"ruleId", "ruleIndex", "rule", "kind", "level", "message", "analysisTarget", "locations",
+      "guid", "correlationGuid", "occurrenceCount", "partialFingerprints", "fingerprints",
+      "stacks", "codeFlows", "graphs", "graphTraversals", "relatedLocations", "suppressions",
+      "baselineState", "rank", "attachments", "hostedViewerUri", "workItemUris",
+      "provenance", "fixes", "taxa", "webRequest", "webResponse", "properties"},
+     {"message"},
+     {{"message", "message"}, {"locations", "location"}, {"suppressions", "suppression"}}},
+    {"message", {"text", "markdown", "id", "arguments", "properties"}, {}, {}},
+    {"location",
+     {"id", "physicalLocation", "logicalLocations", "message", "annotations", "relationships",
+      "properties"},
+     {},
+     {{"physicalLocation", "physicalLocation"}, {"logicalLocations", "logicalLocation"}}},
+    {"physicalLocation", {"address", "artifactLocation", "region", "contextRegion", "properties"},
+     {}, {{"artifactLocation", "artifactLocation"}, {"region", "region"}}},
+    {"artifactLocation", {"uri", "uriBaseId", "index", "description", "properties"}, {}, {}},
+    {"region",
+     {"startLine", "startColumn", "endLine", "endColumn", "charOffset", "charLength",
+      "byteOffset", "byteLength", "snippet", "message", "sourceLanguage", "properties"},
+     {}, {}},
+    {"logicalLocation",
+     {"name", "index", "fullyQualifiedName", "decoratedName", "parentIndex", "kind",
+      "properties"},
+     {}, {}},
+    {"invocation",
+     {"commandLine", "arguments", "responseFiles", "startTimeUtc", "endTimeUtc", "exitCode",
+      "ruleConfigurationOverrides", "notificationConfigurationOverrides",
+      "toolExecutionNotifications", "toolConfigurationNotifications", "exitCodeDescription",
+      "exitSignalName", "exitSignalNumber", "processStartFailureMessage",
+      "executionSuccessful", "machine", "account", "processId", "executableLocation",
+      "workingDirectory", "environmentVariables", "stdin", "stdout", "stderr",
+      "stdoutStderr", "properties"},
+     {"executionSuccessful"},
+     {{"toolExecutionNotifications", "notification"}}},
+    {"notification",
+     {"locations", "message", "level", "threadId", "timeUtc", "exception", "descriptor",
+      "associatedRule", "properties"},
+     {"message"},
+     {{"message", "message"}, {"locations", "location"}}},
+    {"suppression", {"guid", "kind", "status", "justification", "location", "properties"},
+     {"kind"}, {}},
+};
+
+void checkSarif(const QJsonObject& o, const std::string& kind, const std::string& at,
+                std::map<std::string, int>& seen) {
+  SCOPED_TRACE(at);
+  const SarifObject* spec = nullptr;
+  for (const SarifObject& s : kSarif) spec = kind == s.kind ? &s : spec;
+  ASSERT_NE(spec, nullptr) << kind;
+  ++seen[kind];
+  for (const std::string& r : spec->required) {
+    EXPECT_TRUE(o.contains(QString::fromStdString(r))) << r;
+  }
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const std::string key = it.key().toStdString();
+    EXPECT_TRUE(spec->allowed.count(key)) << kind << " has no member " << key;
+    if (key == "properties") EXPECT_TRUE(it->isObject()) << "a property bag";
+    auto child = spec->children.find(key);
+    if (child == spec->children.end()) continue;
+    if (it->isArray()) {
+      int i = 0;
+      for (const QJsonValue& v : it->toArray()) {
+        ASSERT_TRUE(v.isObject());
+        checkSarif(v.toObject(), child->second, at + "/" + key + "/" + std::to_string(i++), seen);
+      }
+    } else {
+      ASSERT_TRUE(it->isObject()) << key;
+      checkSarif(it->toObject(), child->second, at + "/" + key, seen);
+    }
+  }
+  const std::set<QString> levels{"none", "note", "warning", "error"};
+  if (o.contains("level")) EXPECT_TRUE(levels.count(o["level"].toString())) << "level";
+  if (kind == "sarifLog") EXPECT_EQ(o["version"].toString(), "2.1.0");
+  if (kind == "message") EXPECT_TRUE(o.contains("text") || o.contains("id"));
+  if (kind == "result") EXPECT_GE(o["ruleIndex"].toInt(-2), -1);
+  if (kind == "suppression") {
+    EXPECT_TRUE(o["kind"] == "inSource" || o["kind"] == "external") << "kind";
+  }
+  if (kind == "region") {
+    ASSERT_TRUE(o.contains("startLine")) << "a region starts somewhere";
+    EXPECT_TRUE(o["startLine"].isDouble());
+    EXPECT_GE(o["startLine"].toInt(), 1);
+  }
+  if (kind == "physicalLocation") {
+    EXPECT_TRUE(o.contains("artifactLocation") || o.contains("address"));
+  }
+}
+
+// Every object the SARIF report writes, checked against what the 2.1.0 schema asks of it;
+// each result's region starts on the line of its record in the drawing's file.
+TEST(BatchProjectTest, SarifLogMeetsTheSchemaAndPointsAtTheRecordsLines) {
+  std::string dir = freshInputs("project-sarif-schema");
+  ToolRun r = ktstandards(dir, {"check", "--config", "project/check.ini", "--format", "sarif",
+                                "--keep-going", "project", "ignored-only.dxf", "broken.dxf"});
+  ASSERT_EQ(r.status, 2);
+  const QJsonObject log = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+  std::map<std::string, int> seen;
+  checkSarif(log, "sarifLog", "", seen);
+  for (const char* kind :
+       {"result", "region", "suppression", "notification", "logicalLocation"}) {
+    EXPECT_GT(seen[kind], 0) << "the report has no " << kind << " to check";
+  }
+  const std::string a = readFile(dir + "/project/a.dxf");
+  int placed = 0;
+  for (const QJsonValue& value : log["runs"].toArray()[0].toObject()["results"].toArray()) {
+    const QJsonObject location = value.toObject()["locations"].toArray()[0].toObject();
+    const QString uri = location["physicalLocation"].toObject()["artifactLocation"]
+                            .toObject()["uri"].toString();
+    if (uri != "project/a.dxf") continue;
+    const int line = location["physicalLocation"].toObject()["region"].toObject()["startLine"]
+                         .toInt();
+    const std::string name =
+        location["logicalLocations"].toArray()[0].toObject()["name"].toString().toStdString();
+    SCOPED_TRACE(name);
+    // The record that starts there has that name.
+    std::size_t at = 0;
+    for (int i = 1; i < line && at != std::string::npos; ++i) at = a.find('\n', at) + 1;
+    ASSERT_NE(at, std::string::npos);
+    const std::string record = a.substr(at, a.find("\n  0\n", at) - at);
+    EXPECT_EQ(record.rfind("  0\n", 0), 0u) << record;
+    EXPECT_NE(record.find("\n  2\n" + name + "\n"), std::string::npos) << record;
+    ++placed;
+  }
+  EXPECT_EQ(placed, 5) << "the results of a.dxf";
 }
 
 TEST(BatchProjectTest, FixAppliesTheRulesAndLeavesSoundDrawings) {
