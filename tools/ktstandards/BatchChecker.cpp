@@ -338,7 +338,8 @@ void BatchChecker::checkRules(const CKtOfficeRules& officeRules, DrawingResult& 
   }
 }
 
-Result<> BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument) {
+Result<> BatchChecker::checkAssociations(CKtDocument* doc, const QString& argument,
+                                         DrawingResult& result) {
   QStringList associated = CKtStandardsAssociations::read(doc->database());
   if (associated.isEmpty()) {
     return Failure(QStringLiteral("%1: no standards file is associated with the drawing "
@@ -348,6 +349,8 @@ Result<> BatchChecker::checkAssociations(CKtDocument* doc, const QString& argume
   Faults faults;
   for (const QString& stored : associated) {
     QString found = CKtStandardsAssociations::resolve(doc->database(), stored);
+    result.associations << stored;
+    result.associationsFound << QDir::cleanPath(QFileInfo(found).absoluteFilePath());
     if (found.isEmpty()) {
       faults.add(QStringLiteral(
                      "%1: the associated standards file \"%2\" was not found (neither "
@@ -438,7 +441,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
   StepScope verify("_VERIFYSTANDARDS");
 
   if (m_options.standards.isEmpty()) {
-    if (Result<> r = checkAssociations(doc, argument); !r) {
+    if (Result<> r = checkAssociations(doc, argument, result); !r) {
       result.errors = r.errors();
       return result;
     }
@@ -458,6 +461,7 @@ DrawingResult BatchChecker::process(const QString& argument, int index) {
   if (CKtStdsManager* manager = GetKtStandardManager()) {
     for (const CKtString& p : manager->getDwsPathArray()) {
       result.standards << shownOnce(p.toQString(), argument);
+      result.passStandards << p.toQString();
     }
   }
   const CKtOfficeRules* officeRules = rulesOfDrawing(result);

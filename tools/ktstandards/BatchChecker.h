@@ -64,7 +64,8 @@ class BatchChecker {
                    const std::vector<OdDbObjectId>* ids = nullptr);
   /// Every associated standards file must be found and read: a check against part of the
   /// standards could pass a drawing that breaks the missing part.
-  Result<> checkAssociations(CKtDocument* doc, const QString& argument);
+  /// The associations and where each was found go into `result` (for the cache).
+  Result<> checkAssociations(CKtDocument* doc, const QString& argument, DrawingResult& result);
   /// A reported violation's entry of the pass and the candidate a fix applies (null: none).
   struct Choice {
     const CKtVerifyStandardsInfo* entry;

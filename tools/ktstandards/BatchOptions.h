@@ -58,6 +58,8 @@ struct BatchOptions {
   bool keepGoing = false;
   /// A json report of an earlier run: only violations it does not list count.
   QString baseline;
+  /// --cache: the folder that keeps checks between runs; empty when not asked.
+  QString cache;
   /// Where to write the violations of this run as a baseline; empty when not asked.
   QString writeBaseline;
   /// --shard K/N: check the K-th (from 1) of N parts; 0 when not given.

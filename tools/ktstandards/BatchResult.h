@@ -156,6 +156,10 @@ struct DrawingResult {
   /// The check file found beside the drawing's standards files whose rules the pass
   /// applied (runs without --config, as ktcad finds it); empty when none was.
   QString checkFile;
+  /// What the check depended on beyond the drawing, for the cache: the drawing's
+  /// associations as stored and where each was found (absolute; both empty with
+  /// --standards), and the standards files of the pass as the module had them.
+  QStringList associations, associationsFound, passStandards;
   /// Lines the host's message log received while the drawing was worked on.
   QStringList log;
   QVector<Violation> violations;
@@ -199,6 +203,9 @@ struct DrawingResult {
     });
     f("rules_found", r.rulesFound, Shown::Stream);
     f("check_file", r.checkFile, Shown::Stream);
+    f("associations", r.associations, Shown::Stream);
+    f("associations_found", r.associationsFound, Shown::Stream);
+    f("pass_standards", r.passStandards, Shown::Stream);
     f("log", r.log, Shown::Stream);
     f("temp_output", r.tempOutput, Shown::Stream);
     f("save_target", r.saveTarget, Shown::Stream);

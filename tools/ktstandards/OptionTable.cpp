@@ -241,6 +241,16 @@ const QVector<OptionSpec>& optionTable() {
        "count only violations this earlier json report does not list",
        "reports/accepted.json",
        [](const OptionValue& v, BatchOptions& o) { return setFile(v, o.baseline); }},
+      {"cache", "DIR", "cache", modeBit(Mode::Check), false,
+       "keep each drawing's check in DIR, and take it from there while the drawing, its "
+       "standards files, the check file and the program are unchanged (the drawing is not "
+       "read then); DIR may be shared by runs on many machines",
+       "cache/ktstandards",
+       [](const OptionValue& v, BatchOptions& o) -> Result<> {
+         if (v.text.isEmpty()) return v.expects(QStringLiteral("a folder"));
+         o.cache = v.path();
+         return {};
+       }},
       {"write-baseline", "FILE", nullptr, kRunModes, false,
        "write this run's violations as a baseline (a json report)", nullptr,
        [](const OptionValue& v, BatchOptions& o) { return setFile(v, o.writeBaseline); }},

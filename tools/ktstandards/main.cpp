@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,13 @@
 #include "BatchOptions.h"
 #include "BatchReports.h"
 #include "ReportPaths.h"
+#include "ResultCache.h"
 #include "WorkerPool.h"
 #include "db/FileSave.h"
 #include "db/OdError.h"
 #include "dwg/DwgReader.h"
 #include "kernel/CKtCheckFile.h"
+#include "kernel/CKtModuleLoader.h"
 #include "kernel/CKtSystemServices.h"
 #include "kt_version.h"
 
@@ -429,39 +432,65 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   std::list<CKtOfficeRules> foundRules;  // where the sections of rulesToFind are kept
   {
     Progress progress(drawings);
-    if (workers <= 1) {
-      auto app = makeApplication(argv0);
-      BatchChecker checker(o);
-      if (Result<> r = checker.start(); !r) {
-        printErrors(r.errors());
+    auto app = makeApplication(argv0);
+    BatchChecker checker(o);
+    if (Result<> r = checker.start(); !r) {
+      printErrors(r.errors());
+      return 2;
+    }
+    rulesToFind = checker.rulesToFind();
+    // What the cache keeps of unchanged drawings is not checked (nor read) again.
+    std::optional<ResultCache> cache;
+    if (!o.cache.isEmpty() && o.mode == Mode::Check) {
+      Result<ResultCache> opened = ResultCache::open(o.cache, o, CKtModuleLoader::defaultPath());
+      if (!opened) {
+        printErrors(opened.errors());
         return 2;
       }
-      rulesToFind = checker.rulesToFind();
-      for (int i = 0; i < drawings; ++i) {
-        results.append(checker.process(o.drawings[i], i));
-        progress(i + 1);
+      cache = std::move(*opened);
+    }
+    results = QVector<DrawingResult>(drawings);
+    QVector<int> todo;
+    QStringList todoNames;
+    for (int i = 0; i < drawings; ++i) {
+      if (cache) {
+        if (std::optional<DrawingResult> kept = cache->lookup(o.drawings[i])) {
+          results[i] = std::move(*kept);
+          continue;
+        }
       }
-      addRulesFoundBeside(checker, results, foundRules, rulesToFind);
+      todo << i;
+      todoNames << o.drawings[i];
+    }
+    const int kept = drawings - todo.size();
+    if (cache) {
+      printError(QStringLiteral("note: %1 of %2 drawings from the cache").arg(kept).arg(drawings));
+    }
+    if (kept > 0) progress(kept);
+    QVector<DrawingResult> checked;
+    workers = std::min(workers, static_cast<int>(todo.size()));
+    if (workers <= 1) {
+      for (int k = 0; k < todo.size(); ++k) {
+        checked.append(checker.process(todoNames[k], todo[k]));
+        progress(kept + k + 1);
+      }
     } else {
       // Workers copied from this process once its module runs start at no cost; a module
       // that started threads rules that out, and each worker then starts its own.
-      auto app = makeApplication(argv0);
-      BatchChecker checker(o);
-      if (Result<> r = checker.start(); !r) {
-        printErrors(r.errors());
-        return 2;
-      }
-      rulesToFind = checker.rulesToFind();
       BatchChecker* started = canForkWorkers() ? &checker : nullptr;
-      Result<> ran =
-          runInWorkers(arguments, o.drawings, workers, started, std::ref(progress), results);
+      Result<> ran = runInWorkers(arguments, todoNames, workers, started,
+                                  [&](int done) { progress(kept + done); }, checked);
       if (!ran) {
-        removeTemporaries(results);
+        removeTemporaries(checked);
         printErrors(ran.errors());
         return 2;
       }
-      addRulesFoundBeside(checker, results, foundRules, rulesToFind);
     }
+    for (int k = 0; k < todo.size(); ++k) {
+      if (cache) cache->store(todoNames[k], checked[k]);
+      results[todo[k]] = std::move(checked[k]);
+    }
+    addRulesFoundBeside(checker, results, foundRules, rulesToFind);
   }
   for (int i = 0; i < results.size(); ++i) results[i].broughtIn = o.broughtIn.contains(i);
   dropStandardsFiles(results);

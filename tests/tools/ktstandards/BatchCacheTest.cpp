@@ -1,0 +1,168 @@
+// ktstandards --cache: unchanged drawings are not read again and give the same reports byte
+// for byte; every input a check depends on, changed in turn, is checked again.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BatchTestSupport.h"
+#include "support/TestData.h"
+
+namespace kt::test::batch {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// The files of `paths` that a run opened (inotify), to see that the cache spares reading.
+class Opened {
+ public:
+  Opened(const std::string& dir, const std::vector<std::string>& paths)
+      : m_fd(inotify_init1(IN_NONBLOCK)) {
+    for (const std::string& p : paths) {
+      m_names[inotify_add_watch(m_fd, (dir + "/" + p).c_str(), IN_OPEN)] = p;
+    }
+  }
+  ~Opened() { close(m_fd); }
+  std::vector<std::string> take() {
+    std::vector<std::string> out;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(m_fd, buf, sizeof buf)) > 0;) {
+      for (char* p = buf; p < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        out.push_back(m_names[e->wd]);
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return out;
+  }
+
+ private:
+  int m_fd;
+  std::map<int, std::string> m_names;
+};
+
+const Args kRun{"check", "--format", "json", "--keep-going", "plan.dxf", "site.dxf"};
+
+ToolRun run(const std::string& dir, bool cached, Args extra = {}) {
+  Args args = kRun;
+  args.insert(args.begin() + 1, extra.begin(), extra.end());
+  if (cached) args.insert(args.begin() + 1, {"--cache", "cache"});
+  return ktstandards(dir, args);
+}
+
+// The same text at the same length, its time set back: only the change time tells.
+void sameSizeEdit(const std::string& path, const std::string& from, const std::string& to) {
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::string text = readFile(path);
+  ASSERT_EQ(from.size(), to.size());
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  writeFile(path, text);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(BatchCacheTest, UnchangedDrawingsAreNotReadAndGiveTheSameReports) {
+  std::string dir = freshInputs("cache-unchanged");
+  const ToolRun plain = run(dir, false);
+  const ToolRun first = run(dir, true);
+  EXPECT_EQ(first.status, plain.status);
+  EXPECT_EQ(first.out, plain.out);
+  // The cache is written after the files settled: wait until they are old enough.
+  sleep(3);
+  run(dir, true);
+  for (const char* format : {"json", "text", "sarif"}) {
+    SCOPED_TRACE(format);
+    Opened opened(dir, {"plan.dxf", "site.dxf", "office.dxf", "standards/site-standards.dxf"});
+    const ToolRun again = run(dir, true, {"--format", format});
+    EXPECT_EQ(opened.take(), std::vector<std::string>{}) << "nothing read again";
+    const ToolRun fresh = run(dir, false, {"--format", format});
+    EXPECT_EQ(again.status, fresh.status);
+    EXPECT_EQ(again.out, fresh.out) << "byte for byte";
+  }
+}
+
+struct Change {
+  const char* id;
+  std::function<void(const std::string& dir)> make;
+  Args extra;        // options of the run after the change (and of those before, with make)
+  int keptAfter;     // of the two drawings, how many the cache still gives
+};
+
+// Each input of a check changed in turn: the cached run checks again what depends on it
+// and gives what a run without the cache gives.
+const Change kChanges[] = {
+    {"nothing", [](const std::string&) {}, {}, 2},
+    {"drawing-same-size-and-time",
+     [](const std::string& d) { sameSizeEdit(d + "/plan.dxf", "\nWALLS\n", "\nWALLZ\n"); }, {},
+     1},
+    {"standards-file-of-both",
+     [](const std::string& d) { sameSizeEdit(d + "/office.dxf", "\nA-DOOR\n", "\nA-DOOS\n"); },
+     {}, 0},
+    {"associated-file-gone",
+     [](const std::string& d) { std::filesystem::remove(d + "/standards/site-standards.dxf"); },
+     {}, 1},
+    {"check-file-beside-the-standards",
+     [](const std::string& d) { writeFile(d + "/office.ini", "[layers]\nallow = WALL*\n"); }, {},
+     0},
+    {"check-file-given",
+     [](const std::string& d) { writeFile(d + "/run.ini", "[layers]\nallow = TEMP\n"); },
+     {"--config", "run.ini"}, 0},
+    {"categories", nullptr, {"--category", "dimension-styles"}, 0},
+    {"program-version",
+     [](const std::string& d) {
+       for (const auto& e : std::filesystem::recursive_directory_iterator(d + "/cache")) {
+         if (e.path().extension() != ".ktr") continue;
+         std::string text = readFile(e.path().string());
+         // "ktstandards-cache 1 VERSION": another version's entry.
+         text.replace(text.find(' ', text.find(' ') + 1) + 1, 1, "9");
+         writeFile(e.path().string(), text);
+       }
+     },
+     {}, 0},
+    {"module",
+     [](const std::string& d) {
+       const std::string copy = d + "/libKtStandards.so";
+       writeFile(copy, readFile(std::string(KT_BINARY_DIR) + "/bin/libKtStandards.so") + '\0');
+       setenv("KTCAD_MODULE", copy.c_str(), 1);
+     },
+     {}, 0},
+};
+
+std::string keptNote(int kept) {
+  return "ktstandards: note: " + std::to_string(kept) + " of 2 drawings from the cache\n";
+}
+
+TEST(BatchCacheTest, EveryInputChangedInTurnIsCheckedAgain) {
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.id);
+    std::string dir = freshInputs(std::string("cache-") + c.id);
+    writeFile(dir + "/run.ini", "[layers]\nallow = WALLS\n");
+    const Args before = c.make ? c.extra : Args{};
+    const ToolRun first = run(dir, true, before);
+    EXPECT_NE(first.err.find(keptNote(0)), std::string::npos) << first.err;
+    const ToolRun second = run(dir, true, before);
+    EXPECT_NE(second.err.find(keptNote(2)), std::string::npos) << second.err;
+    if (c.make) c.make(dir);
+    const ToolRun cached = run(dir, true, c.extra);
+    const ToolRun fresh = run(dir, false, c.extra);
+    unsetenv("KTCAD_MODULE");
+    EXPECT_NE(cached.err.find(keptNote(c.keptAfter)), std::string::npos) << cached.err;
+    EXPECT_EQ(cached.status, fresh.status) << cached.err;
+    EXPECT_EQ(cached.out, fresh.out);
+  }
+}
+
+}  // namespace
+}  // namespace kt::test::batch
