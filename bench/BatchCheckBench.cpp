@@ -1,7 +1,8 @@
 // Times ktstandards on a folder of generated drawings with one worker and with every core,
 // and checks that both runs give the same report; with --big, one large drawing against a
 // standards file that differs from it in one layer and in all but two, and against a full
-// standards drawing (--bin DIR takes the programs of another build).
+// standards drawing (--bin DIR takes the programs of another build); with --cache 1, runs
+// with an empty cache, over unchanged drawings and after one drawing changed.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -285,13 +286,58 @@ int benchBig(const std::string& dir, const std::string& drawing, int reps, std::
 
 }  // namespace
 
+// --cache: the whole run over every drawing with an empty cache, then again over the same
+// unchanged drawings (best of the repetitions), then after one drawing changed; the reports
+// of the runs over the same drawings must be the same bytes.
+int benchCache(const std::string& dir, const std::string& tool,
+               const std::vector<std::string>& names, int lines, int reps) {
+  std::filesystem::remove_all(dir + "/cache");
+  std::vector<std::string> args{tool, "check", "--cache", "cache"};
+  args.insert(args.end(), names.begin(), names.end());
+  std::vector<std::string> plain{tool, "check"};
+  plain.insert(plain.end(), names.begin(), names.end());
+  // A night's drawings were saved long before: what is younger than 2 s is read again.
+  sleep(3);
+  const double none = timed(plain, dir, dir + "/cache-none.txt");
+  const double first = timed(args, dir, dir + "/cache-first.txt");
+  double again = -1;
+  for (int r = 0; r < reps; ++r) {
+    double s = timed(args, dir, dir + "/cache-again.txt");
+    if (s >= 0 && (again < 0 || s < again)) again = s;
+  }
+  // One drawing saved anew (another drawing's content), settled as the others are.
+  writeDrawing(dir + "/" + names.front(), 7919, lines);
+  sleep(3);
+  const double changed = timed(args, dir, dir + "/cache-changed.txt");
+  const double changedAgain = timed(args, dir, dir + "/cache-changed-again.txt");
+  if (none < 0 || first < 0 || again < 0 || changed < 0) {
+    std::printf("a cached run failed\n");
+    return 1;
+  }
+  const bool same = slurp(dir + "/cache-first.txt") == slurp(dir + "/cache-again.txt") &&
+                    slurp(dir + "/cache-none.txt") == slurp(dir + "/cache-first.txt") &&
+                    slurp(dir + "/cache-changed.txt") == slurp(dir + "/cache-changed-again.txt");
+  const double one = first / static_cast<double>(names.size());
+  std::printf("%-34s %10s %10s\n", "check of every drawing", "s", "of first");
+  std::printf("%-34s %10.3f %9.1f%%\n", "without --cache", none, 100 * none / first);
+  std::printf("%-34s %10.3f %9.1f%%\n", "--cache, empty (first)", first, 100.0);
+  std::printf("%-34s %10.3f %9.1f%%\n", "--cache, nothing changed", again, 100 * again / first);
+  std::printf("%-34s %10.3f %9.1f%%  (5 %% + one drawing: %.1f%%)\n",
+              "--cache, one drawing changed", changed, 100 * changed / first,
+              100 * (0.05 * first + one) / first);
+  std::printf("reports: %s\n", same ? "identical" : "DIFFERENT");
+  return same ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   std::string dir = (argc > 1 ? argv[1] : std::string("/tmp")) + "/batch-bench";
   int drawings = 200, lines = 3000, reps = 3;
   std::string big, bin;
+  bool cache = false;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--big")) big = argv[i + 1];
     if (!std::strcmp(argv[i], "--bin")) bin = argv[i + 1];
+    if (!std::strcmp(argv[i], "--cache")) cache = std::atoi(argv[i + 1]) != 0;
     if (!std::strcmp(argv[i], "--drawings")) drawings = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--lines")) lines = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--reps")) reps = std::atoi(argv[i + 1]);
@@ -315,6 +361,7 @@ int main(int argc, char** argv) {
               drawings, lines, static_cast<double>(bytes) / 1e6, gen, dir.c_str());
 
   const std::string tool = selfDir() + "/ktstandards";
+  if (cache) return benchCache(dir, tool, names, lines, reps);
   const int all = cores();
   std::printf("%-20s %6s %10s %14s\n", "run", "jobs", "best s", "drawings/s");
   std::string reference;

@@ -5,13 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSysInfo>
 
 #include "db/OdDbDatabase.h"
@@ -37,6 +38,21 @@ qint64 nowNs() { return QDateTime::currentMSecsSinceEpoch() * 1'000'000; }
 
 QByteArray sha256(const QByteArray& text) {
   return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+}
+
+// Writes the file whole: aside, then renamed over its name, so that a reader (on another
+// machine too) sees all of it or none. Not synced: a file cut short by a crash reads as no
+// answer, and the cache only costs a check then.
+void writeWhole(const QString& path, const QByteArray& bytes) {
+  const QByteArray target = QFile::encodeName(path);
+  const QByteArray temp = target + ".tmp-" + QByteArray::number(::getpid());
+  QFile out(QFile::decodeName(temp));
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+    out.remove();
+    return;
+  }
+  out.close();
+  if (::rename(temp.constData(), target.constData()) != 0) QFile::remove(QFile::decodeName(temp));
 }
 
 }  // namespace
@@ -138,11 +154,7 @@ QByteArray ResultCache::digestOf(const QString& absolute) {
   if (!after || after->text() != now->text()) return QByteArray();  // changed while read
   const qint64 seen = nowNs();
   if (seen - now->changedNs() > kSettleNs) {
-    QSaveFile out(statePath);
-    if (out.open(QIODevice::WriteOnly)) {
-      out.write(now->text() + ' ' + QByteArray::number(seen) + ' ' + digest + '\n');
-      out.commit();
-    }
+    writeWhole(statePath, now->text() + ' ' + QByteArray::number(seen) + ' ' + digest + '\n');
   }
   return *m_digests.insert(absolute, digest);
 }
@@ -261,12 +273,7 @@ void ResultCache::store(const QString& drawing, const DrawingResult& result) {
   s << e;
   const QString path = entryPath(keyOf(absolute, e.drawingDigest));
   QDir().mkpath(QFileInfo(path).path());
-  // Written aside and renamed: a reader on another machine sees all of it or none.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return;
-  out.write(kMagic);
-  out.write(bytes);
-  out.commit();
+  writeWhole(path, kMagic + bytes);
 }
 
 }  // namespace kt::batch
