@@ -271,7 +271,9 @@ void CKtStandardsPluginImpl::FixError(OdSmartPtr<CKtStdsError> error,
   OdDbObjectId target = table->getAt(job.standardName.toOdString());
   if (target.isNull()) {
     OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(oldId.openObject(OdDb::kForWrite));
-    if (rec.isNull()) return refuse(tr("The record is no longer in the drawing."));
+    // Gone since the check (another fix of the run purged it once it was unused): the
+    // violation went with it, and there is nothing left to fix.
+    if (rec.isNull() || rec->isErased()) return;
     // Values first: a renamed record that then failed to take the values would pass by
     // name and still be wrong.
     if (!applyValues(job, *rec, why)) return refuse(why);
@@ -310,7 +312,8 @@ CKtFixResult CKtStandardsPluginImpl::FixResult(OdSmartPtr<CKtStdsError> error) {
   const FixOutcome& outcome = it->second;
   if (outcome.refused) return {Kind::Refused, outcome.text};
   OdDbObjectPtr old = error->badObjectId().openObject();
-  if (!old.isNull() && old->objectId() != outcome.target && isCheckable(old)) {
+  if (!old.isNull() && !old->isErased() && old->objectId() != outcome.target &&
+      isCheckable(old)) {
     KtValues values;
     if (check(old, values)) {
       int users = static_cast<int>(drawing->usersOf(old->objectId()).size());

@@ -363,3 +363,32 @@ TEST_F(LineStylePluginTest, ByLayerAndByBlockAreNoCandidatesForALineStyleOfALaye
   }
   for (const OdString& f : odDbCheckIntegrity(db)) ADD_FAILURE() << f.c_str();
 }
+
+// A layer merge purges the layer's old linetype once nothing uses it; the line style
+// violation of that linetype, found by the same check of the drawing, is then gone with it:
+// its fix changes nothing and is no refusal.
+TEST_F(LineStylePluginTest, ALineStyleAnotherFixPurgedLeavesNothingToFix) {
+  std::string s = save(withLinetypes({{"NEWDASH", kDashed}}), dir, "s0.dxf");
+  OdDbDatabasePtr db = makeDrawing({{"L", 7, "OLDDASH"}});
+  std::vector<Found> found = runPlugin(*plugin, db, {s});
+  ASSERT_EQ(1u, found.size());
+  ASSERT_EQ("OLDDASH", found[0].name);
+  OdSmartPtr<CKtStdsFix> fix;
+  for (const auto& f : found[0].fixes) {
+    if (f->fixObjectName().toUtf8() == "NEWDASH") fix = f;
+  }
+  ASSERT_FALSE(fix.isNull());
+  // What the layer merge does to it: its layer goes to Continuous, and it is purged.
+  {
+    OdDbLayerTableRecordPtr layer = layerId(db, "L").openObject(OdDb::kForWrite);
+    layer->setLinetypeObjectId(db->getLinetypeContinuousId());
+  }
+  OdDbObjectPtr(linetypeId(db, "OLDDASH").openObject(OdDb::kForWrite))->erase(true);
+  std::string before = db->writeDxf();
+  CKtString message;
+  plugin->FixError(found[0].error, fix, message);
+  EXPECT_EQ("", message.toUtf8());
+  CKtFixResult result = plugin->FixResult(found[0].error);
+  EXPECT_TRUE(result.took()) << CKtFixResult::keyOf(result.kind) << ": " << result.text.toUtf8();
+  EXPECT_EQ(before, db->writeDxf());
+}
