@@ -134,7 +134,7 @@ void CKtStandardDatabaseReactor::objectOpenedForModify(const OdDbDatabase*,
 namespace {
 
 // Each change starts the wait for a quiet moment again (start() restarts a running timer).
-void waitForQuiet(CKtStdsManagerImpl* m) { m->liveTimer()->start(); }
+void waitForQuiet(CKtStdsManagerImpl* m) { m->restartQuietWait(); }
 
 }  // namespace
 

@@ -459,6 +459,16 @@ void CKtStdsManagerImpl::processObjects(OdArray<OdDbObjectId> ids) {
   m->endProcessing();
 }
 
+void CKtStdsManagerImpl::restartQuietWait() {
+  if (!timer) return;
+  if (timer->isActive() && sinceQuietWaitStarted.isValid() &&
+      sinceQuietWaitStarted.elapsed() < 1) {
+    return;
+  }
+  timer->start();
+  sinceQuietWaitStarted.start();
+}
+
 void CKtStdsManagerImpl::timerTimeout() {
   CKtDocument* doc = ACTIVE_DOCUMENT();
   if (!doc) return;

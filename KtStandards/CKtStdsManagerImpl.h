@@ -10,6 +10,7 @@
 #include "kernel/CKtStdsManager.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
@@ -117,6 +118,10 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   CKtStandardEditorReactor* editorReactorObject() { return &editorReactor; }
   CKtStandardDatabaseReactor* databaseReactorObject() { return &databaseReactor; }
   QTimer* liveTimer() const { return timer; }
+  /// Something changed: the wait for a quiet moment starts again. A running wait is
+  /// restarted at most once a millisecond (it then ends that much early at most): restarting
+  /// the timer cost more than filing the change when a command changes every entity.
+  void restartQuietWait();
   void setDimStyleSnapshot(OdSmartPtr<OdDbDimStyleTableRecord> s) { dimStyleSnapshot = s; }
   bool isAttached(CKtDocument* doc) const { return attachedDocuments.count(doc) != 0; }
 
@@ -134,6 +139,7 @@ class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   OdStaticRxObject<CKtStandardEditorReactor> editorReactor;
   OdStaticRxObject<CKtStandardDatabaseReactor> databaseReactor;
   QTimer* timer;
+  QElapsedTimer sinceQuietWaitStarted;
   std::map<CKtDocument*, bool> attachedDocuments;
   // Filed as they come, the same id perhaps more than once, and made unique when they pile
   // up: a set (ordered, then hashed) cost a second, then a third of one, of a fix that

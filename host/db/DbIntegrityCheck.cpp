@@ -207,7 +207,8 @@ std::vector<OdDbStub*> insertedBy(OdDbDatabaseImpl& db, OdDbStub* block) {
   std::vector<OdDbStub*> out;
   auto* btr = dynamic_cast<OdDbBlockTableRecord*>(db.materialize(block));
   if (!btr) return out;
-  kt::refs::NameResolver names(db);
+  // Nothing changes while the blocks are followed: names are looked up once per spelling.
+  kt::refs::NameResolver names(db, kt::refs::NameResolver::kByCopy);
   auto scan = [&](const std::vector<OdDbStub*>& entities) {
     for (OdDbStub* e : entities) {
       if (e->has(kStubErased) || db.typeNames[e->type] != "INSERT") continue;

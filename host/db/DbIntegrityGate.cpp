@@ -28,6 +28,7 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
   void objectWillChange(OdDbStub* s) override {
     changed(s);
     capture(s);
+    captureCycleOf(s);
     if (isDictionary(s)) captureEntries(s);
     // A table that was in memory only is about to be written: the names of its records
     // that objects use are checked from now on.
@@ -40,6 +41,7 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
   void objectWillBeErased(OdDbStub* s, bool) override {
     changed(s);
     capture(s);
+    captureCycleOf(s);
     OdDbReferenceIndex& index = m_db.references();
     for (OdDbStub* u : index.users(s)) capture(u);
     // Owner and reactor links are not in the index; such links come in pairs, so what
@@ -58,6 +60,8 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
     kt::integrity::checkName(m_db, table, key, it->second);
     for (OdDbStub* u : m_db.references().usersOfName(table, key)) {
       capture(u);
+      // What an INSERT inserts follows the name of the block.
+      if (table == kBlockRecordTable) captureCycleOf(u);
       // A record that names the record renamed follows it (a layer its linetype).
       if (u->owner && kt::refs::tableOf(m_db, u->owner) != kTableKindCount) changed(u);
     }
@@ -67,9 +71,7 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
     changed(s);
     // It had no faults: it was not there.
     if (m_before.emplace(s, Faults()).second) m_order.push_back(s);
-    if (s->has(kStubEntity) && s->owner && m_db.typeNames[s->type] == "INSERT") {
-      captureCycle(s->owner);
-    }
+    captureCycleOf(s);
   }
 
   // $HANDSEED needs no look: appending raises it above every handle it gives. Handles used
@@ -113,8 +115,12 @@ class OdDbIntegrityGate::Watch : public OdDbChangeWatch {
     if (!added) return;
     m_order.push_back(s);
     kt::integrity::checkObject(m_db, s, it->second);
-    // What blocks insert follows INSERTs and the names of block records: a cycle made by
-    // a change runs through the block of an INSERT it touches, or a block record.
+  }
+  // What blocks insert follows INSERTs and the names of block records: a cycle a change
+  // makes runs through the block of an INSERT it changes, adds or re-points by name, or
+  // through a block record it changes. (Objects checked only because they name a record of
+  // another table keep what they insert.)
+  void captureCycleOf(OdDbStub* s) {
     if (s->has(kStubEntity) && s->owner && m_db.typeNames[s->type] == "INSERT") {
       captureCycle(s->owner);
     } else if (s->owner && s->owner == m_db.tables[kBlockRecordTable]) {

@@ -182,8 +182,10 @@ OdDbUserRedirect::BytePath OdDbUserRedirect::commitBytes(OdDbStub* user, bool al
   user->rawLength = static_cast<uint32_t>(m_bytes.size());
   // Only the sites changed: the user moves from one list to the other.
   m_db.references().userMoved(user, m_from, m_to, alsoUsedTo);
-  auto reactors = m_db.reactors;  // a handler may detach itself
-  for (OdDbDatabaseReactor* r : reactors) r->entityModifiedById(m_db.self, OdDbObjectId(user));
+  // A handler may detach itself: the reactors are walked in a copy (kept, so that no user
+  // costs an allocation).
+  m_reactors.assign(m_db.reactors.begin(), m_db.reactors.end());
+  for (OdDbDatabaseReactor* r : m_reactors) r->entityModifiedById(m_db.self, OdDbObjectId(user));
   return BytePath::kChanged;
 }
 

@@ -61,4 +61,5 @@ class OdDbUserRedirect {
   bool m_toFitsLine = true;        // the new values hold no line end
   std::vector<ByteSite> m_byteSites;  // kept across users: no allocation per user
   std::string m_bytes;
+  std::vector<OdDbDatabaseReactor*> m_reactors;
 };
