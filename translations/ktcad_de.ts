@@ -1229,10 +1229,6 @@
         <translation>%1 kann nicht geöffnet werden: Die Datei existiert nicht.</translation>
     </message>
     <message>
-        <source>Cannot open %1: it is a binary drawing (DWG, DWS or binary DXF). This program reads ASCII DXF only; the file must be saved as DXF first.</source>
-        <translation>%1 kann nicht geöffnet werden: Es ist eine binäre Zeichnung (DWG, DWS oder binäres DXF). Dieses Programm liest nur ASCII-DXF; die Datei muss zuerst als DXF gespeichert werden.</translation>
-    </message>
-    <message>
         <source>The file must be saved as DXF first.</source>
         <translation>Die Datei muss zuerst als DXF gespeichert werden.</translation>
     </message>
@@ -1254,15 +1250,15 @@
     </message>
     <message>
         <source>verifying-drawings.md</source>
-        <translation type="unfinished"></translation>
+        <translation>de/verifying-drawings.md</translation>
     </message>
     <message>
         <source>Associating standards files</source>
-        <translation type="unfinished"></translation>
+        <translation>Standarddateien zuordnen</translation>
     </message>
     <message>
         <source>Verifying:</source>
-        <translation type="unfinished"></translation>
+        <translation>Überprüfen:</translation>
     </message>
     <message>
         <source>No help is installed.</source>
@@ -1271,6 +1267,10 @@
     <message>
         <source>%1 Manual</source>
         <translation>%1-Handbuch</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: it is a binary DXF file or another binary file. This program reads ASCII DXF and DWG; the file must be saved as DXF first.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 // name, annotative flags and the standards records.
 #include "kernel/CKtDialog.h"
 #include "kernel/CKtHelpWindow.h"
+#include "kernel/CKtTranslations.h"
 #include "kernel/CKtSystemServices.h"
 
 #include "KernelTestSupport.h"
@@ -180,6 +181,30 @@ TEST(CKtSystemServicesTest, TheHelpWindowShowsThePageAtTheTopicsSection) {
   }
   CKtHelpWindow missing("/nowhere/help.md", "Verifying");
   EXPECT_TRUE(missing.browser()->toPlainText().contains("/nowhere/help.md"));
+}
+
+TEST(CKtSystemServicesTest, InGermanTheHelpIsTheGermanManualAtTheGermanSection) {
+  kt::test::ensureApplication();
+  CKtSystemServices* services = GetKtSystemServices();
+  CKtTranslations german;
+  ASSERT_GE(german.install(QStringLiteral("de")), 1);
+  struct Row {
+    const char* id;
+    int topic;
+    const char* heading;
+  };
+  for (const Row& r : {Row{"HELP-de-verify", 3072, "Überprüfen: VERIFYSTANDARDS"},
+                       Row{"HELP-de-configure", 3070,
+                           "Standarddateien zuordnen: DRAWINGSTANDARDS"}}) {
+    SCOPED_TRACE(r.id);
+    QString page = services->helpPage(r.topic);
+    EXPECT_TRUE(page.endsWith("/help/de/verifying-drawings.md")) << page.toStdString();
+    CKtHelpWindow help(page, services->helpSection(r.topic));
+    help.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help.shownSection().toStdString(), r.heading);
+  }
+  EXPECT_EQ(services->manualPage(), services->helpPage(3072)) << "the manual is that page";
 }
 
 TEST(CKtDialogTest, ADialogOfAHiddenOwnerOpensCentredOverTheMainWindow) {
