@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,10 +53,17 @@ TEST(DwgReader, RecordsMatchTheDxfTwin) {
     const char* id;
     const char* dwg;
     const char* dxf;
+    std::set<std::string> twinOnly;  // layers the twin has and the DWG has not
   } cases[] = {
-      {"DWG-twin-r2000", "sample_2000.dwg", "sample_2000.dxf"},
-      {"DWG-twin-r2018", "2018_Leader.dwg", "2018_Leader.dxf"},
-      {"DWG-twin-dws", "office-standards.dws", "office-standards.dxf"},
+      {"DWG-twin-r2.10", "r2.10_block.dwg", "r2.10_block.dxf", {}},
+      {"DWG-twin-r9", "r9_entities.dwg", "r9_entities.dxf", {}},
+      {"DWG-twin-r11", "r11_entities-2d.dwg", "r11_entities-2d.dxf", {}},
+      {"DWG-twin-r2000", "sample_2000.dwg", "sample_2000.dxf", {}},
+      {"DWG-twin-r2018", "2018_Constraints.dwg", "2018_Constraints.dxf", {}},
+      // Made after the DWG was saved: its handle is the DWG's next free one. (Neither file
+      // has a layer Defpoints: ezdxf makes one when it loads the twin.)
+      {"DWG-twin-r2018-later-layer", "2018_Leader.dwg", "2018_Leader.dxf", {"0 @ 1"}},
+      {"DWG-twin-dws", "office-standards.dws", "office-standards.dxf", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -67,10 +75,11 @@ TEST(DwgReader, RecordsMatchTheDxfTwin) {
               records(dwg.get(), dwg->getTextStyleTableId()));
     auto layers = records(dwg.get(), dwg->getLayerTableId());
     auto twin = records(dxf.get(), dxf->getLayerTableId());
-    // Every layer the DWG brings is the twin's (the library loses some layers of R2018
-    // files that it cannot decode; those are named in the docs).
-    for (const auto& [name, values] : layers) EXPECT_EQ(twin[name], values) << name;
-    EXPECT_FALSE(layers.empty());
+    for (const std::string& name : c.twinOnly) {
+      EXPECT_EQ(0u, layers.count(name)) << name;
+      EXPECT_EQ(1u, twin.erase(name)) << name;
+    }
+    EXPECT_EQ(twin, layers);
   }
 }
 

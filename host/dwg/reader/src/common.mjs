@@ -39,7 +39,10 @@ export function writeOwnerGroups(f, w, rec, owner) {
 /// The extended data of an object, each application's group after a 1001 with its name.
 export function writeXdata(f, w, rec) {
   for (const group of f.xdata(rec)) {
-    const app = f.nameOf(group.app);
+    // Data whose application is no registered one (a converter's slip: one names a
+    // linetype) cannot be told apart from another program's: it is left out.
+    const owner = f.record(group.app);
+    const app = owner && owner.type === 'APPID' ? f.nameOf(group.app) : '';
     if (!app) continue;
     w.tag(1001, app);
     for (const [code, value] of group.items) {

@@ -1,8 +1,9 @@
-// A whole DWG drawing (R13 and newer) as a DXF tag stream of the drawing's own version.
+// A whole DWG drawing as a DXF tag stream of the drawing's own version.
 import { TagWriter } from './tags.mjs';
 import { writeTables, dimValue, inVersion } from './tables.mjs';
 import { writeEntity, ownedEntities } from './entities.mjs';
 import { writeOwnerGroups, writeXdata } from './common.mjs';
+import { entityLayerName, indexedRecord, tableRecords } from './r12.mjs';
 
 /// The DXF bytes of a DWG file `f` (a DwgFile). `dimvars` lists the dimension variables
 /// the caller's database knows: [{name, code, kind, headerCode}].
@@ -18,8 +19,17 @@ export function drawingToDxf(f, dimvars) {
   return w.buffer();
 }
 
+// The table whose records a header reference names, for drawings before R13.
+const HEADER_TABLES = { CLAYER: 'LAYER_CONTROL', CELTYPE: 'LTYPE_CONTROL',
+                        TEXTSTYLE: 'STYLE_CONTROL', DIMSTYLE: 'DIMSTYLE_CONTROL',
+                        DIMTXSTY: 'STYLE_CONTROL' };
+
 function headerRef(f, field) {
-  return f.nameOf(f.refHandle(f.wasm.dwg_dynapi_header_value(f.data, field)?.data));
+  const ptr = f.wasm.dwg_dynapi_header_value(f.data, field)?.data;
+  if (!f.preR13) return f.nameOf(f.refHandle(ptr));
+  const control = HEADER_TABLES[field];
+  const rec = control && ptr ? indexedRecord(f, f.wasm.dwg_object_ref(ptr), control) : null;
+  return rec ? f.text(rec, 'name') : '';
 }
 
 function headerValue(f, field) {
@@ -106,7 +116,13 @@ function writeClasses(f, w) {
 /// The block headers that have a block: a header without one (some writers leave an
 /// unnamed one behind) is no block of the drawing.
 export function blockHeaders(f) {
-  return f.objects.filter((r) => r.type === 'BLOCK_HEADER' && f.record(f.refField(r, 'block_entity')));
+  const headers = f.objects.filter((r) => r.type === 'BLOCK_HEADER');
+  // Before R13 the model space is the library's own: the table lists the drawing's blocks.
+  if (f.preR13) {
+    const listed = new Set(tableRecords(f, 'BLOCK_CONTROL'));
+    return headers.filter((r) => listed.has(r) || r.handle === f.modelSpace);
+  }
+  return headers.filter((r) => f.record(f.refField(r, 'block_entity')));
 }
 
 function writeBlocks(f, w) {
@@ -152,6 +168,7 @@ function writeBlocks(f, w) {
 }
 
 function layerName(f, rec) {
+  if (f.preR13) return entityLayerName(f, rec);
   const layer = f.wasm.dwg_object_entity_get_layer_object_ref(rec.common);
   return (layer && layer.absolute_ref ? f.nameOf(BigInt(layer.absolute_ref)) : '') || '0';
 }

@@ -1,6 +1,7 @@
 // Access to one DWG file through the library's field API: objects by handle, fields, refs,
 // and the values its getters decode wrongly or not at all, read from the raw fields instead.
 import { dwgVersions } from '../node_modules/@mlightcad/libredwg-web/lib/database/version.js';
+import { fileParts } from './r12.mjs';
 
 /// DWG lineweight indexes to hundredths of a millimetre (29 ByLayer, 30 ByBlock, 31 Default).
 const LINEWEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106,
@@ -30,6 +31,20 @@ export function isR13OrNewer(acadver) {
   return m !== null && Number(m[1]) >= 1012;
 }
 
+/// The versions read: R13 to R2018, and the older ones whose drawings read as their DXF
+/// twins do (R2.10, R2.6, R9, R11/R12). Others the library reads (or tries to) are
+/// refused rather than read unchecked.
+const READ_VERSIONS = new Set(['AC2.10', 'AC1003', 'AC1004', 'AC1009', 'AC1012', 'AC1014',
+                               'AC1015', 'AC1018', 'AC1021', 'AC1024', 'AC1027', 'AC1032']);
+export const READ_VERSIONS_TEXT = 'R2.10, R2.6, R9, R11/R12 and R13 to R2018';
+
+/// A version's release ("R10", "R11/R12"), '' when the library does not know it.
+export function releaseOf(acadver) {
+  if (acadver === 'AC1009') return 'R11/R12';
+  const v = dwgVersions.find((d) => d.hdr === acadver && /^r[0-9.]+$/.test(d.type));
+  return v ? 'R' + v.type.slice(1) : '';
+}
+
 export class DwgError extends Error {}
 
 export class DwgFile {
@@ -40,6 +55,11 @@ export class DwgFile {
     const head = bytes.subarray(0, 6).toString('latin1');
     if (!/^(AC\d{4}|AC\d\.\d{1,2}|MC0\.0)$/.test(head)) {
       throw new DwgError('this is not a DWG drawing (it does not start with a DWG version)');
+    }
+    if (!READ_VERSIONS.has(head)) {
+      const release = releaseOf(head);
+      throw new DwgError(`DWG version ${head}${release ? ` (${release})` : ''} is not read ` +
+                         `(DWG drawings of ${READ_VERSIONS_TEXT} are)`);
     }
     // Read through the library's own file call, which also says how the reading went (its
     // wrapper keeps that to a warning).
@@ -66,6 +86,9 @@ export class DwgFile {
     /// 1015 for AC1015; 0 for the versions before R13 that are not written AC10xx.
     this.version = /^AC(\d{4})$/.test(this.acadver) ? Number(this.acadver.slice(2)) : 0;
     this.unicode = this.version >= 1021;
+    /// Records refer to each other by their index in their table (see r12.mjs).
+    this.preR13 = !isR13OrNewer(this.acadver);
+    if (this.preR13) this.parts = fileParts(bytes);
     this.codePage = CODE_PAGES[this.wasm.dwg_get_codepage(data)] || 'ANSI_1252';
     this.objects = [];
     this.byHandle = new Map();
@@ -74,6 +97,8 @@ export class DwgFile {
       const obj = this.wasm.dwg_get_object(data, i);
       if (!obj) continue;
       const isEntity = this.wasm.dwg_object_get_supertype(obj) === 0;
+      // Before R13 an erased entity stays in the file, its type byte's high bit set.
+      if (isEntity && this.preR13 && (this.wasm.dwg_object_get_type(obj) & 0x80)) continue;
       const rec = {
         obj,
         handle: BigInt(this.wasm.dwg_obj_get_handle_value(obj) ?? 0),
@@ -163,6 +188,9 @@ export class DwgFile {
         const name = this.text(r, 'name') ?? '';
         if (r.handle !== active && /^\*Paper_Space$/i.test(name)) {
           this.paperNames.set(r.handle, numbered('*Paper_Space', 0));
+        } else if (/^\*(Model|Paper)_Space$/i.test(name)) {
+          // Written in capitals before R13.
+          this.paperNames.set(r.handle, /^\*M/i.test(name) ? '*Model_Space' : '*Paper_Space');
         } else if (/^\*[A-Za-z]$/.test(name)) {
           this.paperNames.set(r.handle, numbered(name.toUpperCase(), 1));
         }

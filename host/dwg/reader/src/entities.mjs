@@ -1,8 +1,10 @@
-// Entities of a DWG drawing (R13 and newer) as DXF: the references checking needs (layer,
+// Entities of a DWG drawing as DXF: the references checking needs (layer,
 // linetype, text style, dimension style, owner) for every entity, and the geometry the
 // drawing view draws for the common kinds.
 import { lineweightOfIndex } from './dwgfile.mjs';
 import { writeColor, writeOwnerGroups, writeXdata } from './common.mjs';
+import { entitiesInFileOrder, entityColorIndex, entityLayerName, entityLinetypeName,
+         fieldRecordName } from './r12.mjs';
 
 const DEG = 180 / Math.PI;
 
@@ -13,23 +15,59 @@ const DIMENSION_TYPES = {
 
 /// The entities an object owns (a block header its entities, a block reference its
 /// attributes, a polyline its vertices), in file order. Found by each entity's owner once
-/// for the whole drawing: the library's walk along the owned entities skips some.
+/// for the whole drawing: the library's walk along the owned entities skips some. Before
+/// R13 attributes and vertices name no owner: they belong to the reference or polyline
+/// before them, up to its SEQEND.
 export function ownedEntities(f, owner) {
   if (!owner) return [];
   if (!f.children) {
     f.children = new Map();
-    for (const rec of f.objects) {
-      if (!rec.isEntity || rec.type === 'BLOCK' || rec.type === 'ENDBLK' || rec.type === 'SEQEND') {
+    f.seqends = new Map();
+    let open = null;
+    for (const rec of f.preR13 ? entitiesInFileOrder(f) : f.objects) {
+      if (!rec.isEntity || rec.type === 'BLOCK' || rec.type === 'ENDBLK' || rec.type === 'JUMP') {
         continue;
       }
-      // Entities of model space (2) and paper space (1) need not name their owner.
-      const mode = f.wasm.dwg_object_entity_get_entmode(rec.common);
-      const o = mode === 2 ? f.modelSpace : mode === 1 ? f.paperSpace : f.owner(rec);
+      let o;
+      if (f.preR13 && (rec.type === 'SEQEND' || isSubEntity(rec.type))) {
+        if (!open) continue;
+        if (rec.type === 'SEQEND') {
+          f.seqends.set(open, rec);
+          open = null;
+          continue;
+        }
+        o = open;
+      } else if (rec.type === 'SEQEND') {
+        continue;
+      } else {
+        // Entities of model space (2) and paper space (1) need not name their owner.
+        const mode = f.wasm.dwg_object_entity_get_entmode(rec.common);
+        o = mode === 2 ? f.modelSpace : mode === 1 ? f.paperSpace : f.owner(rec);
+        if (f.preR13) open = hasSubEntities(rec.type) ? rec.handle : null;
+      }
       if (!f.children.has(o)) f.children.set(o, []);
       f.children.get(o).push(rec);
     }
   }
   return f.children.get(owner.handle) || [];
+}
+
+function isSubEntity(type) {
+  return type === 'ATTRIB' || type.startsWith('VERTEX');
+}
+
+function hasSubEntities(type) {
+  return type === 'INSERT' || type === 'MINSERT' || type.startsWith('POLYLINE_') ||
+         type === 'POLYFACE_MESH' || type === 'POLYGON_MESH';
+}
+
+/// The SEQEND that closes an entity's attributes or vertices.
+function seqendOf(f, rec) {
+  if (f.preR13) {
+    ownedEntities(f, rec);
+    return f.seqends.get(rec.handle);
+  }
+  return f.record(f.refField(rec, 'seqend'));
 }
 
 function subEntities(f, rec) {
@@ -59,17 +97,24 @@ export function writeEntity(f, w, rec, paperSpace) {
   const body = BODIES[type] || (type.startsWith('DIMENSION_') ? writeDimension : null);
   if (body) body(f, w, rec);
   writeXdata(f, w, rec);
-  if (type === 'INSERT' || type === 'MINSERT' || type.startsWith('POLYLINE_') ||
-      type === 'POLYFACE_MESH' || type === 'POLYGON_MESH') {
+  if (hasSubEntities(type)) {
     const subs = subEntities(f, rec);
     for (const s of subs) writeEntity(f, w, s, paperSpace);
-    const seqend = f.record(f.refField(rec, 'seqend'));
+    const seqend = seqendOf(f, rec);
     if (subs.length && seqend) writeEntity(f, w, seqend, paperSpace);
   }
 }
 
 function writeEntityCommon(f, w, rec) {
   const wasm = f.wasm;
+  if (f.preR13) {
+    w.tag(8, entityLayerName(f, rec));
+    const ltype = entityLinetypeName(f, rec);
+    if (ltype) w.tag(6, ltype);
+    const color = entityColorIndex(f, rec);
+    if (color !== 256) w.tag(62, color);
+    return;
+  }
   const layer = wasm.dwg_object_entity_get_layer_object_ref(rec.common);
   const layerHandle = layer && layer.absolute_ref ? BigInt(layer.absolute_ref) : 0n;
   w.tag(8, f.nameOf(layerHandle) || '0');
@@ -98,8 +143,13 @@ function withElevation(p, z) {
   return { x: num(p.x), y: num(p.y), z: p.z === undefined ? num(z) : p.z };
 }
 
+/// The name of the record a reference field of an entity names.
+function refName(f, rec, field, control) {
+  return f.preR13 ? fieldRecordName(f, rec, field, control) : f.nameOf(f.refField(rec, field));
+}
+
 function writeStyle(f, w, rec, code = 7) {
-  const name = f.nameOf(f.refField(rec, 'style'));
+  const name = refName(f, rec, 'style', 'STYLE_CONTROL');
   if (name) w.tag(code, name);
 }
 
@@ -206,7 +256,7 @@ const BODIES = {
   INSERT(f, w, r) {
     w.tag(100, 'AcDbBlockReference');
     if (f.get(r, 'has_attribs')) w.tag(66, 1);
-    w.tag(2, f.nameOf(f.refField(r, 'block_header')));
+    w.tag(2, refName(f, r, 'block_header', 'BLOCK_CONTROL'));
     w.point(10, pt(f.get(r, 'ins_pt')));
     const s = pt(f.get(r, 'scale'));
     if (num(s.x, 1) !== 1) w.tag(41, s.x);
@@ -273,7 +323,7 @@ const BODIES = {
 function writeDimension(f, w, r) {
   const kind = DIMENSION_TYPES[r.type] ?? 0;
   w.tag(100, 'AcDbDimension');
-  const block = f.nameOf(f.refField(r, 'block'));
+  const block = refName(f, r, 'block', 'BLOCK_CONTROL');
   if (block) w.tag(2, block);
   w.point(10, pt(f.get(r, 'def_pt')));
   const mid = pt(f.get(r, 'text_midpt'));
@@ -281,7 +331,9 @@ function writeDimension(f, w, r) {
   w.tag(70, kind | 32);
   const text = f.text(r, 'user_text');
   if (text) w.tag(1, text);
-  w.tag(3, f.nameOf(f.refField(r, 'dimstyle')) || 'Standard');
+  // Before R13 a dimension names no style: it has the drawing's current one.
+  const style = refName(f, r, 'dimstyle', 'DIMSTYLE_CONTROL');
+  if (style || !f.preR13) w.tag(3, style || 'Standard');
   if (kind === 0 || kind === 1) {
     w.tag(100, 'AcDbAlignedDimension');
     w.point(13, pt(f.get(r, 'xline1_pt')));

@@ -3,9 +3,8 @@ import fs from 'node:fs';
 // The library's own module loader, without its wrapper: what is read goes through its field
 // API, which the loader gives.
 import createModule from '../node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.js';
-import { DwgFile, DwgError, isR13OrNewer } from './dwgfile.mjs';
+import { DwgFile, DwgError } from './dwgfile.mjs';
 import { drawingToDxf } from './drawing.mjs';
-import { drawingToDxfR12 } from './r12.mjs';
 
 /// An instance whose memory grew past this many times its start is replaced rather than
 /// reset, so that one big drawing does not make every later one pay for clearing its memory.
@@ -78,7 +77,7 @@ export class Reader {
     await this.reset();
     this.used = true;
     const f = new DwgFile(this.wasm, bytes);
-    return isR13OrNewer(f.acadver) ? drawingToDxf(f, dimvars) : drawingToDxfR12(f);
+    return drawingToDxf(f, dimvars);
   }
 
   /// The drawing at `path` as {ok: true, dxf} or {ok: false, text}. When the library failed

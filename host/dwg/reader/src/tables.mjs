@@ -1,7 +1,8 @@
-// The symbol tables of a DWG drawing (R13 and newer) as the TABLES section of DXF.
+// The symbol tables of a DWG drawing as the TABLES section of DXF.
 import { lineweightOfIndex } from './dwgfile.mjs';
 import { blockHeaders } from './drawing.mjs';
 import { writeColor, writeXdata, writeOwnerGroups, colorIndex } from './common.mjs';
+import { fieldRecordName, liveRecords } from './r12.mjs';
 
 const DEG = 180 / Math.PI;
 
@@ -33,8 +34,10 @@ export function writeTables(f, w, dimvars) {
   w.tag(2, 'TABLES');
   for (const t of TABLES) {
     const control = f.objects.find((r) => r.type === t.control);
+    // Before R13 the library adds default records of its own: the table lists the
+    // drawing's.
     const records = t.table === 'BLOCK_RECORD' ? blockHeaders(f)
-                                               : f.objects.filter((r) => r.type === t.record);
+      : f.preR13 ? liveRecords(f, t.control) : f.objects.filter((r) => r.type === t.record);
     w.tag(0, 'TABLE');
     w.tag(2, t.table);
     w.handle(5, control ? control.handle : 0n);
@@ -84,7 +87,9 @@ function writeLayer(f, w, r) {
   w.tag(70, flags);
   // The colour's sign says whether the layer is on, as in DXF.
   writeColor(f, w, f.get(r, 'color'), 62, true);
-  w.tag(6, f.nameOf(f.refField(r, 'ltype')) || 'Continuous');
+  const ltype = f.preR13 ? fieldRecordName(f, r, 'ltype', 'LTYPE_CONTROL')
+                        : f.nameOf(f.refField(r, 'ltype'));
+  w.tag(6, ltype || 'Continuous');
   if (f.version >= 1015) {
     const plot = f.get(r, 'plotflag');
     w.tag(290, plot === undefined ? 1 : (plot ? 1 : 0));

@@ -137,3 +137,99 @@ test('one instance reads drawing after drawing as new instances do', async () =>
   }
   fs.rmSync(scratch, { recursive: true });
 });
+
+// What a DXF holds, as far as the comparison goes: per table its record names, and each
+// entity of the ENTITIES and BLOCKS sections with its layer, linetype and colour.
+function dxfContents(text) {
+  const lines = text.replace(/\r/g, '').split('\n');
+  const tables = {};
+  const entities = [];
+  let section = '', table = '', current = null, expect = '';
+  for (let i = 0; i + 1 < lines.length; i += 2) {
+    const code = Number(lines[i].trim());
+    const value = lines[i + 1];
+    if (code === 0) {
+      current = null;
+      if (value === 'ENDSEC' || value === 'EOF') section = '';
+      else if (value === 'SECTION') expect = 'section';
+      else if (value === 'TABLE') expect = 'table';
+      else if (section === 'TABLES' && !['ENDTAB', 'ENDSEC'].includes(value)) {
+        current = { table };
+        (tables[table] ??= []).push(current);
+      } else if (['ENTITIES', 'BLOCKS'].includes(section) &&
+                 !['BLOCK', 'ENDBLK', 'SEQEND'].includes(value)) {
+        current = { type: value, layer: '', ltype: '', color: '' };
+        entities.push(current);
+      }
+    } else if (code === 2 && expect) {
+      if (expect === 'section') section = value;
+      else table = value;
+      expect = '';
+    } else if (current && code === 2 && current.table !== undefined) {
+      current.name = value;
+    } else if (current && current.type) {
+      if (code === 8) current.layer = value;
+      if (code === 6) current.ltype = value.toUpperCase();
+      if (code === 62) current.color = value.trim();
+    }
+  }
+  const names = {};
+  for (const [t, records] of Object.entries(tables)) names[t] = records.map((r) => r.name);
+  return { names, entities: entities.map((e) => `${e.type} ${e.layer} ${e.ltype} ${e.color}`) };
+}
+
+test('drawings before R13 come out as their DXF twins have them', async () => {
+  const reader = await Reader.create(await compileLibrary());
+  // The twins list no BLOCK_RECORD table, and no APPID table before R11.
+  const tablesOf = (names, skip) => Object.fromEntries(
+    Object.entries(names).filter(([t, list]) => !skip.includes(t) && list.length));
+  for (const name of ['r2.10_block', 'r2.6_entities', 'r9_entities', 'r11_entities-2d']) {
+    const r = await reader.read(path.join(samples, name + '.dwg'), VARS);
+    assert.ok(r.ok, `${name}: ${r.text}`);
+    const ours = dxfContents(r.dxf.toString('latin1'));
+    const twin = dxfContents(fs.readFileSync(path.join(samples, name + '.dxf'), 'latin1'));
+    const skip = ['BLOCK_RECORD', ...(name === 'r9_entities' ? ['APPID'] : [])];
+    assert.deepEqual(tablesOf(ours.names, skip), tablesOf(twin.names, skip), name);
+    // Erased entities stay out; indexes name the layer and linetype the twin names.
+    assert.deepEqual(ours.entities, twin.entities, name);
+  }
+  // Versions no twin has shown to read right are refused, saying which.
+  const scratch = fs.mkdtempSync(path.join(fs.realpathSync('/tmp'), 'ktdwg-test-'));
+  for (const [head, why] of [['AC1006', /DWG version AC1006 \(R10\) is not read/],
+                             ['AC1.50', /DWG version AC1\.50 \(R2\.0\) is not read/],
+                             ['AC1040', /DWG version AC1040 is not read/]]) {
+    const file = path.join(scratch, head + '.dwg');
+    fs.writeFileSync(file, Buffer.concat([Buffer.from(head), Buffer.alloc(200)]));
+    const r = await reader.read(file, VARS);
+    assert.equal(r.ok, false, head);
+    assert.match(r.text, why, head);
+    assert.match(r.text, /R2\.10, R2\.6, R9, R11\/R12 and R13 to R2018/, head);
+  }
+  fs.rmSync(scratch, { recursive: true });
+});
+
+test('extended data is carried under registered applications only', async () => {
+  const reader = await Reader.create(await compileLibrary());
+  const cases = [
+    // Its dimension's style overrides name the linetype ByLayer as their application.
+    { id: 'XA-converted', file: 'office-drawing-marked.dwg', some: ['LibreDWG'] },
+    { id: 'XA-r2018', file: '2018_Leader.dwg', some: ['ACAD', 'AcadAnnotative'] },
+  ];
+  for (const c of cases) {
+    const r = await reader.read(path.join(samples, c.file), VARS);
+    assert.ok(r.ok, c.id);
+    const lines = r.dxf.toString('latin1').split('\n');
+    const apps = new Set();
+    const used = new Set();
+    for (let i = 0; i + 1 < lines.length; i += 2) {
+      if (lines[i] === '0' && lines[i + 1] === 'APPID') {
+        for (let k = i + 2; k + 1 < lines.length && lines[k] !== '0'; k += 2) {
+          if (lines[k] === '2') apps.add(lines[k + 1]);
+        }
+      }
+      if (lines[i] === '1001') used.add(lines[i + 1]);
+    }
+    for (const app of used) assert.ok(apps.has(app), `${c.id}: ${app}`);
+    for (const app of c.some) assert.ok(used.has(app), `${c.id}: ${app} missing`);
+  }
+});
