@@ -118,13 +118,18 @@ OdDbUserRedirect::BytePath OdDbUserRedirect::redirectBytes(OdDbStub* user) {
   m_byteSites.clear();
   bool alsoUsedTo = false;
   bool implied = false;
-  kt::refs::forEachSite(m_db, user, m_byteNames, [&](const kt::refs::Site& s) {
-    if (s.target == m_from) {
-      if (s.group < 0) implied = true;
-      else m_byteSites.push_back(ByteSite{s.group, s.table == kTableKindCount, s.value.data()});
-    }
-    alsoUsedTo = alsoUsedTo || s.target == m_to;
-  });
+  // Only names of the table of the two records can name either.
+  kt::refs::forEachSite(
+      m_db, user, m_byteNames,
+      [&](const kt::refs::Site& s) {
+        if (s.target == m_from) {
+          if (s.group < 0) implied = true;
+          else m_byteSites.push_back(ByteSite{s.group, s.table == kTableKindCount,
+                                              s.value.data()});
+        }
+        alsoUsedTo = alsoUsedTo || s.target == m_to;
+      },
+      m_table);
   if (implied) return BytePath::kNotSuited;
   if (m_byteSites.empty()) return BytePath::kUnchanged;
   const std::string& eol = m_db.layout.lineEnd;

@@ -210,7 +210,8 @@ OdDbTableKind tableOf(const OdDbDatabaseImpl& db, const OdDbStub* owner) {
 }
 
 void forEachSite(OdDbDatabaseImpl& db, OdDbStub* s, NameResolver& names,
-                 const std::function<void(const Site&)>& f) {
+                 const std::function<void(const Site&)>& f, OdDbTableKind only) {
+  auto wanted = [only](OdDbTableKind k) { return only == kTableKindCount || only == k; };
   uint8_t bits = names.typeBits(s->type);
   bool entity = s->has(kStubEntity);
   bool r12 = !db.layout.hasSubclasses;
@@ -258,15 +259,15 @@ void forEachSite(OdDbDatabaseImpl& db, OdDbStub* s, NameResolver& names,
       return;
     }
     OdDbTableKind kind = namedBy(bits, entity, inXdata, r12, g.code);
-    if (kind != kTableKindCount) {
+    if (kind != kTableKindCount && wanted(kind)) {
       std::string_view v = kt::dxf::trim(g.value);
       if (!v.empty()) f(Site{names.find(kind, v), kind, v, index, g.code});
     }
   });
-  if (usesTextStyle && !sawTextStyle) {
+  if (usesTextStyle && !sawTextStyle && wanted(kStyleTable)) {
     f(Site{names.find(kStyleTable, "Standard"), kStyleTable, "Standard", -1, 7});
   }
-  if (dimLike && !sawDimStyle) {
+  if (dimLike && !sawDimStyle && wanted(kDimstyleTable)) {
     f(Site{names.find(kDimstyleTable, "Standard"), kDimstyleTable, "Standard", -1, 3});
   }
 }

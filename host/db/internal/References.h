@@ -84,9 +84,11 @@ class NameResolver {
 };
 
 /// Calls `f(site)` for every reference in the stub's groups (owner and reactor links
-/// excluded), by handle or by record name, unresolved names included.
+/// excluded), by handle or by record name, unresolved names included. With `only`, the
+/// references by name to other tables are left out (and not looked up).
 void forEachSite(OdDbDatabaseImpl& db, OdDbStub* s, NameResolver& names,
-                 const std::function<void(const Site&)>& f);
+                 const std::function<void(const Site&)>& f,
+                 OdDbTableKind only = kTableKindCount);
 /// The case-insensitive key under which tables file a raw (code-page) name.
 std::string nameKey(const OdDbDatabaseImpl& db, std::string_view raw);
 /// The table whose records `owner` holds; kTableKindCount when it is no symbol table.
