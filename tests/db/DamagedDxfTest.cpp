@@ -218,6 +218,10 @@ TEST(DamagedDxfTest, BrokenStructureSaysWhatWasExpected) {
                                        "AcDbLayerTableRecord\n  2\n0\n 70\nfrozen\n"),
        "an integer expected for group code 70"},
       {"STR-handle-text", replaced("  5\n2\n", "  5\nxyz\n"), "handle (hexadecimal) expected"},
+      // Others read the last name, this reader the first: a check would pass what they show.
+      {"STR-record-named-twice",
+       replaced("AcDbLayerTableRecord\n  2\n0\n", "AcDbLayerTableRecord\n  2\n0\n  2\nOTHER\n"),
+       "one name (group 2) expected in this LAYER record, found two: '0' and 'OTHER'"},
       {"STR-code-too-long", replaced("  5\n2\n", "1234567\n2\n"), "group code expected"},
       {"STR-code-with-letter", replaced("  5\n2\n", " 5x\n2\n"), "group code expected"},
       {"STR-code-empty", replaced("  5\n2\n", "\n2\n"), "group code expected"},

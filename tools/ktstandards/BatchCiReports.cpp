@@ -7,6 +7,7 @@
 #include "BatchReports.h"
 #include "JsonText.h"
 #include "ReportPaths.h"
+#include "ShownText.h"
 #include "kernel/CKtStdsPlugins.h"
 #include "kt_version.h"
 
@@ -41,6 +42,14 @@ QString describe(const Violation& v, const BatchOptions& options) {
 // the language; a report from before keys knows only the category's name.
 QString categoryId(const Violation& v) {
   return v.categoryKey.isEmpty() ? CKtStdsPlugins::keyOf(v.category) : v.categoryKey;
+}
+
+// A text of several lines, each shown as messages show it (names hold no line break of
+// their own: DXF has none).
+QString shownLines(const QString& text) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& l : lines) l = shownText(l);
+  return lines.join(QLatin1Char('\n'));
 }
 
 QString ruleId(const Violation& v) { return categoryId(v) + QLatin1Char('/') + v.problem; }
@@ -135,18 +144,22 @@ QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions
   for (const DrawingResult& r : results) {
     const Counts c = countsOf(r);
     x.writeStartElement(QStringLiteral("testsuite"));
-    x.writeAttribute(QStringLiteral("name"), r.drawing);
+    // XML cannot carry every character a name may hold: names are escaped so that they
+    // keep their meaning (and can be read back), texts as messages show them.
+    x.writeAttribute(QStringLiteral("name"), escapedText(r.drawing));
     writeCounts(c);
     auto startCase = [&](const QString& classname, const QString& name) {
       x.writeStartElement(QStringLiteral("testcase"));
-      x.writeAttribute(QStringLiteral("classname"), classname);
+      x.writeAttribute(QStringLiteral("classname"), escapedText(classname));
       x.writeAttribute(QStringLiteral("name"), name);
     };
     if (!r.errors.isEmpty()) {
       startCase(r.drawing, QStringLiteral("standards"));
       x.writeStartElement(QStringLiteral("error"));
-      x.writeAttribute(QStringLiteral("message"), r.errors.first());
-      x.writeCharacters(r.errors.join(QLatin1Char('\n')));
+      x.writeAttribute(QStringLiteral("message"), shownText(r.errors.first()));
+      QStringList errors;
+      for (const QString& e : r.errors) errors << shownText(e);
+      x.writeCharacters(errors.join(QLatin1Char('\n')));
       x.writeEndElement();
       x.writeEndElement();
       x.writeEndElement();
@@ -159,16 +172,17 @@ QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions
     for (const Violation& v : r.violations) {
       if (v.fixed) continue;
       startCase(r.drawing + QLatin1Char('.') + v.category,
-                QStringLiteral("%1 \"%2\" (%3)").arg(v.objectType, v.name, v.problem));
+                QStringLiteral("%1 \"%2\" (%3)")
+                    .arg(escapedText(v.objectType), escapedText(v.name), v.problem));
       if (v.ignored) {
         x.writeStartElement(QStringLiteral("skipped"));
-        x.writeAttribute(QStringLiteral("message"), violationNote(v, options));
-        x.writeCharacters(describe(v, options));
+        x.writeAttribute(QStringLiteral("message"), shownText(violationNote(v, options)));
+        x.writeCharacters(shownLines(describe(v, options)));
       } else {
         x.writeStartElement(QStringLiteral("failure"));
         x.writeAttribute(QStringLiteral("type"), v.problem);
-        x.writeAttribute(QStringLiteral("message"), v.message);
-        x.writeCharacters(describe(v, options));
+        x.writeAttribute(QStringLiteral("message"), shownText(v.message));
+        x.writeCharacters(shownLines(describe(v, options)));
       }
       x.writeEndElement();
       x.writeEndElement();

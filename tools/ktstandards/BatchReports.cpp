@@ -12,6 +12,7 @@
 
 #include "JsonText.h"
 #include "ReportPaths.h"
+#include "ShownText.h"
 #include "db/FileSave.h"
 
 namespace kt::batch {
@@ -173,13 +174,19 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
   QHash<QString, Counts> byCategory;
   for (const DrawingResult& r : results) {
     // The reason names the drawing already.
-    for (const QString& e : r.errors) out += QStringLiteral("%1 (not checked)\n").arg(e);
+    // Names, values and paths come from drawings: shown with their control characters
+    // escaped, as messages show them.
+    for (const QString& e : r.errors) {
+      out += QStringLiteral("%1 (not checked)\n").arg(shownText(e));
+    }
     for (const Violation& v : r.violations) {
       out += QStringLiteral("%1: %2 \"%3\": %4 (%5)\n")
-                 .arg(r.drawing, v.objectType, v.name, v.message, violationNote(v, options));
+                 .arg(shownText(r.drawing), shownText(v.objectType), shownText(v.name),
+                      shownText(v.message), shownText(violationNote(v, options)));
       // What the fix changes (or changed), as the dialog's preview shows it.
       for (const Difference& d : v.differences) {
-        out += QStringLiteral("  %1: %2 -> %3\n").arg(d.property, d.current, d.standard);
+        out += QStringLiteral("  %1: %2 -> %3\n")
+                   .arg(shownText(d.property), shownText(d.current), shownText(d.standard));
       }
       if (!byCategory.contains(v.category)) order << v.category;
       Counts& c = byCategory[v.category];
@@ -188,12 +195,15 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
       c.ignored += v.ignored ? 1 : 0;
       c.left += !v.fixed && !v.ignored ? 1 : 0;
     }
-    if (!r.output.isEmpty()) out += QStringLiteral("%1: saved as %2\n").arg(r.drawing, r.output);
+    if (!r.output.isEmpty()) {
+      out += QStringLiteral("%1: saved as %2\n").arg(shownText(r.drawing), shownText(r.output));
+    }
   }
   for (const QString& category : order) {
     const Counts& c = byCategory[category];
     out += QStringLiteral("%1: %2\n")
-               .arg(category, countsText(c.violations, c.fixed, c.ignored, c.left, options));
+               .arg(shownText(category),
+                    countsText(c.violations, c.fixed, c.ignored, c.left, options));
   }
   Totals t(results);
   out += counted(results.size(), "drawing", "drawings") + QStringLiteral(": ") +
@@ -205,7 +215,9 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
   BatchOptions here = options;
   here.output.clear();
   const QString root = statedRoot(here);
-  if (root != QLatin1String(".")) out += QStringLiteral("\npaths are relative to %1").arg(root);
+  if (root != QLatin1String(".")) {
+    out += QStringLiteral("\npaths are relative to %1").arg(shownText(root));
+  }
   return (out + QLatin1Char('\n')).toUtf8();
 }
 

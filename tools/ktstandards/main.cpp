@@ -31,6 +31,7 @@
 #include "BatchReports.h"
 #include "ReportPaths.h"
 #include "ResultCache.h"
+#include "ShownText.h"
 #include "WorkerPool.h"
 #include "db/FileSave.h"
 #include "db/OdError.h"
@@ -45,7 +46,9 @@ namespace {
 using namespace kt::batch;
 
 void printError(const QString& text) {
-  std::cerr << "ktstandards: " << text.toLocal8Bit().constData() << std::endl;
+  // A message names drawings and records: what they hold must not drive the terminal.
+  std::cerr << "ktstandards: " << kt::batch::shownText(text).toLocal8Bit().constData()
+            << std::endl;
 }
 
 void printErrors(const QStringList& errors) {

@@ -744,8 +744,20 @@ void Reader::checkRecord(const OdDbSymbolTableRecord& r, const std::string& type
   // leave them off records.)
   const char* own = r.recordSubclass();
   bool anyMarker = false, ownMarker = false;
+  // A record names itself once: with two names, programs differ in the one they read
+  // (this one the first, others the last), and a check would pass what they show.
+  const Tag* name = nullptr;
+  int braces = 0;
   for (const Tag& t : r.tags()) {
     if (t.code == 1001) break;
+    if (t.code == 102) braces += !t.value.empty() && t.value[0] == '{' ? 1 : (braces ? -1 : 0);
+    if (t.code == 2 && braces == 0) {
+      if (name) {
+        fail(line, "one name (group 2) expected in this " + type + " record, found two: " +
+                       quoteValue(name->value) + " and " + quoteValue(t.value));
+      }
+      name = &t;
+    }
     if (t.code != 100) continue;
     anyMarker = true;
     if (own && t.value == own) ownMarker = true;

@@ -147,6 +147,42 @@ TEST(BatchCheckTest, OutputsThatAreNoFilesAreWrittenAsTheyAre) {
   EXPECT_EQ(copy.out, readFile(dir + "/plan.dxf"));
 }
 
+// A name from a drawing (or a path given) may hold control characters: the text report and
+// messages show them escaped as the reader quotes values, JUnit keeps the name whole with an
+// escaping that reads back, SARIF (JSON) escapes them itself. None reaches the terminal raw.
+TEST(BatchCheckTest, ControlCharactersInNamesAreShownEscaped) {
+  std::string dir = freshInputs("check-escapes");
+  const std::string name = "WA\x1B[2JLL\\S";  // ESC [ 2 J clears a terminal
+  std::string plan = readFile(dir + "/plan.dxf");
+  ASSERT_NE(plan.find("\nWALLS\n"), std::string::npos);
+  plan.replace(plan.find("\nWALLS\n"), 7, "\n" + name + "\n");
+  writeFile(dir + "/plan.dxf", plan);
+  struct Case {
+    const char* id;
+    Args args;
+    const char* expected;  // on standard output or standard error
+    bool onError;
+  };
+  const Case cases[] = {
+      {"ESC-text", {"check", "plan.dxf"},
+       "Layer \"WA\\x1B[2JLL\\S\": Layer name is non-standard.", false},
+      {"ESC-junit-name", {"check", "--format", "junit", "plan.dxf"},
+       "name=\"Layer &quot;WA\\x1B[2JLL\\\\S&quot; (name)\"", false},
+      {"ESC-sarif", {"check", "--format", "sarif", "plan.dxf"},
+       "\"name\": \"WA\\u001b[2JLL\\\\S\"", false},
+      {"ESC-message", {"check", "no\x1B]0;title\x07such.dxf"},
+       "no\\x1B]0;title\\x07such.dxf: there is no such file", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ToolRun r = ktstandards(dir, c.args);
+    const std::string& text = c.onError ? r.err : r.out;
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << "a raw ESC on standard output";
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << "a raw ESC on standard error";
+  }
+}
+
 struct RefusedCase {
   const char* id;
   Args args;
