@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 
+#define KT_FIELD_CLASS OdDbLayerTableRecord
+KT_FIELD_DEFINITIONS(KT_LAYER_FIELDS)
+#undef KT_FIELD_CLASS
+
 namespace {
-const char* const kSub = "AcDbLayerTableRecord";
 
 // The colour number of group 62 without its sign (negative: the layer is off); a number no
 // colour has reads as 256, which callers take for "no colour".
@@ -24,18 +27,13 @@ OdDbLayerTableRecordPtr OdDbLayerTableRecord::createObject() {
   return p;
 }
 
-void OdDbLayerTableRecord::initNewTags() {
-  initRecordTags();
-  m_tags.emplace_back(62, "7");
-  m_tags.emplace_back(6, "Continuous");
-  m_tags.emplace_back(370, "-3");
-}
+void OdDbLayerTableRecord::initNewTags() { initFields(kFields); }
 
 OdCmColor OdDbLayerTableRecord::color() const {
   OdCmColor c;
-  long long aci = colorNumber(tagInt(62, kSub, 7));
+  long long aci = colorNumber(fieldValue<long long>(kColor));
   c.setColorIndex(static_cast<int16_t>(aci == 0 || aci > 255 ? 7 : aci));
-  int tc = findTag(420, kSub);
+  int tc = findTag(kTrueColor.code, recordSubclass());
   if (tc >= 0) {
     auto v = kt::dxf::parseInt(m_tags[tc].value);
     if (v) {
@@ -43,7 +41,7 @@ OdCmColor OdDbLayerTableRecord::color() const {
       c.setRGB(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                static_cast<uint8_t>(rgb));
     }
-    int book = findTag(430, kSub);
+    int book = findTag(kColorBook.code, recordSubclass());
     if (book >= 0) {
       OdString full = decode(m_tags[book].value);
       int dollar = full.find("$");
@@ -61,22 +59,22 @@ void OdDbLayerTableRecord::setColor(const OdCmColor& color) {
   bool off = isOff();
   int16_t aci = color.colorIndex();
   if (aci < 1 || aci > 255) aci = 7;
-  setTagInt(62, kSub, off ? -aci : aci);
+  setFieldValue(kColor, off ? -aci : aci);
   if (color.isByColor()) {
-    setTagInt(420, kSub, static_cast<long long>(color.rgb()));
+    setFieldValue(kTrueColor, static_cast<long long>(color.rgb()));
     if (!color.bookName().isEmpty()) {
-      setTagString(430, kSub, color.bookName() + "$" + color.colorName());
+      setFieldValue(kColorBook, color.bookName() + "$" + color.colorName());
     } else {
-      removeTag(430, kSub);
+      removeTag(kColorBook.code, recordSubclass());
     }
   } else {
-    removeTag(420, kSub);
-    removeTag(430, kSub);
+    removeTag(kTrueColor.code, recordSubclass());
+    removeTag(kColorBook.code, recordSubclass());
   }
 }
 
 OdString OdDbLayerTableRecord::linetypeName() const {
-  return tagString(6, kSub, "Continuous");
+  return fieldValue<OdString>(kLinetype);
 }
 
 OdDbObjectId OdDbLayerTableRecord::linetypeObjectId() const {
@@ -93,23 +91,15 @@ void OdDbLayerTableRecord::setLinetypeObjectId(const OdDbObjectId& id) {
   if (database() && id.database() != database()) {
     throw OdError(eWrongDatabase, "The linetype belongs to another drawing");
   }
-  setTagString(6, kSub, rec->getName());
+  setFieldValue(kLinetype, rec->getName());
 }
 
-OdDb::LineWeight OdDbLayerTableRecord::lineWeight() const {
-  return static_cast<OdDb::LineWeight>(tagInt(370, kSub, OdDb::kLnWtByLwDefault));
-}
-
-void OdDbLayerTableRecord::setLineWeight(OdDb::LineWeight weight) {
-  setTagInt(370, kSub, weight);
-}
-
-bool OdDbLayerTableRecord::isOff() const { return tagInt(62, kSub, 7) < 0; }
+bool OdDbLayerTableRecord::isOff() const { return fieldValue<long long>(kColor) < 0; }
 
 void OdDbLayerTableRecord::setIsOff(bool off) {
-  long long aci = colorNumber(tagInt(62, kSub, 7));
+  long long aci = colorNumber(fieldValue<long long>(kColor));
   if (aci == 0 || aci > 255) aci = 7;
-  setTagInt(62, kSub, off ? -aci : aci);
+  setFieldValue(kColor, off ? -aci : aci);
 }
 
 bool OdDbLayerTableRecord::isFrozen() const { return (flags() & 1) != 0; }
@@ -117,9 +107,10 @@ void OdDbLayerTableRecord::setIsFrozen(bool v) { setFlags(static_cast<int16_t>(v
 bool OdDbLayerTableRecord::isLocked() const { return (flags() & 4) != 0; }
 void OdDbLayerTableRecord::setIsLocked(bool v) { setFlags(static_cast<int16_t>(v ? flags() | 4 : flags() & ~4)); }
 
-bool OdDbLayerTableRecord::isPlottable() const { return tagInt(290, kSub, 1) != 0; }
+bool OdDbLayerTableRecord::isPlottable() const { return fieldValue<bool>(kPlot); }
 void OdDbLayerTableRecord::setIsPlottable(bool plot) {
-  setTagRaw(290, kSub, plot ? "1" : "0", plot && !hasTag(290, kSub));
+  // A plottable layer need not say so.
+  setTagInt(kPlot.code, recordSubclass(), plot ? 1 : 0, std::llround(kPlot.dflt));
 }
 
 bool OdDbLayerTableRecord::isHidden() const {

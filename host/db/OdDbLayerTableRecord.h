@@ -7,6 +7,15 @@
 class OdDbLayerTableRecord;
 using OdDbLayerTableRecordPtr = OdSmartPtr<OdDbLayerTableRecord>;
 
+// The groups of a layer, in the order a new layer has them (OdDbRecordField.h).
+#define KT_LAYER_FIELDS(F, OWN)                                                     \
+  OWN(kColor, 62, 7, "", "7", kDHL_AC1009) /* negative: the layer is off */         \
+  OWN(kLinetype, 6, 0, "Continuous", "Continuous", kDHL_AC1009) /* by name */       \
+  F(lineWeight, LineWeight, OdDb::LineWeight, 370, -3, "", "-3", kDHL_AC1015)       \
+  OWN(kPlot, 290, 1, "", nullptr, kDHL_AC1015)                                      \
+  OWN(kTrueColor, 420, 0, "", nullptr, kDHL_AC1018) /* 0xRRGGBB */                  \
+  OWN(kColorBook, 430, 0, "", nullptr, kDHL_AC1018) /* "BOOK$COLOR" */
+
 /// A layer: colour, linetype, lineweight and the on/off, frozen, locked, plot and hidden
 /// states.
 class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
@@ -24,8 +33,7 @@ class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
   OdDbObjectId linetypeObjectId() const;
   OdString linetypeName() const;
   void setLinetypeObjectId(const OdDbObjectId& id);
-  OdDb::LineWeight lineWeight() const;
-  void setLineWeight(OdDb::LineWeight weight);
+  KT_FIELD_DECLARATIONS(KT_LAYER_FIELDS)
 
   bool isOff() const;
   void setIsOff(bool off);

@@ -7,8 +7,11 @@
 
 #include <cmath>
 
+#define KT_FIELD_CLASS OdDbLinetypeTableRecord
+KT_FIELD_DEFINITIONS(KT_LINETYPE_FIELDS)
+#undef KT_FIELD_CLASS
+
 namespace {
-const char* const kSub = "AcDbLinetypeTableRecord";
 
 // The position of dash `index`; one out of range raises OdError_InvalidIndex.
 std::size_t checkedIndex(const std::vector<OdDbLinetypeDash>& dashes, int index) {
@@ -29,52 +32,46 @@ OdDbLinetypeTableRecordPtr OdDbLinetypeTableRecord::createObject() {
   return p;
 }
 
-void OdDbLinetypeTableRecord::initNewTags() {
-  initRecordTags();
-  m_tags.emplace_back(3, "");
-  m_tags.emplace_back(72, "65");
-  m_tags.emplace_back(73, "0");
-  m_tags.emplace_back(40, "0.0");
-}
-
-OdString OdDbLinetypeTableRecord::comments() const { return tagString(3, kSub); }
-void OdDbLinetypeTableRecord::setComments(const OdString& t) { setTagString(3, kSub, t); }
+void OdDbLinetypeTableRecord::initNewTags() { initFields(kFields); }
 
 int OdDbLinetypeTableRecord::numDashes() const {
   return static_cast<int>(dashes().size());
 }
 
-double OdDbLinetypeTableRecord::patternLength() const { return tagDouble(40, kSub, 0.0); }
-void OdDbLinetypeTableRecord::setPatternLength(double v) { setTagDouble(40, kSub, v); }
-
 std::vector<OdDbLinetypeDash> OdDbLinetypeTableRecord::dashes() const {
   std::vector<OdDbLinetypeDash> out;
-  auto [b, e] = sectionRange(kSub);
+  auto [b, e] = sectionRange(recordSubclass());
   if (b < 0) return out;
   OdDbDatabase* db = database();
+  auto number = [](const kt::dxf::Tag& t, const OdDbRecordField& f) {
+    return kt::dxf::parseDouble(t.value).value_or(f.dflt);
+  };
+  auto int16 = [](const kt::dxf::Tag& t, const OdDbRecordField& f) {
+    return static_cast<int16_t>(kt::dxf::parseInt(t.value).value_or(std::llround(f.dflt)));
+  };
   for (int i = b; i < e; ++i) {
     const kt::dxf::Tag& t = m_tags[i];
-    if (t.code == 49) {
+    if (t.code == kDashLength.code) {
       out.emplace_back();
-      out.back().length = kt::dxf::parseDouble(t.value).value_or(0.0);
+      out.back().length = number(t, kDashLength);
       continue;
     }
     if (out.empty()) continue;
     OdDbLinetypeDash& d = out.back();
     switch (t.code) {
-      case 74: d.flags = static_cast<int16_t>(kt::dxf::parseInt(t.value).value_or(0)); break;
-      case 75: d.shapeNumber = static_cast<int16_t>(kt::dxf::parseInt(t.value).value_or(0)); break;
-      case 340:
+      case kDashFlags.code: d.flags = int16(t, kDashFlags); break;
+      case kDashShape.code: d.shapeNumber = int16(t, kDashShape); break;
+      case kDashStyle.code:
         if (db) {
           auto h = kt::dxf::parseHandle(t.value);
           if (h) d.style = db->getOdDbObjectId(OdDbHandle(*h));
         }
         break;
-      case 46: d.scale = kt::dxf::parseDouble(t.value).value_or(1.0); break;
-      case 50: d.rotation = kt::degreesToRadians(kt::dxf::parseDouble(t.value).value_or(0.0)); break;
-      case 44: d.offsetX = kt::dxf::parseDouble(t.value).value_or(0.0); break;
-      case 45: d.offsetY = kt::dxf::parseDouble(t.value).value_or(0.0); break;
-      case 9: d.text = decode(t.value); break;
+      case kDashScale.code: d.scale = number(t, kDashScale); break;
+      case kDashRotation.code: d.rotation = kt::degreesToRadians(number(t, kDashRotation)); break;
+      case kDashOffsetX.code: d.offsetX = number(t, kDashOffsetX); break;
+      case kDashOffsetY.code: d.offsetY = number(t, kDashOffsetY); break;
+      case kDashText.code: d.text = decode(t.value); break;
       default: break;
     }
   }
@@ -109,56 +106,50 @@ void OdDbLinetypeTableRecord::setDashes(const std::vector<OdDbLinetypeDash>& das
       throw OdError(eWrongDatabase, "A linetype element refers to a style of another drawing");
     }
   }
-  auto [b, e] = sectionRange(kSub);
+  const char* sub = recordSubclass();
+  auto [b, e] = sectionRange(sub);
   if (b < 0) {
-    setTagInt(73, kSub, 0);
-    std::tie(b, e) = sectionRange(kSub);
+    setFieldValue(kDashCount, 0);
+    std::tie(b, e) = sectionRange(sub);
   }
-  // The element groups run from the first 49 to the end of the section.
+  // The element groups run from the first dash to the end of the section.
   int first = e;
   for (int i = b; i < e; ++i) {
-    if (m_tags[i].code == 49) { first = i; break; }
+    if (m_tags[i].code == kDashLength.code) { first = i; break; }
   }
   m_tags.erase(m_tags.begin() + first, m_tags.begin() + e);
-  bool modern = !database() || database()->impl()->layout.hasSubclasses;
+  // Older files have the dashes' lengths only.
+  bool elements = odDbHasField(database(), kDashFlags);
   kt::dxf::TagList add;
+  auto real = [&](const OdDbRecordField& f, double v) {
+    add.emplace_back(f.code, kt::dxf::formatDouble(v));
+  };
   double total = 0;
   for (const OdDbLinetypeDash& d : dashes) {
     total += std::fabs(d.length);
-    add.emplace_back(49, kt::dxf::formatDouble(d.length));
-    if (!modern) continue;
-    add.emplace_back(74, kt::dxf::formatInt(d.flags));
+    real(kDashLength, d.length);
+    if (!elements) continue;
+    add.emplace_back(kDashFlags.code, kt::dxf::formatInt(d.flags));
     if (d.flags & 6) {
-      add.emplace_back(75, kt::dxf::formatInt(d.shapeNumber));
+      add.emplace_back(kDashShape.code, kt::dxf::formatInt(d.shapeNumber));
       if (!d.style.isNull()) {
-        add.emplace_back(340, kt::dxf::formatHandle(d.style.getHandle().value()));
+        add.emplace_back(kDashStyle.code, kt::dxf::formatHandle(d.style.getHandle().value()));
       }
-      add.emplace_back(46, kt::dxf::formatDouble(d.scale));
-      add.emplace_back(50, kt::dxf::formatDouble(kt::radiansToDegrees(d.rotation)));
-      add.emplace_back(44, kt::dxf::formatDouble(d.offsetX));
-      add.emplace_back(45, kt::dxf::formatDouble(d.offsetY));
-      if (d.flags & 2) add.emplace_back(9, encode(d.text));
+      real(kDashScale, d.scale);
+      real(kDashRotation, kt::radiansToDegrees(d.rotation));
+      real(kDashOffsetX, d.offsetX);
+      real(kDashOffsetY, d.offsetY);
+      if (d.flags & 2) add.emplace_back(kDashText.code, encode(d.text));
     }
   }
   m_tags.insert(m_tags.begin() + first, add.begin(), add.end());
-  setTagInt(73, kSub, static_cast<long long>(dashes.size()));
-  if (updateLength) setTagDouble(40, kSub, total);
+  setFieldValue(kDashCount, static_cast<long long>(dashes.size()));
+  if (updateLength) setPatternLength(total);
 }
 
-void OdDbLinetypeTableRecord::onAddedToDatabase(OdDbDatabase* db) {
-  if (!db || db->impl()->layout.hasSubclasses) return;
-  // The element groups follow the first dash; R12 readers take them for other values.
-  bool inPattern = false;
-  kt::dxf::TagList kept;
-  for (const kt::dxf::Tag& t : m_tags) {
-    if (t.code == 1001) inPattern = false;
-    if (t.code == 49) inPattern = true;
-    bool element = t.code == 74 || t.code == 75 || t.code == 46 || t.code == 50 ||
-                   t.code == 44 || t.code == 45 || t.code == 9 || t.code == 340;
-    if (inPattern && element) continue;
-    kept.push_back(t);
-  }
-  m_tags.swap(kept);
+void OdDbLinetypeTableRecord::onAddedToDatabase(OdDbDatabase*) {
+  // R12 readers take the element groups for other values.
+  dropNewerFields(kFields);
 }
 
 void OdDbLinetypeTableRecord::setNumDashes(int count) {

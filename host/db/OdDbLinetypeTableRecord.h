@@ -8,17 +8,34 @@
 class OdDbLinetypeTableRecord;
 using OdDbLinetypeTableRecordPtr = OdSmartPtr<OdDbLinetypeTableRecord>;
 
+// The groups of a linetype, in the order a new linetype has them (OdDbRecordField.h): its
+// own, then those of each dash of the pattern, which follow the dash's length.
+#define KT_LINETYPE_FIELDS(F, OWN)                                                  \
+  F(comments, Comments, OdString, 3, 0, "", "", kDHL_AC1009)                        \
+  OWN(kAlignment, 72, 65, "", "65", kDHL_AC1009) /* "A" */                          \
+  OWN(kDashCount, 73, 0, "", "0", kDHL_AC1009)                                      \
+  F(patternLength, PatternLength, double, 40, 0, "", "0.0", kDHL_AC1009)            \
+  OWN(kDashLength, 49, 0, "", nullptr, kDHL_AC1009)                                 \
+  OWN(kDashFlags, 74, 0, "", nullptr, kDHL_AC1012)                                  \
+  OWN(kDashShape, 75, 0, "", nullptr, kDHL_AC1012)                                  \
+  OWN(kDashStyle, 340, 0, "", nullptr, kDHL_AC1012)                                 \
+  OWN(kDashScale, 46, 1, "", nullptr, kDHL_AC1012)                                  \
+  OWN(kDashRotation, 50, 0, "", nullptr, kDHL_AC1012) /* degrees */                 \
+  OWN(kDashOffsetX, 44, 0, "", nullptr, kDHL_AC1012)                                \
+  OWN(kDashOffsetY, 45, 0, "", nullptr, kDHL_AC1012)                                \
+  OWN(kDashText, 9, 0, "", nullptr, kDHL_AC1012)
+
 /// One dash of a pattern and the text or shape drawn at its end.
 struct OdDbLinetypeDash {
-  double length = 0;           // 49: >0 dash, <0 gap, 0 dot
-  int16_t flags = 0;           // 74: 1 absolute rotation, 2 text, 4 shape, 8 upright
-  int16_t shapeNumber = 0;     // 75
-  OdDbObjectId style;          // 340: text style (text) or shape-file style (shape)
-  double scale = 1.0;          // 46
-  double rotation = 0.0;       // 50, radians in memory (degrees in the file)
-  double offsetX = 0.0;        // 44
-  double offsetY = 0.0;        // 45
-  OdString text;               // 9
+  double length = 0;           // >0 dash, <0 gap, 0 dot
+  int16_t flags = 0;           // 1 absolute rotation, 2 text, 4 shape, 8 upright
+  int16_t shapeNumber = 0;
+  OdDbObjectId style;          // text style (text) or shape-file style (shape)
+  double scale = 1.0;
+  double rotation = 0.0;       // radians in memory (degrees in the file)
+  double offsetX = 0.0;
+  double offsetY = 0.0;
+  OdString text;
   bool operator==(const OdDbLinetypeDash& o) const;
 };
 
@@ -28,11 +45,8 @@ class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
  public:
   static OdDbLinetypeTableRecordPtr createObject();
 
-  OdString comments() const;
-  void setComments(const OdString& text);
+  KT_FIELD_DECLARATIONS(KT_LINETYPE_FIELDS)
   int numDashes() const;
-  double patternLength() const;
-  void setPatternLength(double length);
   /// What dash `index` has; an index out of range raises OdError_InvalidIndex (here and
   /// in setDashLengthAt).
   double dashLengthAt(int index) const;

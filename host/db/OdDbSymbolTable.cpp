@@ -12,6 +12,13 @@
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbSymbolTableRecord, OdDbObject, nullptr, "")
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbSymbolTable, OdDbObject, nullptr, "TABLE")
 
+bool odDbHasField(const OdDbDatabase* db, const OdDbRecordField& field) {
+  if (!db || field.since <= OdDb::kDHL_AC1009) return true;
+  OdDb::DwgVersion v = db->version();
+  if (v == OdDb::kDHL_Unknown) return db->impl()->layout.hasSubclasses;
+  return v >= field.since;
+}
+
 OdString OdDbSymbolTableRecord::getName() const { return tagString(2, recordSubclass()); }
 
 void OdDbSymbolTableRecord::setName(const OdString& name) {

@@ -2,7 +2,12 @@
 #pragma once
 
 #include "db/OdDbObject.h"
+#include "db/OdDbRecordField.h"
 #include "db/OdDbTableInfo.h"
+
+#include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 #include <unordered_map>
 #include <vector>
@@ -37,6 +42,41 @@ class OdDbSymbolTableRecord : public OdDbObject {
  protected:
   /// The groups every record starts with: type, handle, owner, markers, name and flags.
   void initRecordTags();
+  /// A new record's groups: initRecordTags, then each row's text for a new record, in order.
+  template <std::size_t N>
+  void initFields(const OdDbRecordField* const (&fields)[N]) {
+    initRecordTags();
+    for (const OdDbRecordField* f : fields) {
+      if (f->initial) m_tags.emplace_back(f->code, f->initial);
+    }
+  }
+  /// Takes out the groups of the rows that records of the record's drawing have none of.
+  template <std::size_t N>
+  void dropNewerFields(const OdDbRecordField* const (&fields)[N]) {
+    for (const OdDbRecordField* f : fields) {
+      if (odDbHasField(database(), *f)) continue;
+      while (hasTag(f->code, recordSubclass())) removeTag(f->code, recordSubclass());
+    }
+  }
+  /// A group of the record's own subclass, by its row: its value, or the row's default.
+  template <class T>
+  T fieldValue(const OdDbRecordField& f) const {
+    const char* sub = recordSubclass();
+    if constexpr (std::is_same_v<T, double>) return tagDouble(f.code, sub, f.dflt);
+    else if constexpr (std::is_same_v<T, OdString>) return tagString(f.code, sub, f.dfltText);
+    else if constexpr (std::is_same_v<T, OdDbObjectId>) return tagId(f.code, sub);
+    else if constexpr (std::is_same_v<T, bool>) return tagInt(f.code, sub, std::llround(f.dflt));
+    else return static_cast<T>(tagInt(f.code, sub, std::llround(f.dflt)));
+  }
+  /// Writes a group of the record's own subclass, adding it when absent.
+  template <class T>
+  void setFieldValue(const OdDbRecordField& f, const T& value) {
+    const char* sub = recordSubclass();
+    if constexpr (std::is_same_v<T, double>) setTagDouble(f.code, sub, value);
+    else if constexpr (std::is_same_v<T, OdString>) setTagString(f.code, sub, value);
+    else if constexpr (std::is_same_v<T, OdDbObjectId>) setTagId(f.code, sub, value);
+    else setTagInt(f.code, sub, static_cast<long long>(value));
+  }
   int16_t flags() const;
   void setFlags(int16_t flags);
   friend class OdDbSymbolTable;

@@ -3,9 +3,9 @@
 
 #include "db/OdError.h"
 
-namespace {
-const char* const kSub = "AcDbTextStyleTableRecord";
-}  // namespace
+#define KT_FIELD_CLASS OdDbTextStyleTableRecord
+KT_FIELD_DEFINITIONS(KT_TEXT_STYLE_FIELDS)
+#undef KT_FIELD_CLASS
 
 OdDbTextStyleTableRecordPtr OdDbTextStyleTableRecord::createObject() {
   OdDbTextStyleTableRecordPtr p(new OdDbTextStyleTableRecord);
@@ -13,45 +13,28 @@ OdDbTextStyleTableRecordPtr OdDbTextStyleTableRecord::createObject() {
   return p;
 }
 
-void OdDbTextStyleTableRecord::initNewTags() {
-  initRecordTags();
-  m_tags.emplace_back(40, "0.0");
-  m_tags.emplace_back(41, "1.0");
-  m_tags.emplace_back(50, "0.0");
-  m_tags.emplace_back(71, "0");
-  m_tags.emplace_back(42, "2.5");
-  m_tags.emplace_back(3, "txt");
-  m_tags.emplace_back(4, "");
-}
+void OdDbTextStyleTableRecord::initNewTags() { initFields(kFields); }
 
-OdString OdDbTextStyleTableRecord::fileName() const { return tagString(3, kSub); }
-void OdDbTextStyleTableRecord::setFileName(const OdString& n) { setTagString(3, kSub, n); }
-OdString OdDbTextStyleTableRecord::bigFontFileName() const { return tagString(4, kSub); }
-void OdDbTextStyleTableRecord::setBigFontFileName(const OdString& n) {
-  setTagString(4, kSub, n);
-}
-double OdDbTextStyleTableRecord::textSize() const { return tagDouble(40, kSub, 0.0); }
-void OdDbTextStyleTableRecord::setTextSize(double v) { setTagDouble(40, kSub, v); }
-double OdDbTextStyleTableRecord::xScale() const { return tagDouble(41, kSub, 1.0); }
-void OdDbTextStyleTableRecord::setXScale(double v) { setTagDouble(41, kSub, v); }
 double OdDbTextStyleTableRecord::obliquingAngle() const {
-  return kt::degreesToRadians(tagDouble(50, kSub, 0.0));
+  return kt::degreesToRadians(fieldValue<double>(kOblique));
 }
 void OdDbTextStyleTableRecord::setObliquingAngle(double r) {
-  setTagDouble(50, kSub, kt::radiansToDegrees(r));
+  setFieldValue(kOblique, kt::radiansToDegrees(r));
 }
-double OdDbTextStyleTableRecord::priorSize() const { return tagDouble(42, kSub, 0.0); }
-void OdDbTextStyleTableRecord::setPriorSize(double v) { setTagDouble(42, kSub, v); }
 
-bool OdDbTextStyleTableRecord::isBackwards() const { return (tagInt(71, kSub, 0) & 2) != 0; }
-void OdDbTextStyleTableRecord::setIsBackwards(bool v) {
-  long long g = tagInt(71, kSub, 0);
-  setTagInt(71, kSub, v ? (g | 2) : (g & ~2LL));
+bool OdDbTextStyleTableRecord::isBackwards() const {
+  return (fieldValue<long long>(kGeneration) & 2) != 0;
 }
-bool OdDbTextStyleTableRecord::isUpsideDown() const { return (tagInt(71, kSub, 0) & 4) != 0; }
+void OdDbTextStyleTableRecord::setIsBackwards(bool v) {
+  long long g = fieldValue<long long>(kGeneration);
+  setFieldValue(kGeneration, v ? (g | 2) : (g & ~2LL));
+}
+bool OdDbTextStyleTableRecord::isUpsideDown() const {
+  return (fieldValue<long long>(kGeneration) & 4) != 0;
+}
 void OdDbTextStyleTableRecord::setIsUpsideDown(bool v) {
-  long long g = tagInt(71, kSub, 0);
-  setTagInt(71, kSub, v ? (g | 4) : (g & ~4LL));
+  long long g = fieldValue<long long>(kGeneration);
+  setFieldValue(kGeneration, v ? (g | 4) : (g & ~4LL));
 }
 bool OdDbTextStyleTableRecord::isVertical() const { return (flags() & 4) != 0; }
 void OdDbTextStyleTableRecord::setIsVertical(bool v) {

@@ -6,26 +6,27 @@
 class OdDbTextStyleTableRecord;
 using OdDbTextStyleTableRecordPtr = OdSmartPtr<OdDbTextStyleTableRecord>;
 
+// The groups of a text style, in the order a new style has them (OdDbRecordField.h).
+#define KT_TEXT_STYLE_FIELDS(F, OWN)                                                \
+  /* The fixed text height; 0 when not fixed. */                                   \
+  F(textSize, TextSize, double, 40, 0, "", "0.0", kDHL_AC1009)                      \
+  F(xScale, XScale, double, 41, 1, "", "1.0", kDHL_AC1009)                          \
+  OWN(kOblique, 50, 0, "", "0.0", kDHL_AC1009) /* degrees */                        \
+  OWN(kGeneration, 71, 0, "", "0", kDHL_AC1009) /* 2 backwards, 4 upside down */    \
+  F(priorSize, PriorSize, double, 42, 0, "", "2.5", kDHL_AC1009)                    \
+  F(fileName, FileName, OdString, 3, 0, "", "txt", kDHL_AC1009)                      \
+  F(bigFontFileName, BigFontFileName, OdString, 4, 0, "", "", kDHL_AC1009)
+
 class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
   KT_RX_DECLARE_MEMBERS(OdDbTextStyleTableRecord)
 
  public:
   static OdDbTextStyleTableRecordPtr createObject();
 
-  OdString fileName() const;
-  void setFileName(const OdString& name);
-  OdString bigFontFileName() const;
-  void setBigFontFileName(const OdString& name);
-  /// The fixed text height; 0 when not fixed.
-  double textSize() const;
-  void setTextSize(double size);
-  double xScale() const;
-  void setXScale(double factor);
+  KT_FIELD_DECLARATIONS(KT_TEXT_STYLE_FIELDS)
   /// Radians (DXF stores degrees).
   double obliquingAngle() const;
   void setObliquingAngle(double radians);
-  double priorSize() const;
-  void setPriorSize(double size);
   bool isBackwards() const;
   void setIsBackwards(bool v);
   bool isUpsideDown() const;
