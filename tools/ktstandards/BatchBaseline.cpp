@@ -53,6 +53,8 @@ QStringList Baseline::apply(QVector<DrawingResult>& results) const {
   int found = 0, accepted = 0;
   bool anyDrawing = false;
   for (DrawingResult& r : results) {
+    // The cache reads the violations back for a run with a baseline.
+    Q_ASSERT(r.unread.none());
     const QString file = fileOf(r.drawing);
     anyDrawing = anyDrawing || m_drawings.contains(file);
     found += r.count();
@@ -66,6 +68,8 @@ QStringList Baseline::apply(QVector<DrawingResult>& results) const {
     r.baselined += n;
     accepted += n;
     r.violations.erase(end, r.violations.end());
+    // What the reports had of the drawing is of the violations it had.
+    if (n > 0) r.parts.clear();
   }
   if (accepted > 0 || found == 0 || m_known.isEmpty()) return {};
   // A baseline that accepts nothing of what was found is most likely one of another place.

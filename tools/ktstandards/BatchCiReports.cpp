@@ -6,9 +6,9 @@
 
 #include "BatchReports.h"
 #include "JsonText.h"
+#include "ReportParts.h"
 #include "ReportPaths.h"
 #include "ShownText.h"
-#include "kernel/CKtStdsPlugins.h"
 #include "kt_version.h"
 
 namespace kt::batch {
@@ -38,21 +38,6 @@ QString describe(const Violation& v, const BatchOptions& options) {
   return text;
 }
 
-// By the category's stable key ("layers/name"), which has no spaces and does not change with
-// the language; a report from before keys knows only the category's name.
-QString categoryId(const Violation& v) {
-  return v.categoryKey.isEmpty() ? CKtStdsPlugins::keyOf(v.category) : v.categoryKey;
-}
-
-// A text of several lines, each shown as messages show it (names hold no line break of
-// their own: DXF has none).
-QString shownLines(const QString& text) {
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& l : lines) l = shownText(l);
-  return lines.join(QLatin1Char('\n'));
-}
-
-QString ruleId(const Violation& v) { return categoryId(v) + QLatin1Char('/') + v.problem; }
 
 // Relative paths stay relative (to the folder the run was made in); absolute ones become
 // file URIs.
@@ -93,7 +78,7 @@ void messageAndDrawing(JsonText& j, const QString& text, const QString& drawing,
     j.beginArray();
     j.beginObject();
     j.member("name", v->name);
-    j.member("fullyQualifiedName", categoryId(*v) + QLatin1Char('/') + v->name);
+    j.member("fullyQualifiedName", categoryIdOf(*v) + QLatin1Char('/') + v->name);
     j.member("kind", QStringLiteral("resource"));
     j.endObject();
     j.endArray();
@@ -102,69 +87,80 @@ void messageAndDrawing(JsonText& j, const QString& text, const QString& drawing,
   j.endArray();
 }
 
+// A text of several lines, each shown as messages show it (names hold no line break of
+// their own: DXF has none).
+QString shownLines(const QString& text) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& l : lines) l = shownText(l);
+  return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
-QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions& options) {
-  QByteArray out;
-  QXmlStreamWriter x(&out);
+namespace {
+
+// A suite per drawing: a failing case per violation left, a skipped one per violation a user
+// chose to ignore, a passing "standards" case when none is left, an erroring one for a
+// drawing not checked.
+struct SuiteCounts {
+  int tests = 0, failures = 0, errors = 0, skipped = 0;
+
+  explicit SuiteCounts(const DrawingResult& r) {
+    if (!r.errors.isEmpty()) {
+      tests = errors = 1;
+      return;
+    }
+    failures = r.leftCount();
+    skipped = r.ignoredCount();
+    tests = (failures == 0 ? 1 : failures) + skipped;
+  }
+  SuiteCounts() = default;
+  void write(QXmlStreamWriter& x) const {
+    x.writeAttribute(QStringLiteral("tests"), QString::number(tests));
+    x.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+    x.writeAttribute(QStringLiteral("errors"), QString::number(errors));
+    x.writeAttribute(QStringLiteral("skipped"), QString::number(skipped));
+  }
+};
+
+// The document as far as the report's root element, its start tag still open.
+void startJunit(QXmlStreamWriter& x) {
   x.setAutoFormatting(true);
   x.setAutoFormattingIndent(2);
   x.writeStartDocument();
-  // A suite per drawing: a failing case per violation left, a skipped one per violation a
-  // user chose to ignore, a passing "standards" case when none is left, an erroring one for
-  // a drawing not checked.
-  struct Counts {
-    int tests = 0, failures = 0, errors = 0, skipped = 0;
-  };
-  auto countsOf = [](const DrawingResult& r) {
-    Counts c;
-    if (!r.errors.isEmpty()) return Counts{1, 0, 1, 0};
-    c.failures = r.leftCount();
-    c.skipped = r.ignoredCount();
-    c.tests = (c.failures == 0 ? 1 : c.failures) + c.skipped;
-    return c;
-  };
-  auto writeCounts = [&x](const Counts& c) {
-    x.writeAttribute(QStringLiteral("tests"), QString::number(c.tests));
-    x.writeAttribute(QStringLiteral("failures"), QString::number(c.failures));
-    x.writeAttribute(QStringLiteral("errors"), QString::number(c.errors));
-    x.writeAttribute(QStringLiteral("skipped"), QString::number(c.skipped));
-  };
-  Counts all;
-  for (const DrawingResult& r : results) {
-    const Counts c = countsOf(r);
-    all.tests += c.tests;
-    all.failures += c.failures;
-    all.errors += c.errors;
-    all.skipped += c.skipped;
-  }
   x.writeStartElement(QStringLiteral("testsuites"));
-  x.writeAttribute(QStringLiteral("name"), QStringLiteral("ktstandards"));
-  writeCounts(all);
-  for (const DrawingResult& r : results) {
-    const Counts c = countsOf(r);
-    x.writeStartElement(QStringLiteral("testsuite"));
-    // XML cannot carry every character a name may hold: names are escaped so that they
-    // keep their meaning (and can be read back), texts as messages show them.
-    x.writeAttribute(QStringLiteral("name"), escapedText(r.drawing));
-    writeCounts(c);
-    auto startCase = [&](const QString& classname, const QString& name) {
-      x.writeStartElement(QStringLiteral("testcase"));
-      x.writeAttribute(QStringLiteral("classname"), escapedText(classname));
-      x.writeAttribute(QStringLiteral("name"), name);
-    };
-    if (!r.errors.isEmpty()) {
-      startCase(r.drawing, QStringLiteral("standards"));
-      x.writeStartElement(QStringLiteral("error"));
-      x.writeAttribute(QStringLiteral("message"), shownText(r.errors.first()));
-      QStringList errors;
-      for (const QString& e : r.errors) errors << shownText(e);
-      x.writeCharacters(errors.join(QLatin1Char('\n')));
-      x.writeEndElement();
-      x.writeEndElement();
-      x.writeEndElement();
-      continue;
-    }
+}
+
+}  // namespace
+
+ReportPart junitPart(const DrawingResult& r, const BatchOptions& options) {
+  // The suite as the writer puts it into the root element: what it writes after the root's
+  // start tag (whose '>' it writes first).
+  QByteArray out;
+  QXmlStreamWriter x(&out);
+  startJunit(x);
+  const int rootTag = out.size();
+  const SuiteCounts c(r);
+  x.writeStartElement(QStringLiteral("testsuite"));
+  // XML cannot carry every character a name may hold: names are escaped so that they
+  // keep their meaning (and can be read back), texts as messages show them.
+  x.writeAttribute(QStringLiteral("name"), escapedText(r.drawing));
+  c.write(x);
+  auto startCase = [&](const QString& classname, const QString& name) {
+    x.writeStartElement(QStringLiteral("testcase"));
+    x.writeAttribute(QStringLiteral("classname"), escapedText(classname));
+    x.writeAttribute(QStringLiteral("name"), name);
+  };
+  if (!r.errors.isEmpty()) {
+    startCase(r.drawing, QStringLiteral("standards"));
+    x.writeStartElement(QStringLiteral("error"));
+    x.writeAttribute(QStringLiteral("message"), shownText(r.errors.first()));
+    QStringList errors;
+    for (const QString& e : r.errors) errors << shownText(e);
+    x.writeCharacters(errors.join(QLatin1Char('\n')));
+    x.writeEndElement();
+    x.writeEndElement();
+  } else {
     if (c.failures == 0) {
       startCase(r.drawing, QStringLiteral("standards"));
       x.writeEndElement();
@@ -187,25 +183,94 @@ QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions
       x.writeEndElement();
       x.writeEndElement();
     }
-    x.writeEndElement();
   }
   x.writeEndElement();
-  x.writeEndDocument();
-  return out;
+  ReportPart part;
+  part.format = static_cast<int>(Format::Junit);
+  Q_ASSERT(out.at(rootTag) == '>');
+  part.text = out.mid(rootTag + 1);
+  return part;
 }
 
-QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions& options) {
+QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  QByteArray out;
+  QXmlStreamWriter x(&out);
+  startJunit(x);
+  SuiteCounts all;
+  for (const DrawingResult& r : results) {
+    const SuiteCounts c(r);
+    all.tests += c.tests;
+    all.failures += c.failures;
+    all.errors += c.errors;
+    all.skipped += c.skipped;
+  }
+  x.writeAttribute(QStringLiteral("name"), QStringLiteral("ktstandards"));
+  all.write(x);
+  if (results.isEmpty()) {
+    x.writeEndElement();
+    x.writeEndDocument();
+    return out;
+  }
+  // The suites go in as the writer would have put them.
+  out += '>';
+  for (const DrawingResult& r : results) out += partOf(r, options).text;
+  return out + "\n</testsuites>\n";
+}
+
+ReportPart sarifPart(const DrawingResult& r, const BatchOptions& options) {
   // Code-scanning services place an alert by its path in the checkout: relative to the
   // folder the run was started in (a pipeline's), not to the run's root.
   const ReportPaths paths(options.root.isEmpty() ? QDir::currentPath() : options.root);
+  const QString drawing = paths.named(r.drawing);
+  const Tally tally = tallyOf(r);
+  ReportPart part;
+  part.format = static_cast<int>(Format::Sarif);
+  JsonText j(4);  // an element of the run's "results"
+  for (const Violation& v : r.violations) {
+    if (v.fixed) continue;
+    const QString id = ruleIdOf(v);
+    j.beginObject();
+    j.member("ruleId", id);
+    j.key("ruleIndex");
+    int rule = 0;
+    while (rule < tally.rules.size() && tally.rules[rule].id != id) ++rule;
+    part.gaps.append(Gap{j.gap(), Gap::RuleIndex, rule});
+    j.member("level", QStringLiteral("error"));
+    messageAndDrawing(j, describe(v, options), drawing, &v);
+    if (!v.reason.isEmpty()) {
+      j.key("properties");
+      j.beginObject();
+      j.member("reason", v.reason);
+      j.endObject();
+    }
+    if (v.ignored) {
+      // A violation a user chose to ignore in the drawing stays visible as suppressed.
+      j.key("suppressions");
+      j.beginArray();
+      j.beginObject();
+      j.member("kind", QStringLiteral("inSource"));
+      j.member("justification", violationNote(v, options));
+      j.endObject();
+      j.endArray();
+    }
+    j.endObject();
+  }
+  part.text = j.takeValues();
+  return part;
+}
+
+QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  const ReportPaths paths(options.root.isEmpty() ? QDir::currentPath() : options.root);
   // Rules in the order they first occur: the order of the pass.
-  QStringList rules;
-  QVector<const Violation*> ruleExample;
+  QVector<RuleTally> rules;
+  QVector<Tally> tallies;
+  tallies.reserve(results.size());
   for (const DrawingResult& r : results) {
-    for (const Violation& v : r.violations) {
-      if (v.fixed || rules.contains(ruleId(v))) continue;
-      rules << ruleId(v);
-      ruleExample.append(&v);
+    tallies.append(tallyOf(r));
+    for (const RuleTally& rule : tallies.last().rules) {
+      bool known = false;
+      for (const RuleTally& k : rules) known = known || k.id == rule.id;
+      if (!known) rules.append(rule);
     }
   }
   JsonText j;
@@ -223,16 +288,15 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
   j.member("version", QStringLiteral(KT_VERSION));
   j.key("rules");
   j.beginArray();
-  for (int i = 0; i < rules.size(); ++i) {
-    const Violation& v = *ruleExample[i];
+  for (const RuleTally& rule : rules) {
     j.beginObject();
-    j.member("id", rules[i]);
+    j.member("id", rule.id);
     j.key("shortDescription");
     j.beginObject();
-    j.member("text", v.problem == QLatin1String("name")
-                         ? QStringLiteral("%1: a name the standards files lack").arg(v.category)
+    j.member("text", rule.problem == QLatin1String("name")
+                         ? QStringLiteral("%1: a name the standards files lack").arg(rule.category)
                          : QStringLiteral("%1: properties the standards files define otherwise")
-                               .arg(v.category));
+                               .arg(rule.category));
     j.endObject();
     j.key("defaultConfiguration");
     j.beginObject();
@@ -264,32 +328,16 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
   j.endArray();
   j.key("results");
   j.beginArray();
-  for (const DrawingResult& r : results) {
-    for (const Violation& v : r.violations) {
-      if (v.fixed) continue;
-      j.beginObject();
-      j.member("ruleId", ruleId(v));
-      j.member("ruleIndex", static_cast<int>(rules.indexOf(ruleId(v))));
-      j.member("level", QStringLiteral("error"));
-      messageAndDrawing(j, describe(v, options), paths.named(r.drawing), &v);
-      if (!v.reason.isEmpty()) {
-        j.key("properties");
-        j.beginObject();
-        j.member("reason", v.reason);
-        j.endObject();
+  for (int i = 0; i < results.size(); ++i) {
+    const Tally& tally = tallies[i];
+    auto ruleIndex = [&](int k) {
+      if (k >= tally.rules.size()) return -1;
+      for (int n = 0; n < rules.size(); ++n) {
+        if (rules[n].id == tally.rules[k].id) return n;
       }
-      if (v.ignored) {
-        // A violation a user chose to ignore in the drawing stays visible as suppressed.
-        j.key("suppressions");
-        j.beginArray();
-        j.beginObject();
-        j.member("kind", QStringLiteral("inSource"));
-        j.member("justification", violationNote(v, options));
-        j.endObject();
-        j.endArray();
-      }
-      j.endObject();
-    }
+      return -1;
+    };
+    j.raw(filled(partOf(results[i], options), results[i], i, ruleIndex));
   }
   j.endArray();
   j.endObject();

@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include "BatchReports.h"
+#include "ReportParts.h"
 #include "ReportPaths.h"
 #include "kt_version.h"
 
@@ -244,35 +245,36 @@ QString statusText(const DrawingResult& r) {
 }
 
 // One row per drawing: its status and its violations per category, linked to its section.
-QString overview(const QVector<DrawingResult>& results, const QStringList& categories) {
+QString overview(const QVector<DrawingResult>& results, const QVector<Tally>& tallies,
+                 const QStringList& categories) {
   QString h = QStringLiteral(
       "<table class=\"overview\">\n<thead><tr><th>Drawing</th><th>Status</th>");
   for (const QString& c : categories) {
     h += QStringLiteral("<th class=\"count\">%1</th>").arg(esc(c));
   }
   h += QStringLiteral("<th class=\"count\">All</th></tr></thead>\n<tbody>\n");
+  QVector<int> totals(categories.size());
   for (int i = 0; i < results.size(); ++i) {
     const DrawingResult& r = results[i];
     h += QStringLiteral("<tr class=\"drawing-row\" data-drawing=\"%1\" data-status=\"%2\">"
                         "<td><a href=\"#d-%1\">%3</a></td>"
                         "<td class=\"status-%2\">%4</td>")
              .arg(QString::number(i), r.status(), esc(r.drawing), esc(statusText(r)));
-    QMap<QString, int> counts;
-    for (const Violation& v : r.violations) ++counts[v.category];
-    for (const QString& c : categories) {
+    for (int k = 0; k < categories.size(); ++k) {
+      int n = 0;
+      for (const CategoryTally& c : tallies[i].categories) {
+        if (c.category == categories[k]) n = c.violations;
+      }
+      totals[k] += n;
       h += QStringLiteral("<td class=\"count\" data-category=\"%1\">%2</td>")
-               .arg(esc(c), QString::number(counts.value(c)));
+               .arg(esc(categories[k]), QString::number(n));
     }
-    h += QStringLiteral("<td class=\"count\">%1</td></tr>\n").arg(r.violations.size());
+    h += QStringLiteral("<td class=\"count\">%1</td></tr>\n").arg(r.count());
   }
   h += QStringLiteral("</tbody>\n<tfoot><tr class=\"totals\"><th>All drawings</th><th></th>");
-  for (const QString& c : categories) {
-    int n = 0;
-    for (const DrawingResult& r : results) {
-      for (const Violation& v : r.violations) n += v.category == c ? 1 : 0;
-    }
+  for (int k = 0; k < categories.size(); ++k) {
     h += QStringLiteral("<td class=\"count\" data-category=\"%1\">%2</td>")
-             .arg(esc(c), QString::number(n));
+             .arg(esc(categories[k]), QString::number(totals[k]));
   }
   h += QStringLiteral("<td class=\"count\">%1</td></tr></tfoot>\n</table>\n")
            .arg(Totals(results).violations);
@@ -281,12 +283,71 @@ QString overview(const QVector<DrawingResult>& results, const QStringList& categ
 
 }  // namespace
 
+ReportPart htmlPart(const DrawingResult& r, const BatchOptions& options) {
+  PartText h(Format::Html);
+  // The drawing's number in the report links the overview to its section.
+  h += QStringLiteral("<section class=\"drawing\" id=\"d-");
+  h.gap(Gap::Place);
+  h += QStringLiteral("\" data-status=\"%1\">\n<h2>%2</h2>\n<p>Standards: %3")
+           .arg(r.status(), esc(r.drawing), esc(r.standards.join(QStringLiteral(", "))));
+  if (!r.output.isEmpty()) h += QStringLiteral("<br>Saved as %1").arg(esc(r.output));
+  h += QStringLiteral("</p>\n");
+  if (!r.errors.isEmpty()) {
+    h += QStringLiteral("<p class=\"status-error\">Not checked:</p>\n<ul>");
+    for (const QString& e : r.errors) h += QStringLiteral("<li>%1</li>").arg(esc(e));
+    h += QStringLiteral("</ul>\n</section>\n");
+    return h.take();
+  }
+  if (r.violations.isEmpty()) {
+    h += QStringLiteral("<p class=\"none\">No violations.</p>\n</section>\n");
+    return h.take();
+  }
+  h += QStringLiteral(
+      "<table class=\"violations\">\n<thead><tr><th data-key=\"category\">Category</th>"
+      "<th data-key=\"type\">Type</th><th data-key=\"name\">Name</th>"
+      "<th data-key=\"problem\">Problem</th><th>Status</th><th>Candidate</th>"
+      "<th>Preview</th></tr></thead>\n");
+  // Groups in the order of the pass (the plug-ins' registry order).
+  QStringList order;
+  QMap<QString, QVector<const Violation*>> groups;
+  for (const Violation& v : r.violations) {
+    if (!order.contains(v.category)) order << v.category;
+    groups[v.category].append(&v);
+  }
+  for (const QString& c : order) {
+    h += QStringLiteral(
+             "<tbody class=\"group\" data-category=\"%1\">\n"
+             "<tr class=\"group\"><th colspan=\"7\">%1 (%2)</th></tr>\n")
+             .arg(esc(c), QString::number(groups[c].size()));
+    for (const Violation* v : groups[c]) {
+      h += QStringLiteral("<tr class=\"violation\" data-drawing=\"");
+      h.gap(Gap::Place);
+      h += QStringLiteral(
+               "\" data-left=\"%1\" data-category=\"%2\" data-type=\"%3\" data-name=\"%4\" "
+               "data-problem=\"%5\">")
+               .arg(QLatin1String(!v->fixed && !v->ignored ? "1" : "0"), esc(v->category),
+                    esc(v->objectType), esc(v->name), esc(v->problem));
+      h += QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td title=\"%4\">%5</td>")
+               .arg(esc(v->category), esc(v->objectType), esc(v->name), esc(v->message),
+                    esc(v->problem));
+      h += QStringLiteral("<td>%1</td><td>%2</td><td>%3</td></tr>\n")
+               .arg(statusCell(*v, options), candidateCell(*v), previewCell(*v));
+    }
+    h += QStringLiteral("</tbody>\n");
+  }
+  h += QStringLiteral("</table>\n</section>\n");
+  return h.take();
+}
+
 QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions& options) {
   const Totals t(results);
+  QVector<Tally> tallies;
+  tallies.reserve(results.size());
   QStringList categories;
   for (const DrawingResult& r : results) {
-    for (const Violation& v : r.violations) {
-      if (!categories.contains(v.category)) categories << v.category;
+    tallies.append(tallyOf(r));
+    for (const CategoryTally& c : tallies.last().categories) {
+      if (!categories.contains(c.category)) categories << c.category;
     }
   }
   QString h;
@@ -323,65 +384,13 @@ QByteArray renderHtml(const QVector<DrawingResult>& results, const BatchOptions&
       "violations left</option><option value=\"error\">not checked</option></select>"
       "</label>\n</div>\n");
   // With many drawings the page opens on the overview; with one it shows the drawing.
-  if (results.size() > 1) h += overview(results, categories);
-
+  if (results.size() > 1) h += overview(results, tallies, categories);
+  QByteArray out = h.toUtf8();
   for (int index = 0; index < results.size(); ++index) {
-    const DrawingResult& r = results[index];
-    h += QStringLiteral(
-             "<section class=\"drawing\" id=\"d-%1\" data-status=\"%2\">\n<h2>%3</h2>\n"
-             "<p>Standards: %4")
-             .arg(QString::number(index), r.status(), esc(r.drawing),
-                  esc(r.standards.join(QStringLiteral(", "))));
-    if (!r.output.isEmpty()) h += QStringLiteral("<br>Saved as %1").arg(esc(r.output));
-    h += QStringLiteral("</p>\n");
-    if (!r.errors.isEmpty()) {
-      h += QStringLiteral("<p class=\"status-error\">Not checked:</p>\n<ul>");
-      for (const QString& e : r.errors) h += QStringLiteral("<li>%1</li>").arg(esc(e));
-      h += QStringLiteral("</ul>\n</section>\n");
-      continue;
-    }
-    if (r.violations.isEmpty()) {
-      h += QStringLiteral("<p class=\"none\">No violations.</p>\n</section>\n");
-      continue;
-    }
-    h += QStringLiteral(
-        "<table class=\"violations\">\n<thead><tr><th data-key=\"category\">Category</th>"
-        "<th data-key=\"type\">Type</th><th data-key=\"name\">Name</th>"
-        "<th data-key=\"problem\">Problem</th><th>Status</th><th>Candidate</th>"
-        "<th>Preview</th></tr></thead>\n");
-    // Groups in the order of the pass (the plug-ins' registry order).
-    QStringList order;
-    QMap<QString, QVector<const Violation*>> groups;
-    for (const Violation& v : r.violations) {
-      if (!order.contains(v.category)) order << v.category;
-      groups[v.category].append(&v);
-    }
-    for (const QString& c : order) {
-      h += QStringLiteral(
-               "<tbody class=\"group\" data-category=\"%1\">\n"
-               "<tr class=\"group\"><th colspan=\"7\">%1 (%2)</th></tr>\n")
-               .arg(esc(c), QString::number(groups[c].size()));
-      for (const Violation* v : groups[c]) {
-        h += QStringLiteral(
-                 "<tr class=\"violation\" data-drawing=\"%1\" data-left=\"%2\" "
-                 "data-category=\"%3\" data-type=\"%4\" data-name=\"%5\" "
-                 "data-problem=\"%6\">")
-                 .arg(QString::number(index), QLatin1String(!v->fixed && !v->ignored ? "1" : "0"),
-                      esc(v->category), esc(v->objectType), esc(v->name), esc(v->problem));
-        h += QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td title=\"%4\">%5</td>")
-                 .arg(esc(v->category), esc(v->objectType), esc(v->name), esc(v->message),
-                      esc(v->problem));
-        h += QStringLiteral("<td>%1</td><td>%2</td><td>%3</td></tr>\n")
-                 .arg(statusCell(*v, options), candidateCell(*v), previewCell(*v));
-      }
-      h += QStringLiteral("</tbody>\n");
-    }
-    h += QStringLiteral("</table>\n</section>\n");
+    out += filled(partOf(results[index], options), results[index], index);
   }
-  h += QStringLiteral("<script>");
-  h += QLatin1String(kScript);
-  h += QStringLiteral("</script>\n</body>\n</html>\n");
-  return h.toUtf8();
+  return out + QByteArrayLiteral("<script>") + kScript +
+         QByteArrayLiteral("</script>\n</body>\n</html>\n");
 }
 
 }  // namespace kt::batch

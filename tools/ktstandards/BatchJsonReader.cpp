@@ -36,6 +36,8 @@ class JsonIn {
   }
  private:
   void get(const QJsonValue& v, QString& s) { s = v.toString(); }
+  // What only travels between a worker and its parent is in no report.
+  void get(const QJsonValue&, QByteArray&) {}
   void get(const QJsonValue& v, bool& b) { b = v.toBool(); }
   void get(const QJsonValue& v, int& n) { n = v.toInt(n); }
   void get(const QJsonValue& v, QStringList& list) {

@@ -3,14 +3,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include "kt_version.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 #include <utility>
 
 #include "JsonText.h"
+#include "ReportParts.h"
 #include "ReportPaths.h"
 #include "ShownText.h"
 #include "db/FileSave.h"
@@ -45,15 +46,26 @@ constexpr bool kHasNone = false;
 template <class T>
 constexpr bool kHasNone<T, std::void_t<decltype(std::declval<const T&>().none())>> = true;
 
-// The fields of a record, as its list says the report shows them.
+// The fields of a record, as its list says the report shows them; into a report's part,
+// with gaps for what the run sets.
 class JsonOut {
  public:
-  JsonOut(JsonText& j, const BatchOptions& options) : m_j(j), m_options(options) {}
+  JsonOut(JsonText& j, const BatchOptions& options, ReportPart* part = nullptr)
+      : m_j(j), m_options(options), m_part(part) {}
   template <class T>
   void operator()(const char* key, const T& value, Shown shown = Shown::Always,
-                  As = As::Text) {
+                  As as = As::Text) {
     if (!showsField(shown, value)) return;
     m_j.key(key);
+    if (as == As::SetByRun && m_part) {
+      m_part->gaps.append(Gap{m_j.gap(), Gap::Field, m_runFields++});
+      return;
+    }
+    put(value);
+  }
+  /// A value without a key (an element of an array).
+  template <class T>
+  void element(const T& value) {
     put(value);
   }
   template <class Fn>
@@ -84,6 +96,7 @@ class JsonOut {
     return true;
   }
   void put(const QString& s) { m_j.value(s); }
+  void put(const QByteArray&) {}  // only between a worker and its parent
   void put(bool b) { m_j.value(b); }
   void put(int n) { m_j.value(n); }
   void put(const QStringList& list) {
@@ -112,6 +125,8 @@ class JsonOut {
 
   JsonText& m_j;
   const BatchOptions& m_options;
+  ReportPart* m_part;
+  int m_runFields = 0;
 };
 
 QString ruleNote(const Violation& v) {
@@ -164,45 +179,53 @@ QString statedRoot(const BatchOptions& options) {
       .rootFrom(folder);
 }
 
-QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options) {
-  QString out;
-  // The categories in the order of the pass, with their counts.
-  struct Counts {
-    int violations = 0, fixed = 0, ignored = 0, left = 0;
-  };
-  QStringList order;
-  QHash<QString, Counts> byCategory;
-  for (const DrawingResult& r : results) {
-    // The reason names the drawing already.
-    // Names, values and paths come from drawings: shown with their control characters
-    // escaped, as messages show them.
-    for (const QString& e : r.errors) {
-      out += QStringLiteral("%1 (not checked)\n").arg(shownText(e));
-    }
-    for (const Violation& v : r.violations) {
-      out += QStringLiteral("%1: %2 \"%3\": %4 (%5)\n")
-                 .arg(shownText(r.drawing), shownText(v.objectType), shownText(v.name),
-                      shownText(v.message), shownText(violationNote(v, options)));
-      // What the fix changes (or changed), as the dialog's preview shows it.
-      for (const Difference& d : v.differences) {
-        out += QStringLiteral("  %1: %2 -> %3\n")
-                   .arg(shownText(d.property), shownText(d.current), shownText(d.standard));
-      }
-      if (!byCategory.contains(v.category)) order << v.category;
-      Counts& c = byCategory[v.category];
-      ++c.violations;
-      c.fixed += v.fixed ? 1 : 0;
-      c.ignored += v.ignored ? 1 : 0;
-      c.left += !v.fixed && !v.ignored ? 1 : 0;
-    }
-    if (!r.output.isEmpty()) {
-      out += QStringLiteral("%1: saved as %2\n").arg(shownText(r.drawing), shownText(r.output));
+ReportPart textPart(const DrawingResult& r, const BatchOptions& options) {
+  PartText out(Format::Text);
+  // The reason names the drawing already.
+  // Names, values and paths come from drawings: shown with their control characters
+  // escaped, as messages show them.
+  for (const QString& e : r.errors) {
+    out += QStringLiteral("%1 (not checked)\n").arg(shownText(e));
+  }
+  for (const Violation& v : r.violations) {
+    out += QStringLiteral("%1: %2 \"%3\": %4 (%5)\n")
+               .arg(shownText(r.drawing), shownText(v.objectType), shownText(v.name),
+                    shownText(v.message), shownText(violationNote(v, options)));
+    // What the fix changes (or changed), as the dialog's preview shows it.
+    for (const Difference& d : v.differences) {
+      out += QStringLiteral("  %1: %2 -> %3\n")
+                 .arg(shownText(d.property), shownText(d.current), shownText(d.standard));
     }
   }
-  for (const QString& category : order) {
-    const Counts& c = byCategory[category];
+  if (!r.output.isEmpty()) {
+    out += QStringLiteral("%1: saved as %2\n").arg(shownText(r.drawing), shownText(r.output));
+  }
+  return out.take();
+}
+
+QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options) {
+  QByteArray parts;
+  // The categories in the order of the pass, with their counts.
+  QVector<CategoryTally> byCategory;
+  for (const DrawingResult& r : results) {
+    parts += partOf(r, options).text;
+    for (const CategoryTally& c : tallyOf(r).categories) {
+      auto known = std::find_if(byCategory.begin(), byCategory.end(),
+                                [&](const CategoryTally& k) { return k.category == c.category; });
+      if (known == byCategory.end()) {
+        byCategory.append(c);
+        continue;
+      }
+      known->violations += c.violations;
+      known->fixed += c.fixed;
+      known->ignored += c.ignored;
+      known->left += c.left;
+    }
+  }
+  QString out;
+  for (const CategoryTally& c : byCategory) {
     out += QStringLiteral("%1: %2\n")
-               .arg(shownText(category),
+               .arg(shownText(c.category),
                     countsText(c.violations, c.fixed, c.ignored, c.left, options));
   }
   Totals t(results);
@@ -218,7 +241,17 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
   if (root != QLatin1String(".")) {
     out += QStringLiteral("\npaths are relative to %1").arg(shownText(root));
   }
-  return (out + QLatin1Char('\n')).toUtf8();
+  return parts + (out + QLatin1Char('\n')).toUtf8();
+}
+
+ReportPart jsonPart(const DrawingResult& r, const BatchOptions& options) {
+  ReportPart part;
+  part.format = static_cast<int>(Format::Json);
+  JsonText j(2);  // an element of the report's "drawings"
+  JsonOut out(j, options, &part);
+  out.element(r);
+  part.text = j.takeValues();
+  return part;
 }
 
 QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions& options) {
@@ -233,7 +266,10 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
   const ReportPaths paths(options.root.isEmpty() ? QDir::currentPath() : options.root);
   for (const QString& d : options.runDrawings) shard.inputs << paths.shown(d);
   out("shard", shard, Shown::NonEmpty);
-  out("drawings", results);
+  j.key("drawings");
+  j.beginArray();
+  for (const DrawingResult& r : results) j.raw(filled(partOf(r, options), r, 0));
+  j.endArray();
   const Totals t(results);
   out.object("summary", [&] {
     out.derived("drawings", [&] { return static_cast<int>(results.size()); });

@@ -22,19 +22,37 @@ QString Violation::whyNotApplied() const {
       .arg(candidateCount);
 }
 
+CategoryTally Tally::total() const {
+  CategoryTally all;
+  for (const CategoryTally& c : categories) {
+    all.violations += c.violations;
+    all.fixed += c.fixed;
+    all.ignored += c.ignored;
+    all.left += c.left;
+  }
+  return all;
+}
+
+int DrawingResult::count() const {
+  return unread.none() ? violations.size() : unread.total().violations;
+}
+
 int DrawingResult::fixedCount() const {
+  if (!unread.none()) return unread.total().fixed;
   int n = 0;
   for (const Violation& v : violations) n += v.fixed ? 1 : 0;
   return n;
 }
 
 int DrawingResult::ignoredCount() const {
+  if (!unread.none()) return unread.total().ignored;
   int n = 0;
   for (const Violation& v : violations) n += v.ignored ? 1 : 0;
   return n;
 }
 
 int DrawingResult::leftCount() const {
+  if (!unread.none()) return unread.total().left;
   int n = 0;
   for (const Violation& v : violations) n += (!v.fixed && !v.ignored) ? 1 : 0;
   return n;
@@ -51,22 +69,17 @@ namespace {
 constexpr QDataStream::Version kVersion = QDataStream::Qt_5_15;
 
 // Every stored field in the order of its record's list, json or not.
-class StreamOut {
+class StreamOut : public FlatFields {
  public:
   explicit StreamOut(QDataStream& s) : m_s(s) {}
   template <class T>
   void operator()(const char*, const T& value, Shown = Shown::Always, As = As::Text) {
     put(value);
   }
-  template <class Fn>
-  void derived(const char*, Fn&&) {}
-  template <class Body>
-  void object(const char*, Body&& body) {
-    body();
-  }
 
  private:
   void put(const QString& s) { m_s << s; }
+  void put(const QByteArray& b) { m_s << b; }
   void put(const QStringList& s) { m_s << s; }
   void put(bool b) { m_s << b; }
   void put(int n) { m_s << qint32(n); }
@@ -82,22 +95,17 @@ class StreamOut {
   QDataStream& m_s;
 };
 
-class StreamIn {
+class StreamIn : public FlatFields {
  public:
   explicit StreamIn(QDataStream& s) : m_s(s) {}
   template <class T>
   void operator()(const char*, T& value, Shown = Shown::Always, As = As::Text) {
     get(value);
   }
-  template <class Fn>
-  void derived(const char*, Fn&&) {}
-  template <class Body>
-  void object(const char*, Body&& body) {
-    body();
-  }
 
  private:
   void get(QString& s) { m_s >> s; }
+  void get(QByteArray& b) { m_s >> b; }
   void get(QStringList& s) { m_s >> s; }
   void get(bool& b) { m_s >> b; }
   void get(int& n) {

@@ -20,6 +20,17 @@ namespace kt::batch {
 //   f.object(key, body)    a json object whose members body() visits.
 // A record whose none() is true is json's null.
 
+/// The visitors that see a json object as its members alone (the stream, the paths): they
+/// show no derived value and walk an object's members as the record's own.
+struct FlatFields {
+  template <class Fn>
+  void derived(const char*, Fn&&) {}
+  template <class Body>
+  void object(const char*, Body&& body) {
+    body();
+  }
+};
+
 /// When a json report carries a field (the worker stream carries every stored field).
 enum class Shown {
   Always,
@@ -34,6 +45,7 @@ enum class As {
   Text,
   Path,         // a file's path
   PathAndLine,  // "office.ini:12": a file's path and a line of it
+  SetByRun,     // set by the run after the check: a report part leaves a gap for it
 };
 
 /// One property whose value differs from the candidate a fix takes.
@@ -144,6 +156,91 @@ struct Violation {
   }
 };
 
+/// What one category's violations of a drawing count in reports.
+struct CategoryTally {
+  QString category;
+  int violations = 0, fixed = 0, ignored = 0, left = 0;
+
+  template <class Self, class F>
+  static void fields(Self& c, F& f) {
+    f("category", c.category);
+    f("violations", c.violations);
+    f("fixed", c.fixed);
+    f("ignored", c.ignored);
+    f("left", c.left);
+  }
+};
+
+/// A kind of violation that reports list as a rule (SARIF): a category's problem, as its
+/// first violation not fixed names them.
+struct RuleTally {
+  QString id;  // "layers/name"
+  QString category;
+  QString problem;
+
+  template <class Self, class F>
+  static void fields(Self& r, F& f) {
+    f("id", r.id);
+    f("category", r.category);
+    f("problem", r.problem);
+  }
+};
+
+/// What the reports of a run count of a drawing's violations (tallyOf), in the order of the
+/// pass; none when it was not counted.
+struct Tally {
+  bool given = false;
+  QVector<CategoryTally> categories;
+  /// The rules of the violations not fixed, in the order they first occur.
+  QVector<RuleTally> rules;
+
+  bool none() const { return !given; }
+  /// Every category's counts added up.
+  CategoryTally total() const;
+  template <class Self, class F>
+  static void fields(Self& t, F& f) {
+    f("given", t.given);
+    f("categories", t.categories);
+    f("rules", t.rules);
+  }
+};
+
+/// A place in a report part where a value of the run goes: a value that differs between
+/// runs that check the drawing alike.
+struct Gap {
+  enum Kind {
+    Place,      // the drawing's number among the report's drawings
+    Field,      // the arg-th field of the drawing marked As::SetByRun, as json
+    RuleIndex,  // the index among the report's rules of the drawing's arg-th rule
+  };
+  int at = 0;  // a byte offset into the part's text
+  int kind = Place;
+  int arg = 0;
+
+  template <class Self, class F>
+  static void fields(Self& g, F& f) {
+    f("at", g.at);
+    f("kind", g.kind);
+    f("arg", g.arg);
+  }
+};
+
+/// One drawing's share of a report in one format, rendered once (where the drawing was
+/// checked, or by the run that the cache kept it from) and joined with the others' by the
+/// report of the run.
+struct ReportPart {
+  int format = -1;  // a Format
+  QByteArray text;
+  QVector<Gap> gaps;  // in the order of `at`
+
+  template <class Self, class F>
+  static void fields(Self& p, F& f) {
+    f("format", p.format);
+    f("text", p.text);
+    f("gaps", p.gaps);
+  }
+};
+
 struct DrawingResult {
   QString drawing;        // as given on the command line
   QStringList standards;  // the standards files the pass used, for the report
@@ -175,8 +272,18 @@ struct DrawingResult {
   /// fix in place: the drawing as it was read (kt::save::FileIdentity::text()); it must be
   /// so still when `tempOutput` replaces it.
   QString readIdentity;
+  /// The reports' parts of this drawing, one per format, rendered for the violations as
+  /// they are: dropped when they change (the baseline takes some out).
+  QVector<ReportPart> parts;
+  /// Set when the violations were not read back (the cache gave the drawing's reports in
+  /// `parts`): what reports count of them. `violations` is empty then.
+  Tally unread;
+  /// True when the cache gave the result (the drawing was not checked).
+  bool fromCache = false;
+  /// What the cache's index of the run keeps of the drawing (ResultCache); empty: nothing.
+  QByteArray cacheRecord;
 
-  int count() const { return violations.size(); }
+  int count() const;
   int fixedCount() const;
   int ignoredCount() const;
   /// Violations that are neither fixed nor ignored.
@@ -188,7 +295,7 @@ struct DrawingResult {
   static void fields(Self& r, F& f) {
     f("drawing", r.drawing, Shown::Always, As::Path);
     f.derived("status", [&r] { return r.status(); });
-    f("brought_in", r.broughtIn);
+    f("brought_in", r.broughtIn, Shown::Always, As::SetByRun);
     f("standards", r.standards, Shown::Always, As::Path);
     f("output", r.output, Shown::Fix, As::Path);
     f("errors", r.errors, Shown::NonEmpty);
@@ -210,6 +317,10 @@ struct DrawingResult {
     f("temp_output", r.tempOutput, Shown::Stream);
     f("save_target", r.saveTarget, Shown::Stream);
     f("read_identity", r.readIdentity, Shown::Stream);
+    f("parts", r.parts, Shown::Stream);
+    f("unread", r.unread, Shown::Stream);
+    f("from_cache", r.fromCache, Shown::Stream);
+    f("cache_record", r.cacheRecord, Shown::Stream);
   }
 };
 

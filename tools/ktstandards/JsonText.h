@@ -13,7 +13,27 @@ namespace kt::batch {
 /// spaces of indentation; keys are written as given (ASCII, nothing to escape).
 class JsonText {
  public:
+  JsonText() = default;
+  /// A text of values inside `depth` open arrays and objects, without the first value's
+  /// separator: what raw() puts into another text at that depth (a report part).
+  explicit JsonText(int depth) : m_empty(depth, true) {}
+
   QByteArray take() { return m_out + '\n'; }
+  /// The values written, as raw() takes them.
+  QByteArray takeValues() { return m_out; }
+  /// Values of another text of this depth (JsonText(depth)), after those written here in
+  /// the array that is open.
+  void raw(const QByteArray& values) {
+    if (values.isEmpty()) return;
+    if (!m_empty.last()) m_out += ',';
+    m_empty.last() = false;
+    m_out += values;
+  }
+  /// Where a value written later goes (its separator written): the offset of a gap.
+  int gap() {
+    separate();
+    return m_out.size();
+  }
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
   void beginArray() { open('['); }

@@ -21,7 +21,7 @@ bool inside(const QString& folder, const QString& absolute) {
 // Applies `map` to every field its record's list marks as a path; fields that only travel
 // between the worker and its parent (temporary files) are the run's own and stay.
 template <class Map>
-class PathFields {
+class PathFields : public FlatFields {
  public:
   explicit PathFields(const Map& map) : m_map(map) {}
   template <class T>
@@ -34,16 +34,11 @@ class PathFields {
       if (as == As::Path) {
         for (QString& s : value) s = m_map(s);
       }
-    } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int>) {
+    } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> ||
+                         std::is_same_v<T, QByteArray>) {
     } else {
       each(value);
     }
-  }
-  template <class Fn>
-  void derived(const char*, Fn&&) {}
-  template <class Body>
-  void object(const char*, Body&& body) {
-    body();
   }
 
  private:
