@@ -171,7 +171,7 @@ void CKtDimStylePluginImpl::CopyDimStyle(OdDbDatabase* drawing,
   bool annotative = odDbIsAnnotative(source, &matchOrientation);
   odDbSetAnnotative(destination, annotative, matchOrientation);
   if (!current) return;
-#define KT_DIMVAR(name, Name, type) \
+#define KT_DIMVAR(name, Name, type, ...) \
   if (drawing->get##Name() != destination.name()) drawing->set##Name(destination.name());
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR

@@ -7,8 +7,7 @@
 
 #include <QCoreApplication>
 
-#include <cassert>
-#include <cstring>
+#include <iterator>
 
 using namespace kt::stds;
 
@@ -16,94 +15,104 @@ namespace {
 
 const char* const kContext = "CKtDimStylePluginImpl";
 
-// Labels in the order of the variable list; the key beside each one is checked against it.
+// The labels of the variables that have one, by the variable: in the order of the
+// variable list, which the compiler checks.
+namespace dv = kt::dimvars;
 struct Label {
-  const char* key;
+  dv::Index var;
   const char* label;
 };
-const Label kLabels[] = {
-    {"DIMADEC", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Angle precision")},
-    {"DIMALT", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alternate UnitSystem")},
-    {"DIMALTD", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt precision")},
-    {"DIMALTF", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt scale")},
-    {"DIMALTRND", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt roundoff")},
-    {"DIMALTTD", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt tol precision")},
-    {"DIMALTTZ", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt tol zeroes")},
-    {"DIMALTU", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt UnitSystem")},
-    {"DIMALTZ", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt zeroes")},
-    {"DIMAPOST", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt prefix and suffix")},
-    {"DIMASZ", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arrow size")},
-    {"DIMATFIT", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fit arrow and text")},
-    {"DIMAUNIT", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Angle format")},
-    {"DIMAZIN", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Angle zero suppression")},
-    {"DIMBLK", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arrow")},
-    {"DIMBLK1", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arrow 1")},
-    {"DIMBLK2", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arrow 2")},
-    {"DIMCEN", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Center mark size")},
-    {"DIMCLRD", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line color")},
-    {"DIMCLRE", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line color")},
-    {"DIMCLRT", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text color")},
-    {"DIMDEC", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Precision")},
-    {"DIMDLE", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line ext")},
-    {"DIMDLI", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line spacing")},
-    {"DIMDSEP", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Decimal separator")},
-    {"DIMEXE", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line extension")},
-    {"DIMEXO", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line offset")},
-    {"DIMFRAC", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fraction format")},
-    {"DIMGAP", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text offset")},
-    {"DIMJUST", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text pos hor")},
-    {"DIMLDRBLK", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Leader arrow")},
-    {"DIMLFAC", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Length scale")},
-    {"DIMLIM", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol limits")},
-    {"DIMLUNIT", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Length UnitSystem")},
-    {"DIMLWD", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line lineweight")},
-    {"DIMLWE", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line lineweight")},
-    {"DIMPOST", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text prefix and suffix")},
-    {"DIMRND", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Roundoff")},
-    {"DIMSAH", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Separate arrows")},
-    {"DIMSCALE", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Overall scale")},
-    {"DIMSD1", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No dim line 1")},
-    {"DIMSD2", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No dim line 2")},
-    {"DIMSE1", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No ext line 1")},
-    {"DIMSE2", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No ext line 2")},
-    {"DIMSOXD", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No dim lines outside")},
-    {"DIMTAD", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text pos vert")},
-    {"DIMTDEC", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol precision")},
-    {"DIMTFAC", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol text scale")},
-    {"DIMTIH", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text inside align")},
-    {"DIMTIX", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text inside")},
-    {"DIMTM", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol dev lower")},
-    {"DIMTMOVE", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fit text movement")},
-    {"DIMTOFL", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line forced")},
-    {"DIMTOH", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text outside align")},
-    {"DIMTOL", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol deviation")},
-    {"DIMTOLJ", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol pos vert")},
-    {"DIMTP", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol dev upper")},
-    {"DIMTSZ", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Stroke size")},
-    {"DIMTVP", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text pos vert")},
-    {"DIMTXSTY", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "TextStyle")},
-    {"DIMTXT", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text height")},
-    {"DIMTZIN", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol zero suppression")},
-    {"DIMUPT", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "User-positioned text")},
-    {"DIMZIN", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Zero suppression")},
-    {"DIMFXL", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fixed ext line length")},
-    {"DIMFXLON", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fixed ext line enabled")},
-    {"DIMJOGANG", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Large rad dim jog angle")},
-    {"DIMTFILL", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text background enabled")},
-    {"DIMTFILLCLR", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text background color")},
-    {"DIMARCSYM", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arc len symbol")},
-    {"DIMLTYPE", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line linetype")},
-    {"DIMLTEX1", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line 1 linetype")},
-    {"DIMLTEX2", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line 2 linetype")},
-    {"DIMTXTDIRECTION", ""},
-    {"DIMMZF", ""},
-    {"DIMMZS", ""},
-    {"DIMALTMZF", ""},
-    {"DIMALTMZS", ""},
-    {"ANNOTATIVE", QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Annotative")},
+constexpr Label kLabels[] = {
+    {dv::kIndex_dimadec, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Angle precision")},
+    {dv::kIndex_dimalt, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alternate UnitSystem")},
+    {dv::kIndex_dimaltd, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt precision")},
+    {dv::kIndex_dimaltf, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt scale")},
+    {dv::kIndex_dimaltrnd, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt roundoff")},
+    {dv::kIndex_dimalttd, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt tol precision")},
+    {dv::kIndex_dimalttz, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt tol zeroes")},
+    {dv::kIndex_dimaltu, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt UnitSystem")},
+    {dv::kIndex_dimaltz, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt zeroes")},
+    {dv::kIndex_dimapost, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Alt prefix and suffix")},
+    {dv::kIndex_dimasz, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arrow size")},
+    {dv::kIndex_dimatfit, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fit arrow and text")},
+    {dv::kIndex_dimaunit, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Angle format")},
+    {dv::kIndex_dimazin, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Angle zero suppression")},
+    {dv::kIndex_dimblk, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arrow")},
+    {dv::kIndex_dimblk1, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arrow 1")},
+    {dv::kIndex_dimblk2, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arrow 2")},
+    {dv::kIndex_dimcen, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Center mark size")},
+    {dv::kIndex_dimclrd, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line color")},
+    {dv::kIndex_dimclre, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line color")},
+    {dv::kIndex_dimclrt, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text color")},
+    {dv::kIndex_dimdec, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Precision")},
+    {dv::kIndex_dimdle, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line ext")},
+    {dv::kIndex_dimdli, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line spacing")},
+    {dv::kIndex_dimdsep, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Decimal separator")},
+    {dv::kIndex_dimexe, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line extension")},
+    {dv::kIndex_dimexo, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line offset")},
+    {dv::kIndex_dimfrac, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fraction format")},
+    {dv::kIndex_dimgap, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text offset")},
+    {dv::kIndex_dimjust, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text pos hor")},
+    {dv::kIndex_dimldrblk, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Leader arrow")},
+    {dv::kIndex_dimlfac, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Length scale")},
+    {dv::kIndex_dimlim, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol limits")},
+    {dv::kIndex_dimlunit, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Length UnitSystem")},
+    {dv::kIndex_dimlwd, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line lineweight")},
+    {dv::kIndex_dimlwe, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line lineweight")},
+    {dv::kIndex_dimpost, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text prefix and suffix")},
+    {dv::kIndex_dimrnd, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Roundoff")},
+    {dv::kIndex_dimsah, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Separate arrows")},
+    {dv::kIndex_dimscale, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Overall scale")},
+    {dv::kIndex_dimsd1, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No dim line 1")},
+    {dv::kIndex_dimsd2, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No dim line 2")},
+    {dv::kIndex_dimse1, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No ext line 1")},
+    {dv::kIndex_dimse2, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No ext line 2")},
+    {dv::kIndex_dimsoxd, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "No dim lines outside")},
+    {dv::kIndex_dimtad, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text pos vert")},
+    {dv::kIndex_dimtdec, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol precision")},
+    {dv::kIndex_dimtfac, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol text scale")},
+    {dv::kIndex_dimtih, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text inside align")},
+    {dv::kIndex_dimtix, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text inside")},
+    {dv::kIndex_dimtm, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol dev lower")},
+    {dv::kIndex_dimtmove, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fit text movement")},
+    {dv::kIndex_dimtofl, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line forced")},
+    {dv::kIndex_dimtoh, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text outside align")},
+    {dv::kIndex_dimtol, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol deviation")},
+    {dv::kIndex_dimtolj, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol pos vert")},
+    {dv::kIndex_dimtp, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol dev upper")},
+    {dv::kIndex_dimtsz, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Stroke size")},
+    {dv::kIndex_dimtvp, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text pos vert")},
+    {dv::kIndex_dimtxsty, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "TextStyle")},
+    {dv::kIndex_dimtxt, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text height")},
+    {dv::kIndex_dimtzin, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Tol zero suppression")},
+    {dv::kIndex_dimupt, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "User-positioned text")},
+    {dv::kIndex_dimzin, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Zero suppression")},
+    {dv::kIndex_dimfxl, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fixed ext line length")},
+    {dv::kIndex_dimfxlon, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Fixed ext line enabled")},
+    {dv::kIndex_dimjogang, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Large rad dim jog angle")},
+    {dv::kIndex_dimtfill, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text background enabled")},
+    {dv::kIndex_dimtfillclr, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Text background color")},
+    {dv::kIndex_dimarcsym, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Arc len symbol")},
+    {dv::kIndex_dimltype, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Dim line linetype")},
+    {dv::kIndex_dimltex1, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line 1 linetype")},
+    {dv::kIndex_dimltex2, QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Ext line 2 linetype")},
 };
-static_assert(sizeof kLabels / sizeof kLabels[0] == kt::dimvars::kIndexCount + 1,
-              "one label per dimension variable, and the annotative flag");
+constexpr bool labelsInListOrder() {
+  for (std::size_t i = 1; i < std::size(kLabels); ++i) {
+    if (kLabels[i - 1].var >= kLabels[i].var) return false;
+  }
+  return true;
+}
+static_assert(labelsInListOrder(), "the labels follow the variable list, one per variable");
+const char* const kAnnotativeLabel = QT_TRANSLATE_NOOP("CKtDimStylePluginImpl", "Annotative");
+
+// The label of a variable; empty for those without one.
+const char* labelOf(dv::Index var) {
+  for (const Label& l : kLabels) {
+    if (l.var == var) return l.label;
+  }
+  return "";
+}
 
 const OdDbDimStyleTableRecord& styleOf(OdDbObject* record) {
   return static_cast<const OdDbDimStyleTableRecord&>(*record);
@@ -122,29 +131,25 @@ CKtString textForm(OdDb::LineWeight v) { return ConvertLineweightToName(v); }
 
 std::vector<CKtStdsProperty> buildTable() {
   std::vector<CKtStdsProperty> rows;
-  std::size_t i = 0;
-  auto add = [&](OdResBufPtr (*read)(OdDbObject*)) {
-    // A reference is the name of a record, compared as every name is: R12 files write
-    // "STANDARD" where a newer standards file says "Standard". The preview still shows
-    // the other spelling, which a fix gives the drawing's record.
-    bool reference = i < kt::dimvars::kIndexCount &&
-                     CKtDimStyleProperties::isReference(kt::dimvars::def(kt::dimvars::Index(i)));
-    rows.push_back({kLabels[i].key, kLabels[i].label, OdResBuf::kRtString, read,
+  // A reference is the name of a record, compared as every name is: R12 files write
+  // "STANDARD" where a newer standards file says "Standard". The preview still shows the
+  // other spelling, which a fix gives the drawing's record.
+  auto add = [&](const char* key, const char* label, OdResBufPtr (*read)(OdDbObject*),
+                 bool reference) {
+    rows.push_back({key, label, OdResBuf::kRtString, read,
                     reference ? KtCompare::TextNoCase : KtCompare::Exact, KtCompare::Never,
                     KtCompare::Exact});
-    ++i;
   };
-#define KT_DIMVAR(name, Name, type) \
-  add([](OdDbObject* r) { return textValue(textForm(styleOf(r).name())); });
+#define KT_DIMVAR(var, Name, type, ...)                                              \
+  add(dv::def(dv::kIndex_##var).name, labelOf(dv::kIndex_##var),                      \
+      [](OdDbObject* r) { return textValue(textForm(styleOf(r).var())); },            \
+      CKtDimStyleProperties::isReference(dv::def(dv::kIndex_##var)));
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR
   // Read from the record itself, so that a copy outside any drawing (the live check's
   // snapshot) reads as the record it was taken from.
-  add([](OdDbObject* r) { return textValue(boolText(odDbIsAnnotative(*r))); });
-  for (std::size_t k = 0; k < kt::dimvars::kIndexCount; ++k) {
-    assert(std::strcmp(kLabels[k].key, kt::dimvars::def(kt::dimvars::Index(k)).name) == 0 &&
-           "the labels follow the variable list");
-  }
+  add("ANNOTATIVE", kAnnotativeLabel,
+      [](OdDbObject* r) { return textValue(boolText(odDbIsAnnotative(*r))); }, false);
   return rows;
 }
 

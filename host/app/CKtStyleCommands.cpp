@@ -208,7 +208,7 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
     }
     OdDbDimStyleTableRecordPtr style =
         OdDbDimStyleTableRecord::cast(id.openObject(OdDb::kForWrite));
-#define KT_DIMVAR(name, Name, type) \
+#define KT_DIMVAR(name, Name, type, ...) \
     if (style->name() != db->get##Name()) style->set##Name(db->get##Name());
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR
@@ -229,7 +229,7 @@ int CKtCommandDimStyle::Execute(CKtCommandContext* context) {
       return kKtCmdError;
     }
     OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::cast(id.openObject());
-#define KT_DIMVAR(name, Name, type) \
+#define KT_DIMVAR(name, Name, type, ...) \
     if (db->get##Name() != style->name()) db->set##Name(style->name());
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR

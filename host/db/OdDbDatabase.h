@@ -146,7 +146,7 @@ class OdDbDatabase : public OdRxObject {
 
   // Dimension header variables, one getter and setter per dimension variable, with the
   // same value forms as OdDbDimStyleTableRecord.
-#define KT_DIMVAR(name, Name, type) \
+#define KT_DIMVAR(name, Name, type, ...) \
   type get##Name() const;           \
   void set##Name(type value);
 #include "db/OdDimVarList.h"

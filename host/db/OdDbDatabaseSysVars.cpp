@@ -251,7 +251,6 @@ OdDbObjectId dimVarRecord(OdDbDatabaseImpl& db, Kind kind, const OdString& name)
 Value headerDim(OdDbDatabaseImpl& db, const Def& d) {
   Value v;
   v.num = d.kind == Kind::Angle ? kt::degreesToRadians(d.dflt) : d.dflt;
-  v.text = d.text;
   std::string var = std::string("$") + d.name;
   switch (d.kind) {
     case Kind::Ours: {
@@ -262,7 +261,7 @@ Value headerDim(OdDbDatabaseImpl& db, const Def& d) {
       return v;
     }
     case Kind::Text:
-      v.text = headerText(db, var.c_str(), d.headerCode, d.text);
+      v.text = headerText(db, var.c_str(), d.headerCode, OdString());
       return v;
     case Kind::Block: case Kind::TextStyle: case Kind::Linetype: {
       OdString name = headerText(db, var.c_str(), d.headerCode,
@@ -460,7 +459,7 @@ void OdDbDatabase::setMEASUREMENT(OdDb::MeasurementValue value) {
   m_impl->fireSysVarChanged("MEASUREMENT");
 }
 
-#define KT_DIMVAR(name, Name, type)                                                     \
+#define KT_DIMVAR(name, Name, type, ...)                                                \
   type OdDbDatabase::get##Name() const {                                                \
     return kt::dimvars::valueAs<type>(                                                  \
         headerDim(*m_impl, kt::dimvars::def(kt::dimvars::kIndex_##name)));              \

@@ -15,55 +15,28 @@ using kt::dimvars::Value;
 namespace kt::dimvars {
 namespace {
 
+// A variable's name: its row's accessor name in upper case.
+template <std::size_t N>
+struct UpperName {
+  char text[N] = {};
+  constexpr explicit UpperName(const char (&lower)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+      text[i] = lower[i] >= 'a' && lower[i] <= 'z' ? static_cast<char>(lower[i] - 'a' + 'A')
+                                                   : lower[i];
+    }
+  }
+};
+#define KT_DIMVAR(name, ...) constexpr UpperName kName_##name{#name};
+#include "db/OdDimVarList.h"
+#undef KT_DIMVAR
+
 // Defaults are those of an imperial drawing: a DIMSTYLE record leaves out what equals them.
 const Def kDefs[] = {
-    {"DIMADEC", 179, Kind::I16, 0, "", 70},     {"DIMALT", 170, Kind::Bool, 0, "", 70},
-    {"DIMALTD", 171, Kind::U16, 2, "", 70},     {"DIMALTF", 143, Kind::Real, 25.4, "", 40},
-    {"DIMALTRND", 148, Kind::Real, 0, "", 40},  {"DIMALTTD", 274, Kind::I16, 2, "", 70},
-    {"DIMALTTZ", 286, Kind::U8, 0, "", 70},     {"DIMALTU", 273, Kind::I16, 2, "", 70},
-    {"DIMALTZ", 285, Kind::U8, 0, "", 70},      {"DIMAPOST", 4, Kind::Text, 0, "", 1},
-    {"DIMASZ", 41, Kind::Real, 0.18, "", 40},   {"DIMATFIT", 289, Kind::I16, 3, "", 70},
-    {"DIMAUNIT", 275, Kind::I16, 0, "", 70},    {"DIMAZIN", 79, Kind::I16, 0, "", 70},
-    {"DIMBLK", 342, Kind::Block, 0, "", 1},     {"DIMBLK1", 343, Kind::Block, 0, "", 1},
-    {"DIMBLK2", 344, Kind::Block, 0, "", 1},    {"DIMCEN", 141, Kind::Real, 0.09, "", 40},
-    {"DIMCLRD", 176, Kind::Color, 0, "", 70},   {"DIMCLRE", 177, Kind::Color, 0, "", 70},
-    {"DIMCLRT", 178, Kind::Color, 0, "", 70},   {"DIMDEC", 271, Kind::I16, 4, "", 70},
-    {"DIMDLE", 46, Kind::Real, 0, "", 40},      {"DIMDLI", 43, Kind::Real, 0.38, "", 40},
-    {"DIMDSEP", 278, Kind::I16, 46, "", 70},    {"DIMEXE", 44, Kind::Real, 0.18, "", 40},
-    {"DIMEXO", 42, Kind::Real, 0.0625, "", 40}, {"DIMFRAC", 276, Kind::I16, 0, "", 70},
-    {"DIMGAP", 147, Kind::Real, 0.09, "", 40},  {"DIMJUST", 280, Kind::U16, 0, "", 70},
-    {"DIMLDRBLK", 341, Kind::Block, 0, "", 1},  {"DIMLFAC", 144, Kind::Real, 1, "", 40},
-    {"DIMLIM", 72, Kind::Bool, 0, "", 70},      {"DIMLUNIT", 277, Kind::I16, 2, "", 70},
-    {"DIMLWD", 371, Kind::LineWeight, -2, "", 70},
-    {"DIMLWE", 372, Kind::LineWeight, -2, "", 70},
-    {"DIMPOST", 3, Kind::Text, 0, "", 1},       {"DIMRND", 45, Kind::Real, 0, "", 40},
-    {"DIMSAH", 173, Kind::Bool, 0, "", 70},     {"DIMSCALE", 40, Kind::Real, 1, "", 40},
-    {"DIMSD1", 281, Kind::Bool, 0, "", 70},     {"DIMSD2", 282, Kind::Bool, 0, "", 70},
-    {"DIMSE1", 75, Kind::Bool, 0, "", 70},      {"DIMSE2", 76, Kind::Bool, 0, "", 70},
-    {"DIMSOXD", 175, Kind::Bool, 0, "", 70},    {"DIMTAD", 77, Kind::I16, 0, "", 70},
-    {"DIMTDEC", 272, Kind::I16, 4, "", 70},     {"DIMTFAC", 146, Kind::Real, 1, "", 40},
-    {"DIMTIH", 73, Kind::Bool, 1, "", 70},      {"DIMTIX", 174, Kind::Bool, 0, "", 70},
-    {"DIMTM", 48, Kind::Real, 0, "", 40},       {"DIMTMOVE", 279, Kind::I16, 0, "", 70},
-    {"DIMTOFL", 172, Kind::Bool, 0, "", 70},    {"DIMTOH", 74, Kind::Bool, 1, "", 70},
-    {"DIMTOL", 71, Kind::Bool, 0, "", 70},      {"DIMTOLJ", 283, Kind::U8, 1, "", 70},
-    {"DIMTP", 47, Kind::Real, 0, "", 40},       {"DIMTSZ", 142, Kind::Real, 0, "", 40},
-    {"DIMTVP", 145, Kind::Real, 0, "", 40},     {"DIMTXSTY", 340, Kind::TextStyle, 0, "", 7},
-    {"DIMTXT", 140, Kind::Real, 0.18, "", 40},  {"DIMTZIN", 284, Kind::U8, 0, "", 70},
-    {"DIMUPT", 288, Kind::Bool, 0, "", 70},     {"DIMZIN", 78, Kind::U8, 0, "", 70},
-    {"DIMFXL", 49, Kind::Real, 1, "", 40},      {"DIMFXLON", 290, Kind::Bool, 0, "", 70},
-    {"DIMJOGANG", 50, Kind::Angle, 45, "", 40}, {"DIMTFILL", 69, Kind::I16, 0, "", 70},
-    {"DIMTFILLCLR", 70, Kind::Color, 0, "", 62},
-    {"DIMARCSYM", 90, Kind::I16, 0, "", 70},
-    {"DIMLTYPE", 345, Kind::Linetype, 0, "", 6},
-    {"DIMLTEX1", 346, Kind::Linetype, 0, "", 6},
-    {"DIMLTEX2", 347, Kind::Linetype, 0, "", 6},
-    {"DIMTXTDIRECTION", 294, Kind::Bool, 0, "", 70},
-    {"DIMMZF", 0, Kind::Ours, 100, "", 0},      {"DIMMZS", 0, Kind::Ours, 0, "", 0},
-    {"DIMALTMZF", 0, Kind::Ours, 100, "", 0},   {"DIMALTMZS", 0, Kind::Ours, 0, "", 0},
+#define KT_DIMVAR(name, Name, type, kind, code, dflt, header, since, xdApp, xdCode, r12) \
+  {kName_##name.text, code, Kind::kind, dflt, header, OdDb::kDHL_##since, xdApp, xdCode, r12},
+#include "db/OdDimVarList.h"
+#undef KT_DIMVAR
 };
-
-static_assert(kIndexCount == sizeof kDefs / sizeof kDefs[0],
-              "the variable list and the table must match");
 
 }  // namespace
 
@@ -85,37 +58,11 @@ namespace {
 
 const char* const kSub = "AcDbDimStyleTableRecord";
 
-// The XDATA forms that DXF 2000 and 2004 use for variables added in 2007.
-struct XdForm {
-  const char* var;
-  const char* app;
-  int pseudoCode;
-};
-const XdForm kXdForms[] = {
-    {"DIMLTYPE", "ACAD_DSTYLE_DIM_LINETYPE", 380},
-    {"DIMLTEX1", "ACAD_DSTYLE_DIM_EXT1_LINETYPE", 381},
-    {"DIMLTEX2", "ACAD_DSTYLE_DIM_EXT2_LINETYPE", 382},
-    {"DIMFXLON", "ACAD_DSTYLE_DIMEXT_ENABLED", 383},
-    {"DIMFXL", "ACAD_DSTYLE_DIMEXT_LENGTH", 378},
-    {"DIMTFILL", "ACAD_DSTYLE_DIMTEXT_FILL", 376},
-};
-
-const XdForm* xdFormOf(const Def& d) {
-  for (const XdForm& x : kXdForms) {
-    if (std::string_view(x.var) == d.name) return &x;
-  }
-  return nullptr;
-}
+// The variable when it has an XDATA form in DXF 2000 and 2004 (a variable added in 2007);
+// null when it has none.
+const Def* xdFormOf(const Def& d) { return d.xdApp ? &d : nullptr; }
 
 bool isTextStyleDefault(const Def& d) { return d.kind == Kind::TextStyle; }
-
-int r12NameCode(const Def& d) {
-  std::string_view n = d.name;
-  if (n == "DIMBLK") return 5;
-  if (n == "DIMBLK1") return 6;
-  if (n == "DIMBLK2") return 7;
-  return 0;
-}
 
 // DIMTFILL and DIMTFILLCLR share one XDATA group in DXF 2000 and 2004:
 // 1070 376, 1070 mode [, 1070 377, 1004 colour]. The colour is a 24-byte block whose third
@@ -172,29 +119,7 @@ OdResBufPtr fillXdata(int mode, const OdCmColor& color) {
 
 }  // namespace
 
-// The first file version whose DIMSTYLE has a group for the variable (R12 for those not
-// listed). Numbers of later variables are kept in our own XDATA in older files.
-OdDb::DwgVersion kt::dimvars::firstVersion(const Def& d) {
-  static const std::pair<const char*, OdDb::DwgVersion> since[] = {
-      {"DIMDEC", OdDb::kDHL_AC1012},     {"DIMTDEC", OdDb::kDHL_AC1012},
-      {"DIMALTU", OdDb::kDHL_AC1012},    {"DIMALTTD", OdDb::kDHL_AC1012},
-      {"DIMAUNIT", OdDb::kDHL_AC1012},   {"DIMJUST", OdDb::kDHL_AC1012},
-      {"DIMSD1", OdDb::kDHL_AC1012},     {"DIMSD2", OdDb::kDHL_AC1012},
-      {"DIMTOLJ", OdDb::kDHL_AC1012},    {"DIMTZIN", OdDb::kDHL_AC1012},
-      {"DIMALTZ", OdDb::kDHL_AC1012},    {"DIMALTTZ", OdDb::kDHL_AC1012},
-      {"DIMUPT", OdDb::kDHL_AC1012},     {"DIMADEC", OdDb::kDHL_AC1015},
-      {"DIMAZIN", OdDb::kDHL_AC1015},    {"DIMALTRND", OdDb::kDHL_AC1015},
-      {"DIMFRAC", OdDb::kDHL_AC1015},    {"DIMLUNIT", OdDb::kDHL_AC1015},
-      {"DIMDSEP", OdDb::kDHL_AC1015},    {"DIMTMOVE", OdDb::kDHL_AC1015},
-      {"DIMATFIT", OdDb::kDHL_AC1015},   {"DIMLWD", OdDb::kDHL_AC1015},
-      {"DIMLWE", OdDb::kDHL_AC1015},     {"DIMJOGANG", OdDb::kDHL_AC1021},
-      {"DIMARCSYM", OdDb::kDHL_AC1021},  {"DIMTXTDIRECTION", OdDb::kDHL_AC1024},
-  };
-  for (const auto& s : since) {
-    if (std::string_view(s.first) == d.name) return s.second;
-  }
-  return OdDb::kDHL_AC1009;
-}
+OdDb::DwgVersion kt::dimvars::firstVersion(const Def& d) { return d.since; }
 
 namespace {
 
@@ -208,7 +133,7 @@ bool isNumberKind(Kind k) {
 // in our own application data, so that the file never points at a handle it lacks.
 bool keptByName(const OdDbObject& r, const Def& d) {
   OdDbDatabase* db = r.database();
-  if (!db || r12NameCode(d)) return false;
+  if (!db || d.r12Code) return false;
   // By version, not by layout: some R12 writers add subclass markers to other records.
   OdDb::DwgVersion v = db->version();
   if (db->impl()->layout.hasSubclasses && (v == OdDb::kDHL_Unknown || v >= OdDb::kDHL_AC1012)) {
@@ -247,7 +172,6 @@ void OdDbDimStyleTableRecord::initNewTags() {
 Value OdDbDimStyleTableRecord::value(const Def& d) const {
   Value v;
   v.num = d.dflt;
-  v.text = d.text;
   OdDbDatabase* db = database();
   switch (d.kind) {
     case Kind::Ours:
@@ -255,13 +179,13 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
       else v.num = kt::appdata::getDouble(*this, d.name, d.dflt);
       return v;
     case Kind::Text:
-      v.text = tagString(d.code, kSub, d.text);
+      v.text = tagString(d.code, kSub);
       return v;
     case Kind::Block: case Kind::TextStyle: case Kind::Linetype: {
       int at = findTag(d.code, kSub);
       if (at >= 0) {
         v.id = tagId(d.code, kSub);
-      } else if (int nc = r12NameCode(d); nc && db && !db->impl()->layout.hasSubclasses) {
+      } else if (int nc = d.r12Code; nc && db && !db->impl()->layout.hasSubclasses) {
         OdString name = tagString(nc, kSub);
         if (!name.isEmpty()) {
           OdSmartPtr<OdDbSymbolTable> bt = db->getBlockTableId().openObject();
@@ -278,7 +202,7 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
           v.id = recordIn(db->getTextStyleTableId(), "Standard");
         }
       } else if (xdFormOf(d) && d.kind == Kind::Linetype) {
-        OdResBufPtr rb = xData(xdFormOf(d)->app);
+        OdResBufPtr rb = xData(xdFormOf(d)->xdApp);
         for (OdResBufPtr p = rb; !p.isNull(); p = p->next()) {
           if (p->restype() == OdResBuf::kDxfXdHandle) v.id = p->getObjectId(db);
         }
@@ -309,7 +233,7 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
     v.num = kt::appdata::getDouble(*this, d.name, d.dflt);
   } else if (xdFormOf(d)) {
     // Also the XDATA form, whichever version the file claims.
-    OdResBufPtr rb = xData(xdFormOf(d)->app);
+    OdResBufPtr rb = xData(xdFormOf(d)->xdApp);
     bool next = false;
     for (OdResBufPtr p = rb; !p.isNull(); p = p->next()) {
       if (next) {
@@ -317,7 +241,7 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
                                                       : static_cast<double>(p->getInt64());
         break;
       }
-      next = p->restype() == OdResBuf::kDxfXdInteger16 && p->getInt16() == xdFormOf(d)->pseudoCode;
+      next = p->restype() == OdResBuf::kDxfXdInteger16 && p->getInt16() == xdFormOf(d)->xdCode;
     }
   }
   if (d.kind == Kind::Angle) v.num = kt::degreesToRadians(v.num);
@@ -326,11 +250,11 @@ Value OdDbDimStyleTableRecord::value(const Def& d) const {
 
 void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
   assertWriteEnabled();
-  const XdForm* xd = modernForm(*this) ? nullptr : xdFormOf(d);
+  const Def* xd = modernForm(*this) ? nullptr : xdFormOf(d);
   auto setNum = [&](double num, bool isInt) {
     if (xd) {
-      OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(xd->app));
-      OdResBufPtr t = head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, xd->pseudoCode));
+      OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(xd->xdApp));
+      OdResBufPtr t = head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, xd->xdCode));
       if (isInt) t->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, static_cast<int>(num)));
       else t->setNext(OdResBuf::newRb(OdResBuf::kDxfXdReal, num));
       if (num == d.dflt && !hasTag(d.code, kSub)) head->setNext(OdResBufPtr());
@@ -374,7 +298,7 @@ void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
       if (!v.id.isNull() && db && v.id.database() != db) {
         throw OdError(eWrongDatabase, OdString(d.name) + " refers to another drawing");
       }
-      if (int nc = r12NameCode(d); nc && db && !db->impl()->layout.hasSubclasses) {
+      if (int nc = d.r12Code; nc && db && !db->impl()->layout.hasSubclasses) {
         OdSmartPtr<OdDbSymbolTableRecord> rec = OdDbSymbolTableRecord::cast(v.id.openObject());
         if (rec.isNull()) removeTag(nc, kSub);
         else setTagString(nc, kSub, rec->getName());
@@ -387,9 +311,9 @@ void OdDbDimStyleTableRecord::setValue(const Def& d, const Value& v) {
         return;
       }
       if (xd && d.kind == Kind::Linetype) {
-        OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(xd->app));
+        OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(xd->xdApp));
         if (!v.id.isNull()) {
-          OdResBufPtr t = head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, xd->pseudoCode));
+          OdResBufPtr t = head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, xd->xdCode));
           OdResBufPtr h = OdResBuf::newRb(OdResBuf::kDxfXdHandle);
           h->setObjectId(v.id);
           t->setNext(h);
@@ -445,8 +369,8 @@ void OdDbDimStyleTableRecord::onAddedToDatabase(OdDbDatabase* db) {
   }
   // Records are made in the 2007 form; older drawings keep some variables in XDATA.
   if (modernForm(*this)) return;
-  for (const XdForm& x : kXdForms) {
-    const Def* d = kt::dimvars::find(x.var);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Def* d = xdFormOf(defs[i]);
     if (!d || !hasTag(d->code, kSub)) continue;
     Value v;
     int at = findTag(d->code, kSub);
@@ -455,11 +379,11 @@ void OdDbDimStyleTableRecord::onAddedToDatabase(OdDbDatabase* db) {
       // linetype, which cloning maps afterwards.
       uint64_t h = kt::dxf::parseHandle(m_tags[at].value).value_or(0);
       m_tags.erase(m_tags.begin() + at);
-      OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(x.app));
+      OdResBufPtr head = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(d->xdApp));
       if (h) {
         OdResBufPtr ref = OdResBuf::newRb(OdResBuf::kDxfXdHandle);
         ref->setHandle(OdDbHandle(h));
-        head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, x.pseudoCode))->setNext(ref);
+        head->setNext(OdResBuf::newRb(OdResBuf::kDxfXdInteger16, d->xdCode))->setNext(ref);
       }
       setXData(head);
       continue;
@@ -479,7 +403,7 @@ void OdDbDimStyleTableRecord::onAddedToDatabase(OdDbDatabase* db) {
   }
 }
 
-#define KT_DIMVAR(name, Name, type)                                                     \
+#define KT_DIMVAR(name, Name, type, ...)                                                \
   type OdDbDimStyleTableRecord::name() const {                                          \
     return kt::dimvars::valueAs<type>(value(kt::dimvars::def(kt::dimvars::kIndex_##name))); \
   }                                                                                     \

@@ -56,7 +56,7 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
  public:
   static OdDbDimStyleTableRecordPtr createObject();
 
-#define KT_DIMVAR(name, Name, type) \
+#define KT_DIMVAR(name, Name, type, ...) \
   type name() const;                \
   void set##Name(type value);
 #include "db/OdDimVarList.h"
@@ -81,14 +81,18 @@ namespace kt::dimvars {
 enum class Kind { I16, U16, U8, Bool, Real, Angle, Text, Block, TextStyle, Linetype, Color,
                   LineWeight, Ours };
 
-/// One dimension variable: where the style record and the header keep it.
+/// One dimension variable: where the style record and the header keep it (a row of
+/// OdDimVarList.h).
 struct Def {
   const char* name;   // "DIMASZ"
   int code;           // group in DIMSTYLE; 0 when DXF has none
   Kind kind;
-  double dflt;        // default of numeric values (degrees for angles)
-  const char* text;   // default of texts
+  double dflt;        // default of numeric values (degrees for angles); texts: empty
   int headerCode;     // group of $NAME in HEADER; 0 when the header has none
+  OdDb::DwgVersion since;  // the first version whose DIMSTYLE has the group
+  const char* xdApp;  // the XDATA form of DXF 2000 and 2004: application, null when none
+  int xdCode;         //   and the code its value follows
+  int r12Code;        // the group R12 names an arrow block in; 0 when none
 };
 
 /// The table whose records a variable of the kind names (arrow blocks, text styles,
@@ -110,7 +114,7 @@ OdDb::DwgVersion firstVersion(const Def& d);
 
 /// Positions in the table, one per line of OdDimVarList.h: the generated accessors use them.
 enum Index {
-#define KT_DIMVAR(name, Name, type) kIndex_##name,
+#define KT_DIMVAR(name, ...) kIndex_##name,
 #include "db/OdDimVarList.h"
 #undef KT_DIMVAR
   kIndexCount
