@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchChildProcess.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDictionary.h"
@@ -105,14 +106,6 @@ int cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
   return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
-}
-
-std::string selfDir() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, static_cast<std::size_t>(n));
-  return p.substr(0, p.rfind('/'));
 }
 
 // Runs the program in `dir`, standard output into `out`; the wall time, or -1 when it failed
@@ -224,7 +217,7 @@ void writeFullStandards(const std::string& path) {
 // (ktdxf info). `bin` is the folder of the programs (another build's, to compare).
 int benchBig(const std::string& dir, const std::string& drawing, int reps, std::string bin) {
   std::filesystem::create_directories(dir);
-  if (bin.empty()) bin = selfDir();
+  if (bin.empty()) bin = benchProgramDir();
   const std::string tool = bin + "/ktstandards";
   const std::string one = dir + "/standards-1.dxf", many = dir + "/standards-3000.dxf";
   const std::string full = dir + "/standards-full.dxf";
@@ -360,7 +353,7 @@ int main(int argc, char** argv) {
   std::printf("%d drawings of %d lines and 120 layers (%.1f MB), written in %.2f s, in %s\n",
               drawings, lines, static_cast<double>(bytes) / 1e6, gen, dir.c_str());
 
-  const std::string tool = selfDir() + "/ktstandards";
+  const std::string tool = benchProgramDir() + "/ktstandards";
   if (cache) return benchCache(dir, tool, names, lines, reps);
   const int all = cores();
   std::printf("%-20s %6s %10s %14s\n", "run", "jobs", "best s", "drawings/s");

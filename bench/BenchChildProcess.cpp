@@ -229,3 +229,11 @@ BenchRun runCommand(const std::vector<std::string>& argv, int okStatus) {
   run.error = describeStatus(status) + (err.empty() ? "" : ": " + err.substr(nl + 1));
   return run;
 }
+
+std::string benchProgramDir() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, static_cast<std::size_t>(n));
+  return p.substr(0, p.rfind('/'));
+}

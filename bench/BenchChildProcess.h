@@ -48,6 +48,9 @@ using BenchJob = std::function<BenchJobOutput(BenchStopwatch&)>;
 /// failed run; the parent never sees the job's memory.
 BenchRun runJobInChild(const BenchJob& job);
 
+/// The folder of the running benchmark program, where the build puts the other programs.
+std::string benchProgramDir();
+
 /// Runs an external program with stdout discarded, timed from fork to exit by the parent;
 /// peak memory comes from wait4's resource usage. Fails when it exits with a status above
 /// `okStatus` (the last line it wrote to stderr goes into the error text).

@@ -29,14 +29,6 @@
 
 namespace {
 
-std::string selfDir() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string p(buf, static_cast<std::size_t>(n));
-  return p.substr(0, p.rfind('/'));
-}
-
 long long fileSize(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
@@ -175,7 +167,7 @@ int main(int argc, char** argv) {
     add("fix, style merges" + tag,
         {kts, "fix", "--config", styles, "--output-dir", dir, drawing}, nullptr, before);
   };
-  programs(selfDir(), false);
+  programs(benchProgramDir(), false);
   if (!beforeBin.empty()) programs(beforeBin, true);
 
   // The file is read once first, so that every row finds it in the page cache.
