@@ -147,6 +147,7 @@ Result<BatchOptions> parseOptions(const QStringList& args) {
     if (!read) return Failure(read.errors());
     file = std::move(*read);
     o.rules = file.rules;
+    o.notes << file.notes;
   }
   for (const OptionSpec& option : table) {
     if (&option == &config) continue;

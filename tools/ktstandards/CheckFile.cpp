@@ -2,6 +2,7 @@
 // every fault names its line.
 #include "CheckFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -31,7 +32,24 @@ class Settings {
     const QStringList items =
         option->repeatable ? CKtCheckFile::listOf(rawValue) : QStringList{value};
     QStringList problems;
+    // A check file may come with a project from anywhere: the files it names are those of
+    // its own folder, unless it gives a path whole (which the run then says).
+    const bool takesPath = option->value && (qstrcmp(option->value, "FILE") == 0 ||
+                                             qstrcmp(option->value, "DIR") == 0);
     for (const QString& item : items) {
+      if (takesPath) {
+        const QString outside = outsideFolder(item);
+        if (!outside.isEmpty() && QFileInfo(item).isRelative()) {
+          problems << QStringLiteral("%1 \"%2\" leads out of the folder of the check file "
+                                     "(to %3); give the path whole to use a file there")
+                          .arg(key, item, outside);
+          continue;
+        }
+        if (!outside.isEmpty()) {
+          m_file.notes << QStringLiteral("%1: %2 is %3, outside the folder of the check file")
+                              .arg(where, key, item);
+        }
+      }
       // The reader puts the file and line in front of what is wrong.
       OptionValue v{key, item, where, m_dir};
       BatchOptions scratch;
@@ -49,6 +67,18 @@ class Settings {
   }
 
  private:
+  // Where `path` leads when it leaves the check file's folder; empty when it stays in it.
+  QString outsideFolder(const QString& path) const {
+    const QString folder = QDir::cleanPath(QFileInfo(m_dir).absoluteFilePath());
+    const QString target =
+        QDir::cleanPath(QFileInfo(path).isAbsolute() ? path : folder + QLatin1Char('/') + path);
+    const QString relative = QDir(folder).relativeFilePath(target);
+    const bool inside = relative != QLatin1String("..") &&
+                        !relative.startsWith(QLatin1String("../")) &&
+                        !QFileInfo(relative).isAbsolute();
+    return inside ? QString() : target;
+  }
+
   CheckFile& m_file;
   QString m_dir;
   QSet<const OptionSpec*> m_given;

@@ -2,6 +2,7 @@
 // and the command line taking a setting alike.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,52 @@ TEST(BatchOptionsTest, TheCommandLineOverridesTheCheckFile) {
   EXPECT_EQ(overridden.status, 1) << overridden.err;
   EXPECT_TRUE(has(overridden.out, "plan.dxf: Layer \"")) << overridden.out;
   EXPECT_FALSE(has(overridden.out, "\"schema_version\"")) << overridden.out;
+}
+
+// A check file comes with a project from anywhere: the files it names are its folder's.
+// A relative path out of it is refused; a path given whole is used, and the run says so
+// when it lies outside.
+TEST(BatchOptionsTest, ACheckFilesPathsStayInItsFolderUnlessGivenWhole) {
+  std::string dir = freshInputs("options-paths");
+  std::filesystem::create_directories(dir + "/project/reports");
+  std::filesystem::copy_file(dir + "/plan.dxf", dir + "/project/plan.dxf");
+  std::filesystem::copy_file(dir + "/office.dxf", dir + "/project/office.dxf");
+  struct Case {
+    const char* id;
+    std::string setting;  // a line of [check]
+    int status;
+    std::string err;      // a part of standard error
+    const char* written;  // a file the report goes to, relative to dir; null: none
+  };
+  const Case cases[] = {
+      {"PATH-output-out-of-folder", "output = ../outside/x.txt", 2,
+       "check.ini:2: output \"../outside/x.txt\" leads out of the folder of the check file",
+       nullptr},
+      {"PATH-standards-out-of-folder", "standards = ../../../etc/passwd", 2,
+       "standards \"../../../etc/passwd\" leads out of the folder of the check file", nullptr},
+      {"PATH-dots-that-stay-inside", "output = reports/../reports/x.txt", 1, "",
+       "project/reports/x.txt"},
+      {"PATH-absolute-outside-is-said", "output = " + dir + "/elsewhere.txt", 1,
+       "note: project/check.ini:2: output is " + dir + "/elsewhere.txt, outside the folder of "
+       "the check file",
+       "elsewhere.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    writeFile(dir + "/project/check.ini", "[check]\n" + c.setting + "\nstandards = office.dxf\n");
+    ToolRun r = ktstandards(dir, {"check", "--config", "project/check.ini", "project/plan.dxf"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_TRUE(has(r.err, c.err)) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/outside"));
+    if (c.written) {
+      EXPECT_TRUE(std::filesystem::exists(dir + "/" + c.written));
+      std::filesystem::remove(dir + "/" + c.written);
+    }
+  }
 }
 
 }  // namespace
