@@ -284,6 +284,17 @@
     </message>
 </context>
 <context>
+    <name>CKtDocument</name>
+    <message>
+        <source>it was read from a DWG file, and DWG drawings are only read here: to fix it, save it as DXF in a CAD program and fix that file</source>
+        <translation>Sie wurde aus einer DWG-Datei gelesen, und DWG-Zeichnungen werden hier nur gelesen: Um sie zu korrigieren, speichern Sie sie in einem CAD-Programm als DXF und korrigieren Sie diese Datei</translation>
+    </message>
+    <message>
+        <source>%1 is open read-only: %2.</source>
+        <translation>%1 ist schreibgeschützt geöffnet: %2.</translation>
+    </message>
+</context>
+<context>
     <name>CKtDrawingScene</name>
     <message numerus="yes">
         <source>%n entities not shown: %1</source>
@@ -474,10 +485,6 @@
         <translation>Standarddateien hinzufügen</translation>
     </message>
     <message>
-        <source>Standards files (*.dws *.dxf);;All files (*)</source>
-        <translation>Standarddateien (*.dws *.dxf);;Alle Dateien (*)</translation>
-    </message>
-    <message>
         <source>The standards configuration cannot be stored in this drawing: %1</source>
         <translation>Die Standardkonfiguration kann nicht in dieser Zeichnung gespeichert werden: %1</translation>
     </message>
@@ -524,6 +531,10 @@
     <message>
         <source>Applies to this drawing: %1</source>
         <translation>Gilt für diese Zeichnung: %1</translation>
+    </message>
+    <message>
+        <source>Standards files (*.dws *.dxf *.dwg);;All files (*)</source>
+        <translation>Standarddateien (*.dws *.dxf *.dwg);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
@@ -795,10 +806,6 @@
         <translation>Zeichnung öffnen</translation>
     </message>
     <message>
-        <source>Drawings (*.dxf *.dws);;All files (*)</source>
-        <translation>Zeichnungen (*.dxf *.dws);;Alle Dateien (*)</translation>
-    </message>
-    <message>
         <source>Save Drawing As</source>
         <translation>Zeichnung speichern unter</translation>
     </message>
@@ -864,6 +871,18 @@
     <message>
         <source>&amp;Redo %1</source>
         <translation>&amp;Wiederherstellen: %1</translation>
+    </message>
+    <message>
+        <source>%1 (read-only)</source>
+        <translation>%1 (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>Not saved: %1.</source>
+        <translation>Nicht gespeichert: %1.</translation>
+    </message>
+    <message>
+        <source>Drawings (*.dxf *.dwg *.dws);;All files (*)</source>
+        <translation>Zeichnungen (*.dxf *.dwg *.dws);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
@@ -1270,7 +1289,7 @@
     </message>
     <message>
         <source>Cannot open %1: it is a binary DXF file or another binary file. This program reads ASCII DXF and DWG; the file must be saved as DXF first.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geöffnet werden: Es ist eine binäre DXF-Datei oder eine andere binäre Datei. Dieses Programm liest ASCII-DXF und DWG; die Datei muss zuerst als DXF gespeichert werden.</translation>
     </message>
 </context>
 <context>

@@ -810,5 +810,13 @@
         <source>Standards verification of %1: %2 found, %3 fixed automatically, %4 fixed manually, %5 ignored, %6 left.</source>
         <translation>Standardprüfung von %1: %2 gefunden, %3 automatisch korrigiert, %4 manuell korrigiert, %5 ignoriert, %6 übrig.</translation>
     </message>
+    <message>
+        <source>This drawing is read-only: %1.</source>
+        <translation>Diese Zeichnung ist schreibgeschützt: %1.</translation>
+    </message>
+    <message>
+        <source>%1 is read-only: its violations are shown, none is fixed or ignored (%2).</source>
+        <translation>%1 ist schreibgeschützt: Ihre Verstöße werden angezeigt, keiner wird korrigiert oder ignoriert (%2).</translation>
+    </message>
 </context>
 </TS>

@@ -267,6 +267,23 @@ void CKtVerifyStandards::update() {
                      static_cast<QWidget*>(ui->label_2), static_cast<QWidget*>(ui->label)}) {
     w->setEnabled(true);
   }
+  applyReadOnly();
+}
+
+QString CKtVerifyStandards::readOnlyText() const {
+  CKtDocument* doc = ACTIVE_DOCUMENT();
+  return doc ? doc->readOnlyText() : QString();
+}
+
+void CKtVerifyStandards::applyReadOnly() {
+  const QString why = readOnlyText();
+  if (why.isEmpty()) return;
+  const QString tip = tr("This drawing is read-only: %1.").arg(why);
+  for (QWidget* w : {static_cast<QWidget*>(ui->FixIssueButton),
+                     static_cast<QWidget*>(ui->IgnoreViolationCheckBox)}) {
+    w->setEnabled(false);
+    w->setToolTip(tip);
+  }
 }
 
 void CKtVerifyStandards::enableControls(bool on) {
@@ -286,6 +303,7 @@ void CKtVerifyStandards::enableControls(bool on) {
     ui->label_2->setEnabled(true);
     ui->label->setEnabled(true);
     enableHeaders(true);
+    applyReadOnly();
     return;
   }
   resetControls();
@@ -529,7 +547,7 @@ bool CKtVerifyStandards::applyFix(int candidate, QString& failure) {
 }
 
 void CKtVerifyStandards::clickedFix() {
-  if (!isValid()) return;
+  if (!isValid() || !readOnlyText().isEmpty()) return;
   OdSmartPtr<CKtStdsError> error = errorInfoList[static_cast<unsigned>(currentIndex)].getError();
   if (error.isNull()) return;
   QString failure;
@@ -546,6 +564,7 @@ void CKtVerifyStandards::clickedFix() {
 }
 
 void CKtVerifyStandards::AutoFixAllErrors() {
+  if (!readOnlyText().isEmpty()) return;
   int n = static_cast<int>(errorInfoList.size());
   for (int step = 0; step < n && currentIndex != -1; ++step) {
     if (!isValid()) break;
@@ -573,6 +592,10 @@ void CKtVerifyStandards::AutoFixAllErrors() {
 
 void CKtVerifyStandards::ViolationIgnoredClicked(bool checked) {
   if (!isValid()) return;
+  if (!readOnlyText().isEmpty()) {
+    ui->IgnoreViolationCheckBox->setChecked(!checked);
+    return;
+  }
   CKtVerifyStandardsInfo entry = errorInfoList[static_cast<unsigned>(currentIndex)];
   entry.setIsIgnored(checked);
   OdSmartPtr<CKtStdsError> error = entry.getError();
@@ -706,6 +729,16 @@ void CKtVerifyStandards::showEvent(QShowEvent* event) {
 
 void CKtVerifyStandards::OnTimer() {
   clickedNext();
+  const QString readOnly = readOnlyText();
+  if (!readOnly.isEmpty() && !errorInfoList.isEmpty()) {
+    CKtDocument* doc = ACTIVE_DOCUMENT();
+    if (CKtSystemServices* services = GetKtSystemServices()) {
+      services->message(CKtString(
+          tr("%1 is read-only: its violations are shown, none is fixed or ignored (%2).")
+              .arg(doc ? doc->title().toQString() : QString(), readOnly)));
+    }
+    return;
+  }
   CKtStandardsSettings* s = settings();
   if (!errorInfoList.isEmpty() && s && s->automaticFix()) AutoFixAllErrors();
 }

@@ -89,6 +89,11 @@ class CKtVerifyStandards : public CKtDialog {
   /// plug-in finds that the violation is still there.
   bool applyFix(int candidate, QString& failure);
   std::map<CKtStdsPlugins*, bool> categoriesSnapshot() const;
+  /// Why the drawing is read-only (translated); empty when it is not. Its violations are
+  /// walked and previewed, neither fixed nor ignored.
+  QString readOnlyText() const;
+  /// Keeps Fix and the ignore box off for a read-only drawing, their tooltips saying why.
+  void applyReadOnly();
 
   std::unique_ptr<Ui::CKtVerifyStandards> ui;
   int currentIndex = 0;

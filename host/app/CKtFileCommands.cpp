@@ -46,6 +46,11 @@ class BusyScope {
 
 int ktSaveDocument(CKtDocument* doc, const QString& path) {
   CKtSystemServices* services = GetKtSystemServices();
+  if (doc->isReadOnly()) {
+    services->message(Tr::tr("Cannot save %1: %2").arg(doc->title().toQString(),
+                                                        doc->readOnlyText()));
+    return kKtCmdError;
+  }
   QString target = path;
   QString suffix = QFileInfo(target).suffix();
   if (suffix.isEmpty()) {

@@ -109,8 +109,11 @@ void CKtMainWindow::buildMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&New"), this, [p] { p->submit(CKtString("_NEW")); }, QKeySequence::New);
   file->addAction(tr("&Open..."), this, &CKtMainWindow::open, QKeySequence::Open);
-  file->addAction(tr("&Save"), this, &CKtMainWindow::save, QKeySequence::Save);
-  file->addAction(tr("Save &As..."), this, &CKtMainWindow::saveAs, QKeySequence::SaveAs);
+  m_save = file->addAction(tr("&Save"), this, &CKtMainWindow::save, QKeySequence::Save);
+  m_saveAs =
+      file->addAction(tr("Save &As..."), this, &CKtMainWindow::saveAs, QKeySequence::SaveAs);
+  // Saving a read-only drawing is off, and its tooltip says why.
+  file->setToolTipsVisible(true);
   file->addAction(tr("&Close"), this, &CKtMainWindow::closeDrawing, QKeySequence::Close);
   file->addSeparator();
   file->addAction(tr("E&xit"), this, &QWidget::close, QKeySequence::Quit);
@@ -179,11 +182,16 @@ void CKtMainWindow::refreshCurrent() {
   updateTitles();
 }
 
+QString CKtMainWindow::titleOf(const CKtDocument* doc) {
+  QString title = doc->title().toQString();
+  return doc->isReadOnly() ? tr("%1 (read-only)").arg(title) : title;
+}
+
 void CKtMainWindow::updateTitles() {
   for (int i = 0; i < m_tabs->count(); ++i) {
     auto* view = qobject_cast<CKtDrawingView*>(m_tabs->widget(i));
     if (!view) continue;
-    QString title = view->document()->title().toQString();
+    QString title = titleOf(view->document());
     if (view->document()->isModified()) title += QLatin1Char('*');
     m_tabs->setTabText(i, title);
     m_tabs->setTabToolTip(i, view->document()->fileName().toQString());
@@ -198,8 +206,14 @@ void CKtMainWindow::updateTitles() {
     m_undo->setText(undoName.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(undoName));
     m_redo->setText(redoName.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(redoName));
   }
+  QString readOnly = doc ? doc->readOnlyText() : QString();
+  for (QAction* a : {m_save, m_saveAs}) {
+    if (!a) continue;
+    a->setEnabled(readOnly.isEmpty());
+    a->setToolTip(readOnly.isEmpty() ? QString() : tr("Not saved: %1.").arg(readOnly));
+  }
   // Qt adds the application's name after the drawing's ("plan.dxf* — KtCAD").
-  setWindowTitle(doc ? doc->title().toQString() + QStringLiteral("[*]") : QString());
+  setWindowTitle(doc ? titleOf(doc) + QStringLiteral("[*]") : QString());
   setWindowModified(doc && doc->isModified());
   auto* view = qobject_cast<CKtDrawingView*>(m_tabs->currentWidget());
   m_status->setText(view ? view->statusText() : QString());
@@ -276,7 +290,7 @@ void CKtMainWindow::tabCloseRequested(int index) {
 
 void CKtMainWindow::open() {
   QString path = QFileDialog::getOpenFileName(this, tr("Open Drawing"), QString(),
-                                              tr("Drawings (*.dxf *.dws);;All files (*)"));
+                                              tr("Drawings (*.dxf *.dwg *.dws);;All files (*)"));
   if (!path.isEmpty()) CKtCommandProcessor::instance()->submit(CKtString("_OPEN"), {path});
 }
 

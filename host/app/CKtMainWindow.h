@@ -65,12 +65,16 @@ class CKtMainWindow : public QMainWindow, public CKtDocumentManagerReactor {
   /// One entry per registered command (name and what it does); choosing one runs it.
   void fillCommandsMenu(QMenu* menu);
   void updateTitles();
+  /// A tab's and the window's title for a drawing, saying when it is read-only.
+  static QString titleOf(const CKtDocument* doc);
   bool askSaveAsPath(QString& path);
 
   QTabWidget* m_tabs;
   QPlainTextEdit* m_log;
   CKtCommandLine* m_commandLine;
   QLabel* m_status;
+  QAction* m_save = nullptr;
+  QAction* m_saveAs = nullptr;
   QAction* m_undo = nullptr;
   QAction* m_redo = nullptr;
   bool m_echo = false;

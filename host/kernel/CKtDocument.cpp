@@ -6,6 +6,7 @@
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -84,6 +85,19 @@ CKtString CKtDocument::title() const {
   return CKtString("Drawing1");
 }
 
+bool CKtDocument::isReadOnly() const {
+  return m_database && !m_database->readOnlyReason().isEmpty();
+}
+
+QString CKtDocument::readOnlyText() const {
+  if (!isReadOnly()) return QString();
+  // The database is read-only only when it was read from a DWG file.
+  return QCoreApplication::translate(
+      "CKtDocument",
+      "it was read from a DWG file, and DWG drawings are only read here: to fix it, save it as "
+      "DXF in a CAD program and fix that file");
+}
+
 CKtDocumentManagerReactor::~CKtDocumentManagerReactor() = default;
 void CKtDocumentManagerReactor::DocumentCreated(CKtDocument*) {}
 void CKtDocumentManagerReactor::DocumentToBeDestroyed(CKtDocument*) {}
@@ -160,6 +174,11 @@ CKtDocument* CKtDocumentManager::openDocument(const CKtString& path) {
   if (db.isNull()) return nullptr;
   CKtDocument* doc = addDocument(db);
   if (doc) doc->setModified(false);
+  if (doc && doc->isReadOnly()) {
+    GetKtSystemServices()->message(CKtString(
+        QCoreApplication::translate("CKtDocument", "%1 is open read-only: %2.")
+            .arg(doc->title().toQString(), doc->readOnlyText())));
+  }
   return doc;
 }
 

@@ -5,6 +5,8 @@
 #include "db/OdDbDatabase.h"
 #include "kernel/CKtString.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,11 @@ class CKtDocument {
   void setTitle(const CKtString& title) { m_title = title; }
   bool isModified() const { return m_modified; }
   void setModified(bool m) { m_modified = m; }
+  /// A drawing read from DWG: it is shown and verified, never fixed nor saved.
+  bool isReadOnly() const;
+  /// Why it is read-only and how to fix the drawing, for the user (translated); empty
+  /// when it is not.
+  QString readOnlyText() const;
 
  private:
   OdDbDatabasePtr m_database;

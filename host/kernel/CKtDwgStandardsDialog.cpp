@@ -166,8 +166,9 @@ void CKtDwgStandardsDialog::addClicked() {
     chosen = m_picker(this);
   } else {
     QString start = m_doc ? QFileInfo(m_doc->fileName().toQString()).absolutePath() : QString();
-    chosen = QFileDialog::getOpenFileNames(this, tr("Add Standards Files"), start,
-                                           tr("Standards files (*.dws *.dxf);;All files (*)"));
+    chosen = QFileDialog::getOpenFileNames(
+        this, tr("Add Standards Files"), start,
+        tr("Standards files (*.dws *.dxf *.dwg);;All files (*)"));
   }
   addFiles(chosen);
 }

@@ -383,6 +383,46 @@ TEST_F(VerifyDialogTest, AFixThatDidNotTakeIsNotCountedAsFixed) {
   }
 }
 
+// A read-only drawing (read from DWG) is walked and previewed: Fix, the automatic fixes and
+// the ignore box are off, their tooltips and the log say why, and nothing in it changes.
+TEST_F(VerifyDialogTest, AReadOnlyDrawingIsWalkedNotFixed) {
+  doc->database()->setReadOnlyReason("it was read from a DWG file");
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "RO-automatic" : "RO-by-hand");
+    settings()->setAutomaticFix(automatic);
+    QStringList log;
+    GetKtSystemServices()->setMessageSink([&](const QString& line) { log << line; });
+    CKtVerifyStandards d(nullptr);
+    open(d, entries);
+    QTest::qWait(30);
+    EXPECT_EQ("A", shownName(d)) << "the walk starts as for any drawing";
+    EXPECT_EQ(1, d.form()->PreviewChangesTableWidget->rowCount());
+    for (QWidget* w : {static_cast<QWidget*>(d.form()->FixIssueButton),
+                       static_cast<QWidget*>(d.form()->IgnoreViolationCheckBox)}) {
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+      EXPECT_TRUE(w->toolTip().contains("save it as DXF in a CAD program"))
+          << w->toolTip().toStdString();
+    }
+    clickRow(d, 0);
+    EXPECT_FALSE(d.form()->FixIssueButton->isEnabled()) << "choosing a candidate keeps it off";
+    next(d);
+    EXPECT_EQ("B", shownName(d));
+    EXPECT_FALSE(d.form()->FixIssueButton->isEnabled());
+    d.clickedFix();
+    d.ViolationIgnoredClicked(true);
+    GetKtSystemServices()->setMessageSink(nullptr);
+    EXPECT_EQ(1, log.filter("is read-only: its violations are shown, none is fixed").size())
+        << log.join('\n').toStdString();
+    EXPECT_EQ(2, layer("A")->color().colorIndex());
+    EXPECT_FALSE(layer("B").isNull());
+    EXPECT_TRUE(layer("B")->extensionDictionary().isNull()) << "no ignore mark";
+    for (const CKtVerifyStandardsInfo& e : d.getErrorInfoList()) {
+      EXPECT_FALSE(e.getIsFixed() || e.getIsManualFixed() || e.getIsIgnored());
+    }
+    d.done(0);
+  }
+}
+
 TEST_F(VerifyDialogTest, SecondWalkCountsOnlyWhatIsLeft) {
   Summary s;
   catchSummaries(s);

@@ -9,6 +9,7 @@
 #include "app/CKtDrawingView.h"
 #include "db/OdDbLayerTableRecord.h"
 #include "db/OdDbSymbolTable.h"
+#include "kernel/CKtCommand.h"
 #include "kernel/CKtSystemServices.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -350,6 +352,48 @@ TEST_F(CKtMainWindowTest, ClosingWithUnsavedDrawingsOffersSaveDiscardOrCancel) {
     EXPECT_EQ(window->close(), r.closes);
     EXPECT_TRUE(asked.contains("1 drawing")) << asked.toStdString();
     EXPECT_EQ(names, changed->title().toQString()) << "names the changed drawing only";
+  }
+}
+
+// A DWG is shown and verified, never saved: the title, the log and the Save actions say so,
+// and saving it by a command writes nothing.
+TEST_F(CKtMainWindowTest, ADwgOpensReadOnlyAndIsNotSaved) {
+  const QString dwg = dir + "/plan.dwg";
+  kt::test::writeFile(dwg.toStdString(), kt::test::readFile(kt::test::sourcePath(
+                                             "tests/data/dwg/office-drawing.dwg")));
+  CKtDocument* plan = GetKtSystemServices()->documentManager()->openDocument(CKtString(dwg));
+  ASSERT_NE(plan, nullptr) << window->log()->toPlainText().toStdString();
+  EXPECT_TRUE(plan->isReadOnly());
+  auto shown = [this] { return window->log()->toPlainText(); };
+  EXPECT_TRUE(shown().contains("plan.dwg is open read-only")) << shown().toStdString();
+  EXPECT_TRUE(window->windowTitle().startsWith("plan.dwg (read-only)"))
+      << window->windowTitle().toStdString();
+  EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()), "plan.dwg (read-only)");
+  int saveActions = 0;
+  for (QAction* a : window->findChildren<QAction*>()) {
+    if (a->text() != "&Save" && a->text() != "Save &As...") continue;
+    ++saveActions;
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(a->toolTip().contains("save it as DXF in a CAD program"))
+        << a->text().toStdString();
+  }
+  EXPECT_EQ(2, saveActions);
+  const QStringList before = QDir(dir).entryList(QDir::Files);
+  for (const auto& [command, answers] : {std::make_pair("QSAVE", QStringList()),
+                                        std::make_pair("SAVEAS", QStringList{dir + "/p.dxf"})}) {
+    SCOPED_TRACE(command);
+    window->log()->clear();
+    EXPECT_EQ(run(command, answers), kKtCmdError);
+    EXPECT_TRUE(shown().contains("Cannot save plan.dwg: it was read from a DWG file"))
+        << shown().toStdString();
+  }
+  EXPECT_EQ(before, QDir(dir).entryList(QDir::Files));
+  // A drawing read from DXF is saved as before.
+  window->tabs()->setCurrentIndex(0);
+  for (QAction* a : window->findChildren<QAction*>()) {
+    if (a->text() == "&Save") {
+      EXPECT_TRUE(a->isEnabled());
+    }
   }
 }
 

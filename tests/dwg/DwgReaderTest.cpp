@@ -19,6 +19,10 @@
 
 namespace {
 
+std::string sample(const std::string& name) {
+  return kt::test::sourcePath("tests/data/dwg/" + name);
+}
+
 // Per record of a table: the values the layer, line style and text style checks compare.
 std::map<std::string, std::string> records(OdDbDatabase* db, OdDbObjectId tableId) {
   std::map<std::string, std::string> out;
@@ -67,8 +71,8 @@ TEST(DwgReader, RecordsMatchTheDxfTwin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    OdDbDatabasePtr dwg = kt::dwg::readDrawingFile(kt::test::sourcePath(std::string("tests/data/dwg/") + c.dwg));
-    OdDbDatabasePtr dxf = kt::dwg::readDrawingFile(kt::test::sourcePath(std::string("tests/data/dwg/") + c.dxf));
+    OdDbDatabasePtr dwg = kt::dwg::readDrawingFile(sample(c.dwg));
+    OdDbDatabasePtr dxf = kt::dwg::readDrawingFile(sample(c.dxf));
     EXPECT_EQ(records(dxf.get(), dxf->getLinetypeTableId()),
               records(dwg.get(), dwg->getLinetypeTableId()));
     EXPECT_EQ(records(dxf.get(), dxf->getTextStyleTableId()),
@@ -87,7 +91,7 @@ TEST(DwgReader, RecordsMatchTheDxfTwin) {
 // dictionaries are re-decoded from their bytes.
 TEST(DwgReader, AssociationAndIgnoreMark) {
   OdDbDatabasePtr db =
-      kt::dwg::readDwgFile(kt::test::sourcePath("tests/data/dwg/office-drawing-marked.dwg"));
+      kt::dwg::readDwgFile(sample("office-drawing-marked.dwg"));
   OdSmartPtr<OdDbDictionary> nod = db->getNamedObjectsDictionaryId().openObject();
   OdSmartPtr<OdDbDictionary> assoc = nod->getAt("AcStStandard").openObject();
   ASSERT_FALSE(assoc.isNull());
@@ -116,7 +120,7 @@ TEST(DwgReader, AssociationAndIgnoreMark) {
 TEST(DwgReader, ReadOnly) {
   std::string dir = kt::test::scratchDir("dwg-readonly");
   std::string copy = dir + "/plan.dwg";
-  kt::test::writeFile(copy, kt::test::readFile(kt::test::sourcePath("tests/data/dwg/office-drawing-marked.dwg")));
+  kt::test::writeFile(copy, kt::test::readFile(sample("office-drawing-marked.dwg")));
   OdDbDatabasePtr db = kt::dwg::readDrawingFile(copy);
   EXPECT_FALSE(db->readOnlyReason().isEmpty());
   for (std::string target : {copy, dir + "/plan.dxf"}) {
@@ -129,7 +133,7 @@ TEST(DwgReader, ReadOnly) {
       EXPECT_NE(std::string::npos, e.description().utf8().find("save the drawing as DXF"));
     }
   }
-  EXPECT_EQ(kt::test::readFile(kt::test::sourcePath("tests/data/dwg/office-drawing-marked.dwg")),
+  EXPECT_EQ(kt::test::readFile(sample("office-drawing-marked.dwg")),
             kt::test::readFile(copy));
   struct stat st {};
   EXPECT_NE(0, ::stat((dir + "/plan.dxf").c_str(), &st));
@@ -143,7 +147,7 @@ TEST(DwgReader, Unreadable) {
     std::string bytes;
   } cases[] = {
       {"DWG-cut-header", std::string("AC1032\0\0\0\0\x1f\x8b", 12)},
-      {"DWG-cut-r2000", kt::test::readFile(kt::test::sourcePath("tests/data/dwg/sample_2000.dwg")).substr(0, 3000)},
+      {"DWG-cut-r2000", kt::test::readFile(sample("sample_2000.dwg")).substr(0, 3000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -156,7 +160,7 @@ TEST(DwgReader, Unreadable) {
       EXPECT_EQ(eUnsupportedFileFormat, e.code());
       EXPECT_NE(std::string::npos, e.description().utf8().find(path));
     }
-    OdDbDatabasePtr good = kt::dwg::readDrawingFile(kt::test::sourcePath("tests/data/dwg/office-standards.dws"));
+    OdDbDatabasePtr good = kt::dwg::readDrawingFile(sample("office-standards.dws"));
     EXPECT_FALSE(good.isNull());
   }
 }

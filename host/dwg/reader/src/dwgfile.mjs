@@ -106,7 +106,8 @@ export class DwgFile {
         isEntity,
         tio: isEntity ? this.wasm.dwg_object_to_entity_tio(obj)
                       : this.wasm.dwg_object_to_object_tio(obj),
-        common: isEntity ? this.wasm.dwg_object_to_entity(obj) : this.wasm.dwg_object_to_object(obj),
+        common: isEntity ? this.wasm.dwg_object_to_entity(obj)
+                         : this.wasm.dwg_object_to_object(obj),
       };
       this.objects.push(rec);
       if (rec.handle) this.byHandle.set(rec.handle, rec);
@@ -307,10 +308,15 @@ export function decodeXdata(b, unicode) {
         case 5: need(8); items.push([1005, b.readBigUInt64BE(i)]); i += 8; break;
         case 10: case 11: case 12: case 13:
           need(24);
-          items.push([1000 + code, [b.readDoubleLE(i), b.readDoubleLE(i + 8), b.readDoubleLE(i + 16)]]);
+          items.push([1000 + code,
+                      [b.readDoubleLE(i), b.readDoubleLE(i + 8), b.readDoubleLE(i + 16)]]);
           i += 24;
           break;
-        case 40: case 41: case 42: need(8); items.push([1000 + code, b.readDoubleLE(i)]); i += 8; break;
+        case 40: case 41: case 42:
+          need(8);
+          items.push([1000 + code, b.readDoubleLE(i)]);
+          i += 8;
+          break;
         case 70: need(2); items.push([1070, b.readInt16LE(i)]); i += 2; break;
         case 71: need(4); items.push([1071, b.readInt32LE(i)]); i += 4; break;
         default: return null;
