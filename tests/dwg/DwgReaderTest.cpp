@@ -1,5 +1,6 @@
 // The DWG reader against DXF twins of the same drawings: records, references, associations
 // and ignore marks as the checks see them; read-only drawings; files it cannot read.
+#include "db/DbIntegrityCheck.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDictionary.h"
 #include "db/OdDbLayerTableRecord.h"
@@ -113,6 +114,20 @@ TEST(DwgReader, AssociationAndIgnoreMark) {
     if (p->restype() == 90) chain += "90=" + std::to_string(p->getInt32());
   }
   EXPECT_EQ("300=tester 90=1", chain);
+}
+
+// What a DWG's objects refer to is there: the objects the checks do not read (table styles,
+// materials, scales, an application's data) come with what every object has.
+TEST(DwgReader, EveryReferenceFindsItsObject) {
+  for (const char* name : {"2000_TS1.dwg", "2018_Leader.dwg", "2018_Constraints.dwg",
+                           "sample_2000.dwg", "office-drawing-marked.dwg", "r11_entities-2d.dwg",
+                           "r9_entities.dwg"}) {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr db = kt::dwg::readDwgFile(sample(name));
+    std::string faults;
+    for (const OdString& f : odDbCheckIntegrity(db.get())) faults += f.utf8() + "\n";
+    EXPECT_EQ("", faults);
+  }
 }
 
 // A drawing read from DWG holds only what checking needs: it is never written, over the

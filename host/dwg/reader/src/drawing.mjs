@@ -184,16 +184,23 @@ function writeEntities(f, w) {
   w.tag(0, 'ENDSEC');
 }
 
-/// The object kinds carried over: what checking, ignore marks, associations and layouts
-/// need. Dictionary entries naming other kinds are left out with them.
-const OBJECT_KINDS = new Set(['DICTIONARY', 'ACDBDICTIONARYWDFLT', 'XRECORD',
-                              'ACDBPLACEHOLDER', 'LAYOUT']);
+/// Every object of the drawing but the table records, which TABLES holds: what checking,
+/// ignore marks, associations and layouts read with what it says, the others (styles of
+/// tables, materials, scales, ...) with what every object has (owner, reactors, extension
+/// dictionary, extended data), so that whatever refers to them finds them.
+function isCarried(rec) {
+  return !rec.isEntity && rec.type !== '' && !rec.type.endsWith('_CONTROL') &&
+         !TABLE_RECORDS.has(rec.type);
+}
+
+const TABLE_RECORDS = new Set(['LAYER', 'LTYPE', 'STYLE', 'DIMSTYLE', 'BLOCK_HEADER', 'VPORT',
+                               'VIEW', 'UCS', 'APPID']);
 
 function writeObjects(f, w) {
   w.tag(0, 'SECTION');
   w.tag(2, 'OBJECTS');
-  let objects = f.objects.filter((r) => !r.isEntity && OBJECT_KINDS.has(r.type));
-  // An object owned by one that is left out goes with it.
+  let objects = f.objects.filter(isCarried);
+  // An object whose owner is no object of the drawing is left out, and what it owns with it.
   let kept;
   for (let before = -1; before !== objects.length;) {
     before = objects.length;
@@ -201,7 +208,7 @@ function writeObjects(f, w) {
     objects = objects.filter((r) => {
       const owner = f.owner(r);
       const o = f.record(owner);
-      return !owner || kept.has(owner) || (o && !OBJECT_KINDS.has(o.type) && !isDropped(o));
+      return !owner || kept.has(owner) || (o && !isCarried(o));
     });
   }
   const nod = f.refHandle(f.wasm.dwg_dynapi_header_value(f.data, 'DICTIONARY_NAMED_OBJECT')?.data);
@@ -209,14 +216,6 @@ function writeObjects(f, w) {
   for (const r of objects) writeObject(f, w, r, kept);
   w.tag(0, 'ENDSEC');
 }
-
-// Objects that are not written at all (kinds other than the ones carried over).
-function isDropped(rec) {
-  return !rec.isEntity && !rec.type.endsWith('_CONTROL') && !KEPT_RECORDS.has(rec.type);
-}
-
-const KEPT_RECORDS = new Set(['LAYER', 'LTYPE', 'STYLE', 'DIMSTYLE', 'BLOCK_HEADER', 'VPORT',
-                              'VIEW', 'UCS', 'APPID']);
 
 function writeObject(f, w, r, kept) {
   w.tag(0, r.type);
