@@ -4,6 +4,7 @@
 #include "KtStandards/CKtCheckInfo.h"
 #include "KtStandards/CKtStdsContextList.h"
 #include "KtStandards/CKtStdsProperty.h"
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbSymbolTable.h"
 #include "kernel/CKtStdsError.h"
@@ -22,7 +23,7 @@
 
 /// One record of a standards file: its name, file, values in the order of the check's
 /// property table, and its fix. A check whose fix needs more derives its own.
-struct CKtStdsCacheRecord {
+struct KT_STANDARDS_EXPORT CKtStdsCacheRecord {
   CKtString name;
   std::string key;             ///< odNameKey of the name, made once
   std::uint64_t offerKey = 0;  ///< kt::stds::offerKey of the values
@@ -51,7 +52,7 @@ OdSmartPtr<P> ktCreatePluginObject() {
 /// property table, fix strategy) and the few hooks below that are truly its own; detection,
 /// violation and fix records, candidates, the recommendation, the preview and the fix flow
 /// (apply, re-point users, follow the current record, purge) are written here once.
-class CKtStandardsPluginImpl : public CKtStdsPlugins {
+class KT_STANDARDS_EXPORT CKtStandardsPluginImpl : public CKtStdsPlugins {
   // The framework's own texts, in the context "CKtStandardsPluginImpl".
   Q_DECLARE_TR_FUNCTIONS(CKtStandardsPluginImpl)
 

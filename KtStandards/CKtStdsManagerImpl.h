@@ -4,6 +4,7 @@
 
 #include "KtStandards/CKtStandardReactors.h"
 #include "KtStandards/CKtVerifyStandardsInfo.h"
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbDimStyleTableRecord.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtOfficeRules.h"
@@ -29,7 +30,7 @@ enum class CKtPassResult {
   Ran
 };
 
-class CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
+class KT_STANDARDS_EXPORT CKtStdsManagerImpl : public QWidget, public CKtStdsManager {
   Q_OBJECT
 
  public:

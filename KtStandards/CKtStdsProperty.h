@@ -1,6 +1,7 @@
 // One compared property of a check, as data: key, label, value type, reader and equality rules.
 #pragma once
 
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbObject.h"
 #include "db/OdResBuf.h"
 #include "kernel/CKtString.h"
@@ -24,7 +25,7 @@ using KtValues = std::vector<OdResBufPtr>;
 /// One row of a check's property table. `read` takes a record of the check's table, of the
 /// drawing or of a standards drawing alike, and returns its value as the violation and fix
 /// records carry it (never null).
-struct CKtStdsProperty {
+struct KT_STANDARDS_EXPORT CKtStdsProperty {
   const char* key;    ///< stable id, independent of translation ("color")
   const char* label;  ///< the property's name, source text translated in the check's context
   int type;           ///< result-buffer type of the value (OdResBuf::kRtString ...)
@@ -39,25 +40,28 @@ namespace kt::stds {
 
 /// True when the two values are equal by `rule`; two nulls are equal, a null and a value
 /// are not (except under Never, where nothing differs).
+KT_STANDARDS_EXPORT
 bool sameValue(KtCompare rule, const OdResBuf* a, const OdResBuf* b, double tolerance);
 
 /// A key of the values under the rows' offer rules: two value lists that are equal by every
 /// rule have the same key, so lists of different keys differ without being compared. Rows
 /// compared with a tolerance take no part.
+KT_STANDARDS_EXPORT
 std::uint64_t offerKey(const std::vector<CKtStdsProperty>& rows, const KtValues& values);
 
 /// The values of every row of `rows` for `record`, in row order.
+KT_STANDARDS_EXPORT
 KtValues readValues(const std::vector<CKtStdsProperty>& rows, OdDbObject* record);
 
 /// Result-buffer constructors the property readers share.
-OdResBufPtr textValue(const CKtString& text);
-OdResBufPtr textValue(const OdString& text);
-OdResBufPtr realValue(double value);
-OdResBufPtr int16Value(int value);
-OdResBufPtr int32Value(int value);
-OdResBufPtr boolValue(bool value);
-OdResBufPtr colorValue(const OdCmColor& color);
+KT_STANDARDS_EXPORT OdResBufPtr textValue(const CKtString& text);
+KT_STANDARDS_EXPORT OdResBufPtr textValue(const OdString& text);
+KT_STANDARDS_EXPORT OdResBufPtr realValue(double value);
+KT_STANDARDS_EXPORT OdResBufPtr int16Value(int value);
+KT_STANDARDS_EXPORT OdResBufPtr int32Value(int value);
+KT_STANDARDS_EXPORT OdResBufPtr boolValue(bool value);
+KT_STANDARDS_EXPORT OdResBufPtr colorValue(const OdCmColor& color);
 /// The text of a value; empty for null or a value that holds no text.
-CKtString textOf(const OdResBuf* value);
+KT_STANDARDS_EXPORT CKtString textOf(const OdResBuf* value);
 
 }  // namespace kt::stds

@@ -22,9 +22,10 @@ function(kt_add_library)
   target_compile_features(${KT_NAME} PUBLIC cxx_std_17)
   target_include_directories(${KT_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR})
   target_link_libraries(${KT_NAME} PUBLIC ${KT_DEPENDS} PRIVATE ${KT_PRIVATE_DEPENDS})
-  # Installed libraries find each other in the folder they share.
-  set_target_properties(${KT_NAME} PROPERTIES CXX_VISIBILITY_PRESET default
-    INSTALL_RPATH "$ORIGIN")
+  # Installed libraries find each other in the folder they share. A library shows only what
+  # its headers mark for use outside it (KT_DB_EXPORT, KT_KERNEL_EXPORT, ...).
+  set_target_properties(${KT_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON INSTALL_RPATH "$ORIGIN")
   if(KT_QT)
     set_target_properties(${KT_NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   endif()

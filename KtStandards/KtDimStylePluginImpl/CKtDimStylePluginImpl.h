@@ -3,12 +3,13 @@
 
 #include "KtStandards/CKtStandardsPluginImpl.h"
 #include "KtStandards/KtDimStylePluginImpl/CKtDimStyleProperties.h"
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbDimStyleTableRecord.h"
 
 /// One dimension style of a standards file; its values are the 79 text forms.
 using DimStyleCache = CKtStdsCacheRecord;
 
-class CKtDimStylePluginImpl : public CKtStandardsPluginImpl {
+class KT_STANDARDS_EXPORT CKtDimStylePluginImpl : public CKtStandardsPluginImpl {
   KT_RX_DECLARE_MEMBERS(CKtDimStylePluginImpl)
 
  public:

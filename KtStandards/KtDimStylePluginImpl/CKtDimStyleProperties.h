@@ -2,6 +2,7 @@
 #pragma once
 
 #include "KtStandards/CKtStdsProperty.h"
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbDimStyleTableRecord.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 #include <vector>
 
 /// One row of a comparison of two dimension styles: the property's key and both text forms.
-struct CompareEntry {
+struct KT_STANDARDS_EXPORT CompareEntry {
   QString name;
   QString firstValue;
   QString secondValue;
@@ -18,7 +19,7 @@ struct CompareEntry {
 /// The dimension style property table. Every value is a text (result-buffer type 5005) in
 /// a form that does not depend on the drawing it was read from, so records of two drawings
 /// compare directly and two reals that print alike are equal.
-class CKtDimStyleProperties {
+class KT_STANDARDS_EXPORT CKtDimStyleProperties {
  public:
   /// The 79 rows in check order: the 78 dimension variables ("DIMADEC" .. "DIMALTMZS"),
   /// then "ANNOTATIVE". Keys are upper case and never translated; rows 74 to 78 have an

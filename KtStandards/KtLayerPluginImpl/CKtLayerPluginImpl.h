@@ -2,12 +2,13 @@
 #pragma once
 
 #include "KtStandards/CKtStandardsPluginImpl.h"
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbLayerTableRecord.h"
 
 /// One layer of a standards file; its values are those of the layer property table.
 using LayerCache = CKtStdsCacheRecord;
 
-class CKtLayerPluginImpl : public CKtStandardsPluginImpl {
+class KT_STANDARDS_EXPORT CKtLayerPluginImpl : public CKtStandardsPluginImpl {
   KT_RX_DECLARE_MEMBERS(CKtLayerPluginImpl)
 
  public:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "KtStandards/CKtStandardsPluginImpl.h"
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbLinetypeTableRecord.h"
 
 /// One line style of a standards file; its values are those of the line style table.
@@ -9,7 +10,7 @@ using LineStyleCache = CKtStdsCacheRecord;
 
 /// A fix copies the standards line style in place (so a complex pattern brings its text
 /// styles).
-class CKtLineStylePluginImpl : public CKtStandardsPluginImpl {
+class KT_STANDARDS_EXPORT CKtLineStylePluginImpl : public CKtStandardsPluginImpl {
   KT_RX_DECLARE_MEMBERS(CKtLineStylePluginImpl)
 
  public:

@@ -2,17 +2,18 @@
 #pragma once
 
 #include "KtStandards/CKtStandardsPluginImpl.h"
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbTextStyleTableRecord.h"
 
 /// One text style of a standards file: the values of the text style property table, and
 /// the TrueType description a fix gives a style whose font file it changes.
-struct TextStyleCache : CKtStdsCacheRecord {
+struct KT_STANDARDS_EXPORT TextStyleCache : CKtStdsCacheRecord {
   CKtString typeface;  ///< empty for a font-file (SHX) style or one given by its file only
   int charset = 0;
   int pitchAndFamily = 0;
 };
 
-class CKtTextStylePluginImpl : public CKtStandardsPluginImpl {
+class KT_STANDARDS_EXPORT CKtTextStylePluginImpl : public CKtStandardsPluginImpl {
   KT_RX_DECLARE_MEMBERS(CKtTextStylePluginImpl)
 
  public:

@@ -1,6 +1,7 @@
 // The live check's notification: the last operation made a non-standard object.
 #pragma once
 
+#include "KtStandards/KtStandardsExport.h"
 #include "kernel/CKtDialog.h"
 
 #include <memory>
@@ -9,7 +10,7 @@ namespace Ui {
 class CKtStandardViolationMessage;
 }
 
-class CKtStandardViolationMessage : public CKtDialog {
+class KT_STANDARDS_EXPORT CKtStandardViolationMessage : public CKtDialog {
   Q_OBJECT
 
  public:

@@ -1,6 +1,7 @@
 // The start-up prompts of VERIFYSTANDARDS: missing files, no files, no categories.
 #pragma once
 
+#include "KtStandards/KtStandardsExport.h"
 #include "kernel/CKtDialog.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ class CKtNoDwgCategoriesSelectedDlg;
 }  // namespace Ui
 
 /// "One or more standards files associated with the current drawing could not be located."
-class CKtMissingStandardsFileDlg : public CKtDialog {
+class KT_STANDARDS_EXPORT CKtMissingStandardsFileDlg : public CKtDialog {
   Q_OBJECT
 
  public:
@@ -29,7 +30,7 @@ class CKtMissingStandardsFileDlg : public CKtDialog {
 };
 
 /// "The current drawing has no associated standards file."
-class CKtNoStandardsFileDlg : public CKtDialog {
+class KT_STANDARDS_EXPORT CKtNoStandardsFileDlg : public CKtDialog {
   Q_OBJECT
 
  public:
@@ -46,7 +47,7 @@ class CKtNoStandardsFileDlg : public CKtDialog {
 };
 
 /// "Currently no drawing category is checked."
-class CKtNoDwgCategoriesSelectedDlg : public CKtDialog {
+class KT_STANDARDS_EXPORT CKtNoDwgCategoriesSelectedDlg : public CKtDialog {
   Q_OBJECT
 
  public:

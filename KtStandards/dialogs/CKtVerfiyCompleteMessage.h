@@ -1,6 +1,7 @@
 // The summary at the end of a walk through the violations.
 #pragma once
 
+#include "KtStandards/KtStandardsExport.h"
 #include "kernel/CKtDialog.h"
 #include "kernel/CKtString.h"
 
@@ -12,7 +13,7 @@ namespace Ui {
 class CKtVerfiyCompleteMessage;
 }
 
-class CKtVerfiyCompleteMessage : public CKtDialog {
+class KT_STANDARDS_EXPORT CKtVerfiyCompleteMessage : public CKtDialog {
   Q_OBJECT
 
  public:

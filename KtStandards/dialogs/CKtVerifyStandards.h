@@ -2,6 +2,7 @@
 #pragma once
 
 #include "KtStandards/CKtVerifyStandardsInfo.h"
+#include "KtStandards/KtStandardsExport.h"
 #include "kernel/CKtDialog.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@ namespace Ui {
 class CKtVerifyStandards;
 }
 
-class CKtVerifyStandards : public CKtDialog {
+class KT_STANDARDS_EXPORT CKtVerifyStandards : public CKtDialog {
   Q_OBJECT
 
  public:

@@ -1,6 +1,7 @@
 // What an entity looks like: its points, arcs, texts and block, read from its groups.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbObjectId.h"
 
 #include <string>
@@ -9,14 +10,14 @@
 class OdDbEntity;
 
 /// A point in the entity's plane (its object coordinate system).
-struct DbPoint2d {
+struct KT_DB_EXPORT DbPoint2d {
   double x = 0.0;
   double y = 0.0;
 };
 
 /// A vertex of a polyline or of a hatch boundary: the bulge is the tangent of a quarter of
 /// the included angle of the arc to the next vertex (0 straight, negative clockwise).
-struct DbVertex {
+struct KT_DB_EXPORT DbVertex {
   DbPoint2d p;
   double bulge = 0.0;
   double startWidth = 0.0;
@@ -24,7 +25,7 @@ struct DbVertex {
 };
 
 /// One closed or open chain of vertices.
-struct DbLoop {
+struct KT_DB_EXPORT DbLoop {
   std::vector<DbVertex> vertices;
   bool closed = false;
 };
@@ -32,7 +33,7 @@ struct DbLoop {
 /// The geometry of one entity, as far as drawing it needs: what the entity's groups give,
 /// nothing computed. Angles are in radians; texts are UTF-8 with their formatting codes.
 /// Values the entity lacks keep their DXF defaults.
-struct DbEntityGeometry {
+struct KT_DB_EXPORT DbEntityGeometry {
   enum Kind {
     kNone,       ///< a type that is not read here (solid, point, image, ...)
     kLine,       ///< start and end in `loops[0]`

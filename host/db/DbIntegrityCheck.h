@@ -1,6 +1,7 @@
 // The integrity check of a drawing: references, handles and owners.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdString.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ enum class OdDbFaultKind : uint8_t {
 };
 
 /// One fault of a drawing.
-struct OdDbIntegrityFault {
+struct KT_DB_EXPORT OdDbIntegrityFault {
   OdDbFaultKind kind = OdDbFaultKind::kUnknownHandle;
   uint64_t object = 0;  // handle of the object at fault; 0 for the drawing as a whole
   int group = 0;        // group code at fault; 0 when none
@@ -53,11 +54,12 @@ struct OdDbIntegrityFault {
 /// Every fault found: references to handles no object has or to erased objects, records
 /// named by entities that the tables lack, duplicate handles, owners that do not hold
 /// their objects, a $HANDSEED not above every handle. Empty for a sound drawing.
-std::vector<OdDbIntegrityFault> odDbIntegrityFaults(OdDbDatabase* db);
+KT_DB_EXPORT std::vector<OdDbIntegrityFault> odDbIntegrityFaults(OdDbDatabase* db);
 /// The texts of odDbIntegrityFaults, in the same order.
-std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* db);
+KT_DB_EXPORT std::vector<OdString> odDbCheckIntegrity(OdDbDatabase* db);
 
 /// The faults of `after` that `before` does not have (each fault of `before` excuses one
 /// like it), in the order of `after`: what a change added, whatever it renamed.
+KT_DB_EXPORT
 std::vector<OdDbIntegrityFault> odDbNewFaults(const std::vector<OdDbIntegrityFault>& before,
                                               const std::vector<OdDbIntegrityFault>& after);

@@ -1,6 +1,7 @@
 // The integrity gate of a fix: the faults a change added, found by checking what it touched.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/DbIntegrityCheck.h"
 #include "db/OdDbObjectId.h"
 
@@ -18,7 +19,7 @@ class OdDbDatabase;
 /// bytes is not looked at, as that cannot add a fault. The answer is what
 /// odDbNewFaults(odDbIntegrityFaults before, after) gives, for the objects checked.
 /// One gate watches a drawing at a time; the drawing must outlive it.
-class OdDbIntegrityGate {
+class KT_DB_EXPORT OdDbIntegrityGate {
  public:
   explicit OdDbIntegrityGate(OdDbDatabase* db);
   ~OdDbIntegrityGate();

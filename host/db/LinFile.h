@@ -1,6 +1,8 @@
 // Linetype definition files (.lin): their definitions as plain data, read from text.
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,7 +11,7 @@
 /// One element of a linetype pattern: a dash length plus, optionally, the text or shape
 /// drawn at its end. A `[...]` part of a .lin pattern belongs to the dash before it, as
 /// the LTYPE record of a drawing stores it (group codes in the comments).
-struct OdLinElement {
+struct KT_DB_EXPORT OdLinElement {
   /// The element kinds; the numbers are the text and shape bits of group code 74.
   enum Kind { kDashOnly = 0, kText = 2, kShape = 4 };
 
@@ -32,7 +34,7 @@ struct OdLinElement {
 };
 
 /// One `*NAME,description` header with its pattern line.
-struct OdLinDefinition {
+struct KT_DB_EXPORT OdLinDefinition {
   std::string name;
   std::string description;
   std::vector<OdLinElement> elements;
@@ -44,7 +46,7 @@ struct OdLinDefinition {
 };
 
 /// The definitions of one .lin file, in file order.
-class OdLinFile {
+class KT_DB_EXPORT OdLinFile {
  public:
   /// Reads the text of a .lin file (UTF-8, or Windows-1252 when it is not valid UTF-8;
   /// a byte-order mark and CR LF line ends are accepted). `fileName` only names the file

@@ -1,6 +1,7 @@
 // Colours of layers and entities: by layer, by block, indexed, true colour and the rest.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdString.h"
 
 #include <cstdint>
@@ -20,13 +21,13 @@ enum ColorMethod : uint8_t {
 enum ACIcolorMethod : int16_t { kACIbyBlock = 0, kACIforeground = 7, kACIbyLayer = 256,
                                 kACInone = 257 };
 /// RGB of an indexed colour 0..255 as 0x00RRGGBB.
-uint32_t lookUpRGB(int aci);
+KT_DB_EXPORT uint32_t lookUpRGB(int aci);
 /// The index 1..255 nearest to an RGB value.
-int16_t lookUpACI(uint8_t r, uint8_t g, uint8_t b);
+KT_DB_EXPORT int16_t lookUpACI(uint8_t r, uint8_t g, uint8_t b);
 }  // namespace OdCmEntityColor
 
 /// A colour value, compared whole: method, index or RGB, and colour-book names.
-class OdCmColor {
+class KT_DB_EXPORT OdCmColor {
  public:
   OdCmColor() = default;
   explicit OdCmColor(OdCmEntityColor::ColorMethod method);

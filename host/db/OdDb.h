@@ -1,6 +1,8 @@
 // Enumerations of the drawing database: open modes, lineweights, versions, cloning.
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <cstdint>
 
 namespace OdDb {
@@ -55,7 +57,7 @@ enum MeasurementValue { kEnglish = 0, kMetric = 1 };
 
 }  // namespace OdDb
 
-struct OdGePoint3d {
+struct KT_DB_EXPORT OdGePoint3d {
   double x = 0, y = 0, z = 0;
   OdGePoint3d() = default;
   OdGePoint3d(double ax, double ay, double az) : x(ax), y(ay), z(az) {}

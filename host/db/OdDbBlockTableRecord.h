@@ -1,6 +1,7 @@
 // Blocks: model space, paper spaces and block definitions, with their entities.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbSymbolTable.h"
 
 #include <vector>
@@ -11,7 +12,7 @@ class OdDbBlockTableRecord;
 using OdDbObjectIteratorPtr = OdSmartPtr<OdDbObjectIterator>;
 using OdDbBlockTableRecordPtr = OdSmartPtr<OdDbBlockTableRecord>;
 
-class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
+class KT_DB_EXPORT OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   KT_RX_DECLARE_MEMBERS(OdDbBlockTableRecord)
 
  public:
@@ -46,13 +47,13 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   OdDbTableKind tableKind() const override;
 };
 
-class OdDbBlockTable : public OdDbSymbolTable {
+class KT_DB_EXPORT OdDbBlockTable : public OdDbSymbolTable {
   KT_RX_DECLARE_MEMBERS(OdDbBlockTable)
 };
 using OdDbBlockTablePtr = OdSmartPtr<OdDbBlockTable>;
 
 /// Walks a list of entity ids.
-class OdDbObjectIterator : public OdRxObject {
+class KT_DB_EXPORT OdDbObjectIterator : public OdRxObject {
  public:
   OdDbObjectIterator(std::vector<OdDbStub*> items, bool skipErased);
   void start(bool atBeginning = true, bool skipErased = true);

@@ -1,6 +1,7 @@
 // A drawing: its symbol tables, blocks, objects and header, read from and written to DXF.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/FileSave.h"
 #include "db/OdArray.h"
 #include "db/OdDb.h"
@@ -21,7 +22,7 @@ using OdDbObjectIdArray = OdArray<OdDbObjectId>;
 
 /// "FILE: not enough memory to read the file": what every program says when a drawing is
 /// too big for the memory it may have, so that a user sees one sentence for it.
-OdString odDbNotEnoughMemoryToRead(const OdString& fileName);
+KT_DB_EXPORT OdString odDbNotEnoughMemoryToRead(const OdString& fileName);
 
 /// Which users `redirectUsers` re-points.
 enum OdDbUserKinds : unsigned {
@@ -36,7 +37,7 @@ enum OdDbUserKinds : unsigned {
 
 /// One drawing. It keeps the bytes of the file it was read from, so that everything it
 /// does not change is written back exactly as it was read.
-class OdDbDatabase : public OdRxObject {
+class KT_DB_EXPORT OdDbDatabase : public OdRxObject {
   KT_RX_DECLARE_MEMBERS(OdDbDatabase)
 
  public:

@@ -1,6 +1,7 @@
 // Notifications a database sends about its objects.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdRxObject.h"
 
 class OdDbDatabase;
@@ -10,7 +11,7 @@ class OdDbObjectId;
 /// Receives object events of the databases it is attached to. Handlers run on the thread
 /// that changed the object; they may open other objects but must not erase the object
 /// they are told about.
-class OdDbDatabaseReactor : public OdRxObject {
+class KT_DB_EXPORT OdDbDatabaseReactor : public OdRxObject {
  public:
   /// An object was added to the database (still open, usually for write).
   virtual void objectAppended(const OdDbDatabase* db, const OdDbObject* obj);

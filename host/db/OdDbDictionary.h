@@ -1,6 +1,7 @@
 // Dictionaries (named entries, iterated in key order) and xrecords (typed data).
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbObject.h"
 
 #include <map>
@@ -14,7 +15,7 @@ using OdDbDictionaryIteratorPtr = OdSmartPtr<OdDbDictionaryIterator>;
 using OdDbXrecordPtr = OdSmartPtr<OdDbXrecord>;
 
 /// Entries keyed by name; keys compare without regard to case and iterate in that order.
-class OdDbDictionary : public OdDbObject {
+class KT_DB_EXPORT OdDbDictionary : public OdDbObject {
   KT_RX_DECLARE_MEMBERS(OdDbDictionary)
 
  public:
@@ -56,7 +57,7 @@ class OdDbDictionary : public OdDbObject {
   std::map<std::string, Entry> m_entries;  // by case-insensitive key
 };
 
-class OdDbDictionaryIterator : public OdRxObject {
+class KT_DB_EXPORT OdDbDictionaryIterator : public OdRxObject {
  public:
   explicit OdDbDictionaryIterator(std::vector<OdDbDictionary::Entry> entries);
   OdString name() const;
@@ -71,14 +72,14 @@ class OdDbDictionaryIterator : public OdRxObject {
 };
 
 /// ACDBDICTIONARYWDFLT: a dictionary with a default entry (plot style names).
-class OdDbDictionaryWithDefault : public OdDbDictionary {
+class KT_DB_EXPORT OdDbDictionaryWithDefault : public OdDbDictionary {
   KT_RX_DECLARE_MEMBERS(OdDbDictionaryWithDefault)
  public:
   OdDbObjectId defaultId() const;
 };
 
 /// An xrecord: a chain of typed values under a dictionary.
-class OdDbXrecord : public OdDbObject {
+class KT_DB_EXPORT OdDbXrecord : public OdDbObject {
   KT_RX_DECLARE_MEMBERS(OdDbXrecord)
 
  public:

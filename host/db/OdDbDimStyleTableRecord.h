@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "db/DbExport.h"
 #include "db/OdCmColor.h"
 #include "db/OdDbSymbolTable.h"
 
@@ -13,7 +14,7 @@ using OdDbDimStyleTableRecordPtr = OdSmartPtr<OdDbDimStyleTableRecord>;
 namespace kt::dimvars {
 struct Def;
 /// A dimension variable's value, whatever its kind.
-struct Value {
+struct KT_DB_EXPORT Value {
   double num = 0;
   OdString text;
   OdDbObjectId id;
@@ -50,7 +51,7 @@ Value makeValue(const T& x) {
 /// and numbers of variables newer than the drawing's file version (DIMJOGANG in a DXF 2000
 /// file), are kept in this program's own XDATA; DXF 2000 and 2004 keep the linetypes, the
 /// fixed extension lines and the text fill in the XDATA forms other programs use.
-class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
+class KT_DB_EXPORT OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
   KT_RX_DECLARE_MEMBERS(OdDbDimStyleTableRecord)
 
  public:
@@ -71,7 +72,7 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
   OdDbTableKind tableKind() const override;
 };
 
-class OdDbDimStyleTable : public OdDbSymbolTable {
+class KT_DB_EXPORT OdDbDimStyleTable : public OdDbSymbolTable {
   KT_RX_DECLARE_MEMBERS(OdDbDimStyleTable)
 };
 using OdDbDimStyleTablePtr = OdSmartPtr<OdDbDimStyleTable>;
@@ -83,7 +84,7 @@ enum class Kind { I16, U16, U8, Bool, Real, Angle, Text, Block, TextStyle, Linet
 
 /// One dimension variable: where the style record and the header keep it (a row of
 /// OdDimVarList.h).
-struct Def {
+struct KT_DB_EXPORT Def {
   const char* name;   // "DIMASZ"
   int code;           // group in DIMSTYLE; 0 when DXF has none
   Kind kind;
@@ -107,10 +108,10 @@ inline OdDbTableKind tableOf(Kind kind) {
 }
 
 /// The table of all dimension variables, in the order of OdDimVarList.h.
-const Def* table(std::size_t& count);
-const Def* find(std::string_view name);
+KT_DB_EXPORT const Def* table(std::size_t& count);
+KT_DB_EXPORT const Def* find(std::string_view name);
 /// The first file version whose DIMSTYLE has a group for the variable.
-OdDb::DwgVersion firstVersion(const Def& d);
+KT_DB_EXPORT OdDb::DwgVersion firstVersion(const Def& d);
 
 /// Positions in the table, one per line of OdDimVarList.h: the generated accessors use them.
 enum Index {

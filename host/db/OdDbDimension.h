@@ -1,9 +1,10 @@
 // Entities that refer to a dimension style: dimensions of every kind and leaders.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbEntity.h"
 
-class OdDbDimension : public OdDbEntity {
+class KT_DB_EXPORT OdDbDimension : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbDimension)
  public:
   /// The dimension style record named by the entity ("Standard" when it names none).
@@ -14,14 +15,14 @@ class OdDbDimension : public OdDbEntity {
 };
 using OdDbDimensionPtr = OdSmartPtr<OdDbDimension>;
 
-class OdDbArcDimension : public OdDbDimension {
+class KT_DB_EXPORT OdDbArcDimension : public OdDbDimension {
   KT_RX_DECLARE_MEMBERS(OdDbArcDimension)
 };
-class OdDbRadialDimensionLarge : public OdDbDimension {
+class KT_DB_EXPORT OdDbRadialDimensionLarge : public OdDbDimension {
   KT_RX_DECLARE_MEMBERS(OdDbRadialDimensionLarge)
 };
 
-class OdDbLeader : public OdDbEntity {
+class KT_DB_EXPORT OdDbLeader : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbLeader)
  public:
   OdDbObjectId dimensionStyle() const;
@@ -30,7 +31,7 @@ class OdDbLeader : public OdDbEntity {
 using OdDbLeaderPtr = OdSmartPtr<OdDbLeader>;
 
 /// INSERT: a reference to a block, with its attributes as sub-entities.
-class OdDbBlockReference : public OdDbEntity {
+class KT_DB_EXPORT OdDbBlockReference : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbBlockReference)
  public:
   static OdSmartPtr<OdDbBlockReference> createObject();

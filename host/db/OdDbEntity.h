@@ -1,6 +1,7 @@
 // Entities: the common properties (layer, linetype, colour, lineweight) of drawn objects.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdCmColor.h"
 #include "db/OdDbObject.h"
 
@@ -12,7 +13,7 @@ using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;
 /// An entity of any type. Types the database does not model are kept as they are and
 /// still give their common properties. Changing a property with `doSubents` reaches the
 /// attributes of a block reference and the vertices of a polyline as well.
-class OdDbEntity : public OdDbObject {
+class KT_DB_EXPORT OdDbEntity : public OdDbObject {
   KT_RX_DECLARE_MEMBERS(OdDbEntity)
 
  public:
@@ -56,17 +57,17 @@ class OdDbEntity : public OdDbObject {
 };
 
 /// BLOCK and ENDBLK: where a block definition starts and ends.
-class OdDbBlockBegin : public OdDbEntity {
+class KT_DB_EXPORT OdDbBlockBegin : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbBlockBegin)
  public:
   void initNewTags() override;
 };
-class OdDbBlockEnd : public OdDbEntity {
+class KT_DB_EXPORT OdDbBlockEnd : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbBlockEnd)
  public:
   void initNewTags() override;
 };
 /// SEQEND, the end of the sub-entities of a complex entity.
-class OdDbSequenceEnd : public OdDbEntity {
+class KT_DB_EXPORT OdDbSequenceEnd : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbSequenceEnd)
 };

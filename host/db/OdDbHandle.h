@@ -1,11 +1,12 @@
 // Object handles: the 64-bit numbers by which DXF objects refer to each other.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdString.h"
 
 #include <cstdint>
 
-class OdDbHandle {
+class KT_DB_EXPORT OdDbHandle {
  public:
   OdDbHandle() = default;
   OdDbHandle(uint64_t v) : m_value(v) {}

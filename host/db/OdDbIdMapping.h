@@ -1,6 +1,7 @@
 // The map from source ids to their copies that cloning fills.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbObjectId.h"
 
 #include <map>
@@ -8,7 +9,7 @@
 class OdDbDatabase;
 
 /// A source id and the id of its copy in the destination database.
-class OdDbIdPair {
+class KT_DB_EXPORT OdDbIdPair {
  public:
   OdDbIdPair() = default;
   explicit OdDbIdPair(const OdDbObjectId& key) : m_key(key) {}
@@ -27,7 +28,7 @@ class OdDbIdPair {
   bool m_cloned = false;
 };
 
-class OdDbIdMapping {
+class KT_DB_EXPORT OdDbIdMapping {
  public:
   OdDbIdMapping() = default;
   explicit OdDbIdMapping(OdDbDatabase* dest) : m_dest(dest) {}

@@ -1,6 +1,7 @@
 // Layers and the layer table.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdCmColor.h"
 #include "db/OdDbSymbolTable.h"
 
@@ -18,7 +19,7 @@ using OdDbLayerTableRecordPtr = OdSmartPtr<OdDbLayerTableRecord>;
 
 /// A layer: colour, linetype, lineweight and the on/off, frozen, locked, plot and hidden
 /// states.
-class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
+class KT_DB_EXPORT OdDbLayerTableRecord : public OdDbSymbolTableRecord {
   KT_RX_DECLARE_MEMBERS(OdDbLayerTableRecord)
 
  public:
@@ -52,7 +53,7 @@ class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
   OdDbTableKind tableKind() const override;
 };
 
-class OdDbLayerTable : public OdDbSymbolTable {
+class KT_DB_EXPORT OdDbLayerTable : public OdDbSymbolTable {
   KT_RX_DECLARE_MEMBERS(OdDbLayerTable)
 };
 using OdDbLayerTablePtr = OdSmartPtr<OdDbLayerTable>;

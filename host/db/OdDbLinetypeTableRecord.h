@@ -1,6 +1,7 @@
 // Linetypes: dash patterns, with the text and shape elements of complex linetypes.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbSymbolTable.h"
 
 #include <vector>
@@ -26,7 +27,7 @@ using OdDbLinetypeTableRecordPtr = OdSmartPtr<OdDbLinetypeTableRecord>;
   OWN(kDashText, 9, 0, "", nullptr, kDHL_AC1012)
 
 /// One dash of a pattern and the text or shape drawn at its end.
-struct OdDbLinetypeDash {
+struct KT_DB_EXPORT OdDbLinetypeDash {
   double length = 0;           // >0 dash, <0 gap, 0 dot
   int16_t flags = 0;           // 1 absolute rotation, 2 text, 4 shape, 8 upright
   int16_t shapeNumber = 0;
@@ -39,7 +40,7 @@ struct OdDbLinetypeDash {
   bool operator==(const OdDbLinetypeDash& o) const;
 };
 
-class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
+class KT_DB_EXPORT OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
   KT_RX_DECLARE_MEMBERS(OdDbLinetypeTableRecord)
 
  public:
@@ -67,7 +68,7 @@ class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
   OdDbTableKind tableKind() const override;
 };
 
-class OdDbLinetypeTable : public OdDbSymbolTable {
+class KT_DB_EXPORT OdDbLinetypeTable : public OdDbSymbolTable {
   KT_RX_DECLARE_MEMBERS(OdDbLinetypeTable)
 };
 using OdDbLinetypeTablePtr = OdSmartPtr<OdDbLinetypeTable>;

@@ -1,6 +1,7 @@
 // Base of every object that lives in a drawing database.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbObjectId.h"
 #include "db/OdResBuf.h"
 #include "db/OdRxClass.h"
@@ -17,7 +18,7 @@ using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
 /// Objects are opened through their id and closed when the last smart pointer from that
 /// opening is released; a write-opened object that was changed is then reported to the
 /// database reactors and written from its groups on the next save.
-class OdDbObject : public OdRxObject {
+class KT_DB_EXPORT OdDbObject : public OdRxObject {
   KT_RX_DECLARE_MEMBERS(OdDbObject)
 
  public:

@@ -1,6 +1,7 @@
 // Identifiers of drawing objects, ordered by handle.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDb.h"
 #include "db/OdDbHandle.h"
 #include "db/OdSmartPtr.h"
@@ -14,7 +15,7 @@ using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
 /// Names one object of one database for as long as the database lives, erased objects
 /// included. Ids order by handle (then by database), so sets of ids iterate in a
 /// deterministic order.
-class OdDbObjectId {
+class KT_DB_EXPORT OdDbObjectId {
  public:
   OdDbObjectId() = default;
   explicit OdDbObjectId(OdDbStub* stub) : m_stub(stub) {}
@@ -47,7 +48,7 @@ class OdDbObjectId {
   friend bool operator!=(const OdDbObjectId& a, const OdDbObjectId& b) {
     return a.m_stub != b.m_stub;
   }
-  friend bool operator<(const OdDbObjectId& a, const OdDbObjectId& b);
+  friend KT_DB_EXPORT bool operator<(const OdDbObjectId& a, const OdDbObjectId& b);
   friend bool operator>(const OdDbObjectId& a, const OdDbObjectId& b) { return b < a; }
   friend bool operator<=(const OdDbObjectId& a, const OdDbObjectId& b) { return !(b < a); }
   friend bool operator>=(const OdDbObjectId& a, const OdDbObjectId& b) { return !(a < b); }
@@ -57,28 +58,28 @@ class OdDbObjectId {
 };
 
 /// Kinds of reference, as DXF tells them apart; they carry the same id.
-class OdDbHardPointerId : public OdDbObjectId {
+class KT_DB_EXPORT OdDbHardPointerId : public OdDbObjectId {
  public:
   OdDbHardPointerId() = default;
   OdDbHardPointerId(const OdDbObjectId& id) : OdDbObjectId(id) {}
 };
-class OdDbSoftPointerId : public OdDbObjectId {
+class KT_DB_EXPORT OdDbSoftPointerId : public OdDbObjectId {
  public:
   OdDbSoftPointerId() = default;
   OdDbSoftPointerId(const OdDbObjectId& id) : OdDbObjectId(id) {}
 };
-class OdDbHardOwnershipId : public OdDbObjectId {
+class KT_DB_EXPORT OdDbHardOwnershipId : public OdDbObjectId {
  public:
   OdDbHardOwnershipId() = default;
   OdDbHardOwnershipId(const OdDbObjectId& id) : OdDbObjectId(id) {}
 };
-class OdDbSoftOwnershipId : public OdDbObjectId {
+class KT_DB_EXPORT OdDbSoftOwnershipId : public OdDbObjectId {
  public:
   OdDbSoftOwnershipId() = default;
   OdDbSoftOwnershipId(const OdDbObjectId& id) : OdDbObjectId(id) {}
 };
 
-struct OdDbObjectIdHash {
+struct KT_DB_EXPORT OdDbObjectIdHash {
   std::size_t operator()(const OdDbObjectId& id) const {
     return std::hash<const void*>()(id.stub());
   }

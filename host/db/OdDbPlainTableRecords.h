@@ -1,11 +1,12 @@
 // Viewport, view, UCS and registered-application records: tables the checks need by name.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbSymbolTable.h"
 
 /// The small tables whose records the checks only need by name.
 #define KT_DECLARE_PLAIN_RECORD(Record, Table)                \
-  class Record : public OdDbSymbolTableRecord {               \
+  class KT_DB_EXPORT Record : public OdDbSymbolTableRecord {  \
     KT_RX_DECLARE_MEMBERS(Record)                             \
    public:                                                    \
     static OdSmartPtr<Record> createObject();                 \
@@ -13,7 +14,7 @@
     OdDbTableKind tableKind() const override;                 \
   };                                                          \
   using Record##Ptr = OdSmartPtr<Record>;                     \
-  class Table : public OdDbSymbolTable {                      \
+  class KT_DB_EXPORT Table : public OdDbSymbolTable {         \
     KT_RX_DECLARE_MEMBERS(Table)                              \
   };                                                          \
   using Table##Ptr = OdSmartPtr<Table>;

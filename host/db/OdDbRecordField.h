@@ -2,12 +2,13 @@
 // a new record starts with, and the first file version whose records have it.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDb.h"
 
 class OdDbDatabase;
 
 /// One group of a record type.
-struct OdDbRecordField {
+struct KT_DB_EXPORT OdDbRecordField {
   int code;
   double dflt;             ///< a number's value when the group is absent
   const char* dfltText;    ///< a text's value when the group is absent
@@ -18,7 +19,7 @@ struct OdDbRecordField {
 /// True when records of the drawing's file version have the field's group. A file without
 /// a version is judged by its form: one without subclass markers is taken for R12. A record
 /// outside any drawing (null) has every field.
-bool odDbHasField(const OdDbDatabase* db, const OdDbRecordField& field);
+KT_DB_EXPORT bool odDbHasField(const OdDbDatabase* db, const OdDbRecordField& field);
 
 // A record type lists its groups as an X-macro list LIST(F, OWN), in the order a new record
 // has them, one row each:

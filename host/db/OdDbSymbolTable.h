@@ -1,6 +1,7 @@
 // Symbol tables (layers, linetypes, styles, ...) and the base of their records.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbObject.h"
 #include "db/OdDbRecordField.h"
 #include "db/OdDbTableInfo.h"
@@ -19,7 +20,7 @@ using OdDbSymbolTableIteratorPtr = OdSmartPtr<OdDbSymbolTableIterator>;
 
 /// A named record of a symbol table. Names are unique in their table, compared without
 /// regard to case.
-class OdDbSymbolTableRecord : public OdDbObject {
+class KT_DB_EXPORT OdDbSymbolTableRecord : public OdDbObject {
   KT_RX_DECLARE_MEMBERS(OdDbSymbolTableRecord)
 
  public:
@@ -83,7 +84,7 @@ class OdDbSymbolTableRecord : public OdDbObject {
 };
 
 /// A symbol table: its records in file order and an index by name.
-class OdDbSymbolTable : public OdDbObject {
+class KT_DB_EXPORT OdDbSymbolTable : public OdDbObject {
   KT_RX_DECLARE_MEMBERS(OdDbSymbolTable)
 
  public:
@@ -128,7 +129,7 @@ class OdDbSymbolTable : public OdDbObject {
 };
 
 /// Walks the records of a table in file order.
-class OdDbSymbolTableIterator : public OdRxObject {
+class KT_DB_EXPORT OdDbSymbolTableIterator : public OdRxObject {
  public:
   OdDbSymbolTableIterator(const OdDbSymbolTable* table, bool skipDeleted);
   void start(bool atBeginning = true, bool skipDeleted = true);

@@ -9,6 +9,7 @@ class OdRxClass;
 /// The symbol tables, in the order a TABLES section lists them.
 enum OdDbTableKind {
 #define KT_TABLE(kind, ...) kind,
+#include "db/DbExport.h"
 #include "db/OdDbTableList.h"
 #undef KT_TABLE
   kTableKindCount
@@ -16,14 +17,14 @@ enum OdDbTableKind {
 
 /// The header variable naming a table's current record ("$CLAYER", group 8, "0" when the
 /// header has none).
-struct OdDbCurrentRecordVar {
+struct KT_DB_EXPORT OdDbCurrentRecordVar {
   const char* name;  ///< null: the table has no current record
   int code;
   const char* dflt;
 };
 
 /// One kind of symbol table.
-struct OdDbTableInfo {
+struct KT_DB_EXPORT OdDbTableInfo {
   OdDbTableKind kind;
   const char* dxfName;         ///< group 2 of its TABLE, and the type of its records
   const char* recordWord;      ///< what messages call a record ("text style")
@@ -36,9 +37,9 @@ struct OdDbTableInfo {
 };
 
 /// The row of a kind; `kind` must be below kTableKindCount.
-const OdDbTableInfo& odDbTable(OdDbTableKind kind);
+KT_DB_EXPORT const OdDbTableInfo& odDbTable(OdDbTableKind kind);
 /// The row whose DXF name is `dxfName` (exact: "LAYER"); null when no table has it.
-const OdDbTableInfo* odDbTableNamed(std::string_view dxfName);
+KT_DB_EXPORT const OdDbTableInfo* odDbTableNamed(std::string_view dxfName);
 /// The DXF names of every table, for messages ("VPORT, LTYPE, ..., DIMSTYLE or
 /// BLOCK_RECORD").
-const char* odDbTableNames();
+KT_DB_EXPORT const char* odDbTableNames();

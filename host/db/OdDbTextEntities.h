@@ -1,10 +1,11 @@
 // Entities that refer to a text style: texts, attributes, multiline and special texts, tables.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbEntity.h"
 
 /// TEXT, and the base of attributes and attribute definitions.
-class OdDbText : public OdDbEntity {
+class KT_DB_EXPORT OdDbText : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbText)
  public:
   static OdSmartPtr<OdDbText> createObject();
@@ -18,18 +19,18 @@ class OdDbText : public OdDbEntity {
 };
 using OdDbTextPtr = OdSmartPtr<OdDbText>;
 
-class OdDbAttributeDefinition : public OdDbText {
+class KT_DB_EXPORT OdDbAttributeDefinition : public OdDbText {
   KT_RX_DECLARE_MEMBERS(OdDbAttributeDefinition)
  public:
   OdString tag() const;
 };
-class OdDbAttribute : public OdDbText {
+class KT_DB_EXPORT OdDbAttribute : public OdDbText {
   KT_RX_DECLARE_MEMBERS(OdDbAttribute)
  public:
   OdString tag() const;
 };
 
-class OdDbMText : public OdDbEntity {
+class KT_DB_EXPORT OdDbMText : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbMText)
  public:
   OdDbObjectId textStyle() const;
@@ -37,7 +38,7 @@ class OdDbMText : public OdDbEntity {
 };
 
 /// Text along an arc (an add-on entity, class AcDbArcAlignedText).
-class OdDbArcAlignedText : public OdDbEntity {
+class KT_DB_EXPORT OdDbArcAlignedText : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbArcAlignedText)
  public:
   OdDbObjectId textStyle() const;
@@ -45,7 +46,7 @@ class OdDbArcAlignedText : public OdDbEntity {
 };
 
 /// Remote text (an add-on entity, class AcDbRText).
-class RText : public OdDbEntity {
+class KT_DB_EXPORT RText : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(RText)
  public:
   OdDbObjectId textStyle() const;
@@ -54,7 +55,7 @@ class RText : public OdDbEntity {
 
 /// ACAD_TABLE: a table whose rows take their text style from the table style unless the
 /// table overrides it.
-class OdDbTable : public OdDbEntity {
+class KT_DB_EXPORT OdDbTable : public OdDbEntity {
   KT_RX_DECLARE_MEMBERS(OdDbTable)
  public:
   enum RowType { kDataRow = 1, kTitleRow = 2, kHeaderRow = 4, kAllRows = 7 };

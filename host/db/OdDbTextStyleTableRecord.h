@@ -1,6 +1,7 @@
 // Text styles: font files, size, width, obliquing, flags and the TrueType description.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbSymbolTable.h"
 
 class OdDbTextStyleTableRecord;
@@ -17,7 +18,7 @@ using OdDbTextStyleTableRecordPtr = OdSmartPtr<OdDbTextStyleTableRecord>;
   F(fileName, FileName, OdString, 3, 0, "", "txt", kDHL_AC1009)                      \
   F(bigFontFileName, BigFontFileName, OdString, 4, 0, "", "", kDHL_AC1009)
 
-class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
+class KT_DB_EXPORT OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
   KT_RX_DECLARE_MEMBERS(OdDbTextStyleTableRecord)
 
  public:
@@ -50,7 +51,7 @@ class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
   OdDbTableKind tableKind() const override;
 };
 
-class OdDbTextStyleTable : public OdDbSymbolTable {
+class KT_DB_EXPORT OdDbTextStyleTable : public OdDbSymbolTable {
   KT_RX_DECLARE_MEMBERS(OdDbTextStyleTable)
 };
 using OdDbTextStyleTablePtr = OdSmartPtr<OdDbTextStyleTable>;

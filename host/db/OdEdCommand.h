@@ -1,6 +1,7 @@
 // Commands and the command stack: named operations the host runs for the user.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdRxClass.h"
 
 #include <vector>
@@ -8,7 +9,7 @@
 class OdDbDatabase;
 
 /// What a running command works on; the host derives its own context from it.
-class OdEdCommandContext {
+class KT_DB_EXPORT OdEdCommandContext {
  public:
   virtual ~OdEdCommandContext();
   /// The drawing the command works on, null when there is none.
@@ -17,7 +18,7 @@ class OdEdCommandContext {
 
 /// A command: a global name (with a leading underscore, never translated), a local name
 /// (what users type) and flags whose meaning belongs to the host.
-class OdEdCommand : public OdRxObject {
+class KT_DB_EXPORT OdEdCommand : public OdRxObject {
  public:
   virtual const OdString groupName() const;
   virtual const OdString globalName() const = 0;
@@ -28,7 +29,7 @@ class OdEdCommand : public OdRxObject {
 using OdEdCommandPtr = OdSmartPtr<OdEdCommand>;
 
 /// The host's registered commands. Look-up by global or local name ignores case.
-class OdEdCommandStack {
+class KT_DB_EXPORT OdEdCommandStack {
  public:
   /// Adds a command; a command already registered under the same global name in the same
   /// group raises OdError(eDuplicateKey).
@@ -46,4 +47,4 @@ class OdEdCommandStack {
 };
 
 /// The one command stack of the process.
-OdEdCommandStack* odedRegCmds();
+KT_DB_EXPORT OdEdCommandStack* odedRegCmds();

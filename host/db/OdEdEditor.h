@@ -1,10 +1,11 @@
 // The editor: tells reactors when commands and expressions start, end, fail or are cancelled.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdEdCommand.h"
 
 /// Receives the editor's events. Handlers run on the thread running the command.
-class OdEdEditorReactor : public OdRxObject {
+class KT_DB_EXPORT OdEdEditorReactor : public OdRxObject {
  public:
   virtual void commandWillStart(OdEdCommand* command, OdEdCommandContext* context);
   virtual void commandEnded(OdEdCommand* command, OdEdCommandContext* context);
@@ -15,7 +16,7 @@ class OdEdEditorReactor : public OdRxObject {
   virtual void lispCancelled(OdEdCommandContext* context);
 };
 
-class OdEdEditor {
+class KT_DB_EXPORT OdEdEditor {
  public:
   void addReactor(OdEdEditorReactor* reactor);
   void removeReactor(OdEdEditorReactor* reactor);
@@ -35,4 +36,4 @@ class OdEdEditor {
 };
 
 /// The one editor of the process.
-OdEdEditor* odedEditor();
+KT_DB_EXPORT OdEdEditor* odedEditor();

@@ -1,6 +1,7 @@
 // Exceptions raised by the drawing database: a result code plus a text a user can act on.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdResult.h"
 #include "db/OdString.h"
 
@@ -8,7 +9,7 @@
 
 /// The one exception type of the drawing database. `description()` is the full text
 /// shown to users; `code()` tells callers what kind of failure it was.
-class OdError : public std::exception {
+class KT_DB_EXPORT OdError : public std::exception {
  public:
   explicit OdError(OdResult code);
   OdError(OdResult code, const OdString& description);
@@ -23,18 +24,18 @@ class OdError : public std::exception {
   OdString m_text;
 };
 
-class OdError_InvalidIndex : public OdError {
+class KT_DB_EXPORT OdError_InvalidIndex : public OdError {
  public:
   OdError_InvalidIndex() : OdError(eInvalidIndex) {}
 };
 
-class OdError_NotThatKindOfClass : public OdError {
+class KT_DB_EXPORT OdError_NotThatKindOfClass : public OdError {
  public:
   OdError_NotThatKindOfClass() : OdError(eNotThatKindOfClass) {}
   OdError_NotThatKindOfClass(const OdString& have, const OdString& want);
 };
 
-class OdError_InvalidSysvarValue : public OdError {
+class KT_DB_EXPORT OdError_InvalidSysvarValue : public OdError {
  public:
   explicit OdError_InvalidSysvarValue(const OdString& name);
   const OdString& name() const { return m_name; }
@@ -44,7 +45,7 @@ class OdError_InvalidSysvarValue : public OdError {
 };
 
 /// A file could not be read: the text names the file, the line and what was expected.
-class OdError_FileFormat : public OdError {
+class KT_DB_EXPORT OdError_FileFormat : public OdError {
  public:
   OdError_FileFormat(OdResult code, const OdString& file, long line, const OdString& what);
   const OdString& fileName() const { return m_file; }
@@ -60,7 +61,7 @@ class OdError_FileFormat : public OdError {
 /// Reports a broken invariant. The default handler prints the text to standard error and
 /// returns, so the caller can go on to raise its error; tests install their own handler.
 using OdAssertHandler = void (*)(const char* text, const char* file, int line);
-OdAssertHandler odSetAssertHandler(OdAssertHandler handler);
-void odAssert(const char* text, const char* file, int line);
+KT_DB_EXPORT OdAssertHandler odSetAssertHandler(OdAssertHandler handler);
+KT_DB_EXPORT void odAssert(const char* text, const char* file, int line);
 #define OD_ASSERT_MSG(cond, text) \
   do { if (!(cond)) odAssert((text), __FILE__, __LINE__); } while (0)

@@ -1,6 +1,7 @@
 // Typed value lists (result buffers): command requests, XDATA, xrecords, property values.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdCmColor.h"
 #include "db/OdDbObjectId.h"
 #include "db/OdRxClass.h"
@@ -12,7 +13,7 @@ using OdResBufPtr = OdSmartPtr<OdResBuf>;
 
 /// One typed value and the link to the next one. The type (restype) is either a DXF group
 /// code or one of the kRt codes of command requests and property values.
-class OdResBuf : public OdRxObject {
+class KT_DB_EXPORT OdResBuf : public OdRxObject {
   KT_RX_DECLARE_MEMBERS(OdResBuf)
 
  public:

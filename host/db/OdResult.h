@@ -1,6 +1,8 @@
 // Result codes carried by OdError; the numbers are part of the module's contract.
 #pragma once
 
+#include "db/DbExport.h"
+
 enum OdResult {
   eOk = 0,
   eNotImplemented = 1,
@@ -36,4 +38,4 @@ enum OdResult {
 };
 
 /// Short English text for a result code ("Invalid index"); never null.
-const char* odResultText(OdResult code);
+KT_DB_EXPORT const char* odResultText(OdResult code);

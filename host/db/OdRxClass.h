@@ -1,6 +1,7 @@
 // Run-time class descriptions, their registry and the macros that give a class its RX members.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdError.h"
 #include "db/OdRxObject.h"
 
@@ -10,7 +11,7 @@ using OdPseudoConstructorType = OdRxObjectPtr (*)();
 
 /// Describes one RX class: its name, parent, DXF record name and how to create an
 /// instance. Class objects live in the registry until deleteOdRxClass.
-class OdRxClass : public OdRxObject {
+class KT_DB_EXPORT OdRxClass : public OdRxObject {
  public:
   OdRxClass(const OdString& name, OdRxClass* parent, OdPseudoConstructorType ctor,
             const OdString& dxfName, const OdString& appName);
@@ -45,16 +46,17 @@ class OdRxClass : public OdRxObject {
 };
 
 /// Registers a class. A name already registered raises OdError(eAlreadyRegistered).
+KT_DB_EXPORT
 OdRxClass* newOdRxClass(const OdString& name, OdRxClass* parent,
                         OdPseudoConstructorType ctor = nullptr,
                         const OdString& dxfName = OdString(),
                         const OdString& appName = OdString());
 /// Unregisters and destroys a class; null does nothing.
-void deleteOdRxClass(OdRxClass* cls);
+KT_DB_EXPORT void deleteOdRxClass(OdRxClass* cls);
 /// The registered class of that name (exact), null when none.
-OdRxClass* odrxFindClass(const OdString& name);
+KT_DB_EXPORT OdRxClass* odrxFindClass(const OdString& name);
 /// The registered class whose DXF name is that (exact), null when none.
-OdRxClass* odrxFindClassByDxfName(const OdString& dxfName);
+KT_DB_EXPORT OdRxClass* odrxFindClassByDxfName(const OdString& dxfName);
 
 /// Declares the RX members of a class: desc, isA, queryX, cast and, for classes
 /// registered by a module, rxInit/rxUninit.

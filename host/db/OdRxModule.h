@@ -1,6 +1,7 @@
 // Dynamic modules: the object a module library hands its host, and the wrapper around it.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdError.h"
 #include "db/OdRxObject.h"
 
@@ -8,7 +9,7 @@
 
 /// The interface a module implements: started by the host after loading, stopped before
 /// unloading.
-class OdRxModule : public OdRxObject {
+class KT_DB_EXPORT OdRxModule : public OdRxObject {
  public:
   virtual void initApp() = 0;
   virtual void uninitApp() = 0;

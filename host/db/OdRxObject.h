@@ -1,6 +1,7 @@
 // Root of the RX object system: reference counting, run-time classes and casts.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdSmartPtr.h"
 #include "db/OdString.h"
 
@@ -12,7 +13,7 @@ using OdRxObjectPtr = OdSmartPtr<OdRxObject>;
 /// Base of every reference-counted object of the drawing database and of the host's RX
 /// classes. An object starts with no reference; smart pointers add and drop them, and the
 /// last release deletes it (static objects override both to do nothing).
-class OdRxObject {
+class KT_DB_EXPORT OdRxObject {
  public:
   OdRxObject() = default;
   OdRxObject(const OdRxObject&) {}

@@ -1,6 +1,8 @@
 // Intrusive reference-counted pointer to RX objects, with checked conversions.
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -12,7 +14,8 @@ enum OdRxObjMod { kOdRxObjAttach };
 
 /// Raises OdError_NotThatKindOfClass naming both classes; out of line to keep the
 /// template small.
-[[noreturn]] void odThrowNotThatKindOfClass(const OdRxObject* have, const OdRxClass* want);
+[[noreturn]] KT_DB_EXPORT
+void odThrowNotThatKindOfClass(const OdRxObject* have, const OdRxClass* want);
 
 /// Holds one reference to a T. Converting from a pointer of another class checks the
 /// object's class at run time and raises OdError_NotThatKindOfClass when it does not fit;

@@ -1,13 +1,15 @@
 // The drawing database's string: UTF-8 text with conversions to and from wide text.
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 /// Immutable-by-convention UTF-8 string. Every name, path and value text of the drawing
 /// database is an OdString; files in legacy code pages are converted when read.
-class OdString {
+class KT_DB_EXPORT OdString {
  public:
   OdString() = default;
   OdString(const char* utf8) : m_s(utf8 ? utf8 : "") {}
@@ -64,10 +66,10 @@ class OdString {
 /// The case-insensitive key of a name: the one function by which symbol-table names,
 /// dictionary keys and file names are compared without regard to case (simple Unicode
 /// upper-casing of the Latin, Greek and Cyrillic letters).
-std::string odNameKey(std::string_view utf8);
+KT_DB_EXPORT std::string odNameKey(std::string_view utf8);
 /// True when the two texts are equal ignoring case (same rule as odNameKey).
-bool odEqualNoCase(std::string_view a, std::string_view b);
+KT_DB_EXPORT bool odEqualNoCase(std::string_view a, std::string_view b);
 
-struct OdStringHash {
+struct KT_DB_EXPORT OdStringHash {
   std::size_t operator()(const OdString& s) const { return std::hash<std::string>()(s.utf8()); }
 };

@@ -2,12 +2,14 @@
 // of it) and kept; shared, when asked, with the processes forked from this one.
 #pragma once
 
+#include "dwg/DwgExport.h"
+
 #include <string>
 #include <sys/types.h>
 
 namespace kt::dwg {
 
-class ReaderProcess {
+class KT_DWG_EXPORT ReaderProcess {
  public:
   ~ReaderProcess() { stop(); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/CKtOfficeRules.h"
+#include "kernel/KernelExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@
 /// `key = value`, comments after `;` or `#`, lists separated by commas, double quotes around
 /// a value or key that holds commas, `=` or quotes). It is read line by line, so that rules
 /// keep their order and every fault names its line ("office.ini:7: ...").
-class CKtCheckFile {
+class KT_KERNEL_EXPORT CKtCheckFile {
  public:
   /// The section of a batch run's settings; every other section is a category.
   static constexpr const char* kRunSection = "check";

@@ -4,6 +4,7 @@
 #include "db/OdEdCommand.h"
 #include "db/OdResBuf.h"
 #include "kernel/CKtString.h"
+#include "kernel/KernelExport.h"
 
 #include <deque>
 
@@ -15,7 +16,7 @@ enum CKtCommandStatus { kKtCmdNormal = 5100, kKtCmdError = -5001, kKtCmdCancelle
 
 /// The context a host command runs in: its document and, for commands that take answers
 /// (typed, scripted or passed in a request list), where the answers come from.
-class CKtCommandContext : public OdEdCommandContext {
+class KT_KERNEL_EXPORT CKtCommandContext : public OdEdCommandContext {
  public:
   explicit CKtCommandContext(CKtDocument* doc = nullptr) : m_doc(doc) {}
   OdDbDatabase* database() const override;
@@ -70,10 +71,10 @@ class CKtCommandContext : public OdEdCommandContext {
 };
 
 /// The host context behind an editor context (they are the same object); null for null.
-CKtCommandContext* GetKtCommandContext(OdEdCommandContext* context);
+KT_KERNEL_EXPORT CKtCommandContext* GetKtCommandContext(OdEdCommandContext* context);
 
 /// Base of the host's and the modules' commands.
-class CKtCommand : public OdEdCommand {
+class KT_KERNEL_EXPORT CKtCommand : public OdEdCommand {
  public:
   CKtCommand();
   /// Adds flag bits; their meaning is the host's.

@@ -6,6 +6,7 @@
 #include "kernel/CKtCommand.h"
 #include "kernel/CKtDocument.h"
 #include "kernel/CKtString.h"
+#include "kernel/KernelExport.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,7 +27,7 @@ class CKtScript;
 /// The count, the script flag and the blocking flag are kept for the whole process and
 /// mirrored into the command context of every document (and of the processor's own context,
 /// used when no drawing is open), so that each context answers the same.
-class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
+class KT_KERNEL_EXPORT CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
   Q_OBJECT
 
  public:
@@ -119,7 +120,7 @@ class CKtCommandProcessor : public QObject, public CKtDocumentManagerReactor {
 };
 
 /// Blocks live reactions while it lives.
-class CKtBlockedScope {
+class KT_KERNEL_EXPORT CKtBlockedScope {
  public:
   CKtBlockedScope() { CKtCommandProcessor::instance()->setBlocked(true); }
   ~CKtBlockedScope() { CKtCommandProcessor::instance()->setBlocked(false); }
@@ -128,4 +129,4 @@ class CKtBlockedScope {
 };
 
 /// Copies a result-buffer chain (the caller may release the original).
-OdResBufPtr ktCopyResBufChain(const OdResBuf* chain);
+KT_KERNEL_EXPORT OdResBufPtr ktCopyResBufChain(const OdResBuf* chain);

@@ -1,6 +1,8 @@
 // Dialog bases of the host: help ids, the standard button box, modal warnings.
 #pragma once
 
+#include "kernel/KernelExport.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -8,7 +10,7 @@
 /// A modal dialog with a help id; Help() shows the help of that id. A dialog whose parent is
 /// not on screen (a module's hidden object) opens centred over the host's main window, or
 /// the screen when the main window is not shown either.
-class CKtDialog : public QDialog {
+class KT_KERNEL_EXPORT CKtDialog : public QDialog {
   Q_OBJECT
 
  public:
@@ -23,14 +25,14 @@ class CKtDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 };
 
-class CKtQtDialogButtonBox : public QDialogButtonBox {
+class KT_KERNEL_EXPORT CKtQtDialogButtonBox : public QDialogButtonBox {
   Q_OBJECT
 
  public:
   explicit CKtQtDialogButtonBox(QWidget* parent = nullptr);
 };
 
-class CKtMessageBox {
+class KT_KERNEL_EXPORT CKtMessageBox {
  public:
   /// A modal warning; returns the button pressed.
   static QMessageBox::StandardButton warning(QWidget* parent, const QString& title,

@@ -4,6 +4,7 @@
 #include "db/OdArray.h"
 #include "db/OdDbDatabase.h"
 #include "kernel/CKtString.h"
+#include "kernel/KernelExport.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ class CKtDocumentManager;
 using CKtDatabase = OdDbDatabase;
 
 /// One open drawing.
-class CKtDocument {
+class KT_KERNEL_EXPORT CKtDocument {
  public:
   explicit CKtDocument(OdDbDatabasePtr database);
   ~CKtDocument();
@@ -57,7 +58,7 @@ class CKtDocument {
 /// Receives document events, in the order a user's actions imply: open = Created, then
 /// ToBeDeactivated (previous) and BecameCurrent (new); close = ToBeDeactivated,
 /// ToBeDestroyed, Destroyed, then BecameCurrent for the document that takes its place.
-class CKtDocumentManagerReactor {
+class KT_KERNEL_EXPORT CKtDocumentManagerReactor {
  public:
   virtual ~CKtDocumentManagerReactor();
   virtual void DocumentCreated(CKtDocument* doc);
@@ -68,7 +69,7 @@ class CKtDocumentManagerReactor {
 };
 
 /// The open documents and the current one. Documents are owned here.
-class CKtDocumentManager {
+class KT_KERNEL_EXPORT CKtDocumentManager {
  public:
   CKtDocumentManager();
   ~CKtDocumentManager();
@@ -105,4 +106,4 @@ class CKtDocumentManager {
 };
 
 /// The current document, null when none is open.
-CKtDocument* ACTIVE_DOCUMENT();
+KT_KERNEL_EXPORT CKtDocument* ACTIVE_DOCUMENT();

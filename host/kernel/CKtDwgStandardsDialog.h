@@ -3,6 +3,7 @@
 
 #include "kernel/CKtDialog.h"
 #include "kernel/CKtStdsPlugins.h"
+#include "kernel/KernelExport.h"
 
 #include <QStringList>
 
@@ -16,7 +17,7 @@ class Ui_CKtDwgStandardsDialog;
 /// Edits one document's standards configuration. Nothing changes until OK: then the
 /// association dictionary is rewritten (when the list changed), the categories are enabled
 /// or disabled and remembered, the settings are stored and STANDARDSVIOLATION is set.
-class CKtDwgStandardsDialog : public CKtDialog {
+class KT_KERNEL_EXPORT CKtDwgStandardsDialog : public CKtDialog {
   Q_OBJECT
 
  public:

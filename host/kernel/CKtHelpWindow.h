@@ -1,6 +1,8 @@
 // The help window: a page of the installed help (Markdown) shown at the section of a topic.
 #pragma once
 
+#include "kernel/KernelExport.h"
+
 #include <QDialog>
 
 class QTextBrowser;
@@ -9,7 +11,7 @@ class QTextBrowser;
 /// links to the other pages) scrolled to the first heading that starts with `section`, or to
 /// the top when no heading does (or `section` is empty). A page that cannot be read shows
 /// a line naming it instead.
-class CKtHelpWindow : public QDialog {
+class KT_KERNEL_EXPORT CKtHelpWindow : public QDialog {
   Q_OBJECT
 
  public:

@@ -1,6 +1,8 @@
 // Loading the standards module through its entry points, and stopping it again.
 #pragma once
 
+#include "kernel/KernelExport.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,7 +14,7 @@ class OdRxModule;
 /// module object and starts it (initApp). Every failure is a message in the log (or for
 /// the reporter given) and leaves the host running without the module. The host and the
 /// batch checker both load the module through this, so they cannot drift apart.
-class CKtModuleLoader {
+class KT_KERNEL_EXPORT CKtModuleLoader {
  public:
   using Reporter = std::function<void(const QString&)>;
   /// `report` receives the failures; the default is the host's message log.

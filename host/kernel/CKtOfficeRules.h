@@ -10,12 +10,13 @@
 #include <list>
 
 #include "db/OdRxClass.h"
+#include "kernel/KernelExport.h"
 
 class CKtStdsPlugins;
 
 /// One rule of a check file: a pattern of names, and for a translation rule the name of the
 /// standards record that replaces a name it matches.
-struct CKtNameRule {
+struct KT_KERNEL_EXPORT CKtNameRule {
   QString text;                // as written: "WALL* = A-WALL", "allow = A-*-????"
   QString where;               // "office.ini:12"
   QRegularExpression pattern;  // case-insensitive, anchored
@@ -24,7 +25,7 @@ struct CKtNameRule {
 
 /// The rules of one category (a section of the check file, named as the plug-in names the
 /// category, compared ignoring case).
-struct CKtCategoryRules {
+struct KT_KERNEL_EXPORT CKtCategoryRules {
   QString category;
   QString where;  // the line of the section, for an unknown category
   QVector<CKtNameRule> translations;
@@ -40,7 +41,7 @@ struct CKtCategoryRules {
 
 /// Every rule of one check file, by category. Empty (no category) when there is no check
 /// file: then nothing is allowed beyond the standards and no rule chooses a candidate.
-class CKtOfficeRules {
+class KT_KERNEL_EXPORT CKtOfficeRules {
  public:
   /// The check file the rules come from, as it was named; empty without one.
   QString path;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kernel/CKtCommand.h"
+#include "kernel/KernelExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,7 @@
 /// when it is not kKtCmdNormal: kKtCmdCancelled when no answer came, kKtCmdError when an
 /// answer from a script or a request was wrong. A wrong answer typed by the user is
 /// reported and asked again instead.
-class CKtPrompts {
+class KT_KERNEL_EXPORT CKtPrompts {
  public:
   /// The capitalised letters of a keyword ("LWeight" gives "LW", "New" gives "N").
   static QString abbreviation(const QString& keyword);

@@ -3,9 +3,10 @@
 
 #include "db/OdDbDatabaseReactor.h"
 #include "db/OdEdEditor.h"
+#include "kernel/KernelExport.h"
 
 /// Command, expression and editor events (attach with odedEditor()->addReactor).
-class CKtEditorReactor : public OdEdEditorReactor {};
+class KT_KERNEL_EXPORT CKtEditorReactor : public OdEdEditorReactor {};
 
 /// Object events of one drawing (attach with OdDbDatabase::addReactor).
-class CKtDatabaseReactor : public OdDbDatabaseReactor {};
+class KT_KERNEL_EXPORT CKtDatabaseReactor : public OdDbDatabaseReactor {};

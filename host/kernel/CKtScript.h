@@ -1,6 +1,8 @@
 // Command scripts: text split into the answers a script gives, each with its line number.
 #pragma once
 
+#include "kernel/KernelExport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,7 @@
 /// Double quotes group text with spaces and are dropped. A line whose first character is
 /// ';' is a comment and gives no answer at all. A line whose first character is '(' is an
 /// expression, kept whole as one item.
-class CKtScript {
+class KT_KERNEL_EXPORT CKtScript {
  public:
   struct Token {
     QString text;

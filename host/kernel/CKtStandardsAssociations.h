@@ -2,13 +2,14 @@
 #pragma once
 
 #include "db/OdDbDatabase.h"
+#include "kernel/KernelExport.h"
 
 #include <QStringList>
 
 /// Reads and writes the association dictionary: one xrecord per standards file under the
 /// named-objects dictionary's "AcStStandard" entry, keys that sort in association order,
 /// the path as the first item (group 1).
-class CKtStandardsAssociations {
+class KT_KERNEL_EXPORT CKtStandardsAssociations {
  public:
   /// The paths in association order (entries that are not xrecords with a group 1 first
   /// item are skipped, as the module skips them); empty without a dictionary.

@@ -6,10 +6,11 @@
 #include "db/OdRxClass.h"
 #include "kernel/CKtString.h"
 #include "kernel/CKtStdsPlugins.h"
+#include "kernel/KernelExport.h"
 
 #include <map>
 
-class CKtStdsError : public OdRxObject {
+class KT_KERNEL_EXPORT CKtStdsError : public OdRxObject {
   KT_RX_DECLARE_MEMBERS(CKtStdsError)
 
  public:

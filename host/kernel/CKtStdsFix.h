@@ -5,10 +5,11 @@
 #include "db/OdResBuf.h"
 #include "db/OdRxClass.h"
 #include "kernel/CKtString.h"
+#include "kernel/KernelExport.h"
 
 #include <map>
 
-class CKtStdsFix : public OdRxObject {
+class KT_KERNEL_EXPORT CKtStdsFix : public OdRxObject {
   KT_RX_DECLARE_MEMBERS(CKtStdsFix)
 
  public:

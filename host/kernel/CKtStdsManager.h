@@ -5,6 +5,7 @@
 #include "db/OdDbObjectId.h"
 #include "kernel/CKtString.h"
 #include "kernel/CKtStdsPlugins.h"
+#include "kernel/KernelExport.h"
 
 #include <list>
 #include <vector>
@@ -13,7 +14,7 @@ class CKtDocument;
 class OdDbDatabase;
 
 /// What the host and the module's own code reach the standards manager through.
-class CKtStdsManager {
+class KT_KERNEL_EXPORT CKtStdsManager {
  public:
   virtual ~CKtStdsManager();
   virtual std::vector<CKtString> getDwsPathArray() = 0;
@@ -39,5 +40,5 @@ class CKtStdsManager {
 };
 
 /// The one manager slot: null when empty. The host does not own the manager.
-void SetKtStandardManager(CKtStdsManager* manager);
-CKtStdsManager* GetKtStandardManager();
+KT_KERNEL_EXPORT void SetKtStandardManager(CKtStdsManager* manager);
+KT_KERNEL_EXPORT CKtStdsManager* GetKtStandardManager();

@@ -6,6 +6,7 @@
 #include "db/OdResBuf.h"
 #include "db/OdRxClass.h"
 #include "kernel/CKtString.h"
+#include "kernel/KernelExport.h"
 
 #include <QStringList>
 
@@ -17,7 +18,7 @@ class CKtStdsFix;
 
 /// What became of the fix of one violation, as a value: a kind that callers (the dialog,
 /// the batch reports) act on, and a text for people.
-struct CKtFixResult {
+struct KT_KERNEL_EXPORT CKtFixResult {
   enum class Kind {
     Fixed,          ///< the violation is gone; `text` says what the fix did besides, if anything
     NotApplied,     ///< no fix was applied to it
@@ -43,7 +44,7 @@ struct CKtFixResult {
 };
 
 /// An RX class; plug-in objects are static (their reference counting does nothing).
-class CKtStdsPlugins : public OdRxObject {
+class KT_KERNEL_EXPORT CKtStdsPlugins : public OdRxObject {
   KT_RX_DECLARE_MEMBERS(CKtStdsPlugins)
 
  public:

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "db/OdString.h"
+#include "kernel/KernelExport.h"
 
 #include <QString>
 #include <string>
 
 /// A wide string with conversions to QString, OdString and wide text. Ordering (operator<)
 /// is plain code-unit order, as maps keyed by CKtString iterate.
-class CKtString {
+class KT_KERNEL_EXPORT CKtString {
  public:
   CKtString() = default;
   CKtString(const wchar_t* text);

@@ -4,6 +4,7 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdResBuf.h"
 #include "kernel/CKtString.h"
+#include "kernel/KernelExport.h"
 
 #include <QStringList>
 #include <functional>
@@ -18,7 +19,7 @@ class QWidget;
 
 /// The host's standards settings, kept with QSettings (the environment variable
 /// KTCAD_SETTINGS names an ini file to use instead, for tests).
-class CKtStandardsSettings {
+class KT_KERNEL_EXPORT CKtStandardsSettings {
  public:
   /// The preferred standards file; "None" when no file is preferred.
   CKtString preferredStandardsFile() const;
@@ -45,7 +46,7 @@ class CKtStandardsSettings {
   static std::unique_ptr<QSettings> openSettings();
 };
 
-class CKtSystemServices {
+class KT_KERNEL_EXPORT CKtSystemServices {
  public:
   /// What command evaluation is given along with its request.
   class CKtExpressionParserData {
@@ -171,4 +172,4 @@ class CKtSystemServices {
 };
 
 /// The services of the process; created on first use.
-CKtSystemServices* GetKtSystemServices();
+KT_KERNEL_EXPORT CKtSystemServices* GetKtSystemServices();

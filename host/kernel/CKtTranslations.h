@@ -1,6 +1,8 @@
 // The translations of the programs' texts into the user's language.
 #pragma once
 
+#include "kernel/KernelExport.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,7 +13,7 @@ class QTranslator;
 /// Installs translators for one language into the running application and removes them
 /// again when it goes. Texts whose translation is missing stay in English; nothing else
 /// changes (kinds and ids never come from texts, so results are the same in any language).
-class CKtTranslations {
+class KT_KERNEL_EXPORT CKtTranslations {
  public:
   CKtTranslations();
   ~CKtTranslations();

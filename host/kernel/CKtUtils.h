@@ -4,10 +4,11 @@
 #include "db/OdDbDatabase.h"
 #include "db/OdResBuf.h"
 #include "kernel/CKtString.h"
+#include "kernel/KernelExport.h"
 
 #include <vector>
 
-class CKtUtils {
+class KT_KERNEL_EXPORT CKtUtils {
  public:
   /// Loads the named linetypes from the host's linetype file (inch.lin when the drawing's
   /// MEASUREMENT is 0, mm.lin otherwise, found through the file search). Names the file
@@ -30,14 +31,14 @@ class CKtUtils {
   static CKtString ValueWordText(const CKtString& text);
 };
 
-class CKtUtilsBase {
+class KT_KERNEL_EXPORT CKtUtilsBase {
  public:
   /// The operating system's login name of the current user.
   static CKtString getUserName();
 };
 
 /// Annotative state of text styles and dimension styles, stored as DXF stores it.
-class CKtObjectAnnotationContext {
+class KT_KERNEL_EXPORT CKtObjectAnnotationContext {
  public:
   /// Whether the record is annotative; `matchOrientation` (when given) receives its
   /// match-orientation flag. False for records that do not open.

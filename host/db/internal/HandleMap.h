@@ -1,6 +1,8 @@
 // Map from handles to stubs: the look-up behind every handle reference.
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace kt {
 /// most handles index an array directly (one load, no hashing, 8 bytes a handle); the few
 /// far beyond the others go to an open-addressing table with linear probing. Handle 0 is
 /// the empty marker (no object has it).
-class HandleMap {
+class KT_DB_EXPORT HandleMap {
  public:
   OdDbStub* find(uint64_t handle) const {
     if (handle < m_dense.size()) return m_dense[handle];

@@ -1,9 +1,11 @@
 // The text of a new drawing (internal).
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <string>
 
 namespace kt {
 /// A DXF 2018 drawing with the tables, blocks and objects every drawing needs.
-std::string newDrawingDxf();
+KT_DB_EXPORT std::string newDrawingDxf();
 }  // namespace kt

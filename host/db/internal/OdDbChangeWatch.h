@@ -1,6 +1,7 @@
 // What is told of every change of a database before it is made (internal).
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 
 #include <string>
@@ -8,7 +9,7 @@
 /// Told of each change before it is made, so that it can look at the object as it was:
 /// the integrity gate of a fix, which checks only what changed. A database has at most
 /// one; the calls come before the users index hears of the change.
-class OdDbChangeWatch {
+class KT_DB_EXPORT OdDbChangeWatch {
  public:
   virtual ~OdDbChangeWatch() = default;
   /// The object's groups are about to change (opened for write, rewritten in place, handed

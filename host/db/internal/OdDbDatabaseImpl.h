@@ -1,6 +1,7 @@
 // The inner state of a database: the bytes read, the stubs, the file layout (internal).
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbTableInfo.h"
 #include "db/internal/HandleMap.h"
@@ -26,7 +27,7 @@ class UndoJournal;
 class OdDbSymbolTable;
 
 /// How the file read lays out its lines, so that new groups look like the old ones.
-struct OdDxfLayout {
+struct KT_DB_EXPORT OdDxfLayout {
   std::string lineEnd = "\n";
   int codeWidth = 3;          // code lines right-aligned to this width; 0 = not padded
   bool hasHandles = true;     // R12 files may have none
@@ -34,7 +35,7 @@ struct OdDxfLayout {
 };
 
 /// One HEADER variable: its groups, and where its lines are in the file.
-struct OdDbHeaderVar {
+struct KT_DB_EXPORT OdDbHeaderVar {
   std::string name;           // "$ACADVER"
   kt::dxf::TagList tags;      // the groups after "9 $NAME"
   uint64_t rawOffset = 0;
@@ -42,7 +43,7 @@ struct OdDbHeaderVar {
 };
 
 /// One section of the file, in file order.
-struct OdDxfSection {
+struct KT_DB_EXPORT OdDxfSection {
   enum Kind { Raw, Header, Classes, Tables, Blocks, Entities, Objects };
   Kind kind = Raw;
   std::string name;
@@ -56,7 +57,7 @@ struct OdDxfSection {
   std::vector<OdDbStub*> items;
 };
 
-struct OdDbDatabaseImpl {
+struct KT_DB_EXPORT OdDbDatabaseImpl {
   OdDbDatabase* self = nullptr;
   OdString fileName;
   // The bytes read, which stubs point into: `sourceText` for drawings given as text, or the

@@ -1,6 +1,7 @@
 // The users of every object, built once and kept current as objects change (internal).
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdString.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 #include "db/internal/OdDbUserList.h"
@@ -21,7 +22,7 @@
 /// what the name names (a record added, renamed, erased, unerased or handed over).
 /// Invariant: an object is in the index (kStubIndexed) exactly with the references its
 /// groups have now.
-class OdDbReferenceIndex {
+class KT_DB_EXPORT OdDbReferenceIndex {
  public:
   explicit OdDbReferenceIndex(OdDbDatabaseImpl& db);
 
@@ -71,7 +72,7 @@ class OdDbReferenceIndex {
 /// Keeps the reference index true around a change of what some names of a table name:
 /// the users of the names are taken out on construction and put back on destruction
 /// (also when the change raised). Does nothing when the database has no index yet.
-class OdDbNameChangeScope {
+class KT_DB_EXPORT OdDbNameChangeScope {
  public:
   OdDbNameChangeScope(OdDbDatabaseImpl& db, OdDbStub* record,
                       std::initializer_list<OdString> names);

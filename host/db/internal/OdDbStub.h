@@ -1,6 +1,8 @@
 // The per-object record behind an object id (internal to the drawing database).
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <cstdint>
 
 class OdDbDatabase;
@@ -23,7 +25,7 @@ enum OdDbStubFlags : uint16_t {
 
 /// One object of a database: its handle, where its bytes are in the file read, and the
 /// object itself once it has been opened. Stubs live as long as their database.
-struct OdDbStub {
+struct KT_DB_EXPORT OdDbStub {
   OdDbDatabase* db = nullptr;
   uint64_t handle = 0;
   OdDbObject* object = nullptr;  // holds one reference while materialized

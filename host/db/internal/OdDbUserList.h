@@ -1,6 +1,7 @@
 // The users of one object, in handle order, cheap to change one at a time (internal).
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/internal/OdDbStub.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 /// order (sorted when next searched). Removed entries are marked in place (the low bit of
 /// the pointer) and dropped when they are half a run. Putting in and taking out cost a
 /// logarithm, amortised, even for a layer with 100,000 users; a user is put in at most once.
-class OdDbUserList {
+class KT_DB_EXPORT OdDbUserList {
  public:
   /// Appends in build order (the same user may come more than once); call finishBuild()
   /// once all are in.

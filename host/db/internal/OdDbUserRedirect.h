@@ -1,6 +1,7 @@
 // Re-pointing the users of one record to another record of its table (internal).
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 #include "db/internal/References.h"
 
@@ -9,7 +10,7 @@
 #include <vector>
 
 /// Rewrites the references to `from` in one user at a time, and in the header.
-class OdDbUserRedirect {
+class KT_DB_EXPORT OdDbUserRedirect {
  public:
   OdDbUserRedirect(OdDbDatabaseImpl& db, OdDbStub* from, OdDbStub* to, OdDbTableKind table);
 

@@ -1,6 +1,8 @@
 // A buffer of whole memory pages, for the bytes of a file read (internal).
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <cstddef>
 
 namespace kt {
@@ -8,7 +10,7 @@ namespace kt {
 /// Memory for a file's bytes, in huge pages for big files (else with its pages in place from
 /// the start): a big file is read into it without the cost of faulting each 4 KB page in on
 /// first touch (or of zeroing a string first). Read-only once `seal` is called.
-class PageBuffer {
+class KT_DB_EXPORT PageBuffer {
  public:
   PageBuffer() = default;
   PageBuffer(const PageBuffer&) = delete;

@@ -1,6 +1,8 @@
 // Bytes of objects written back after a change, addressed past the file's bytes (internal).
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +16,7 @@ namespace kt {
 /// file read (from `base`, one past its end, so that no run ever follows on from the file's
 /// last bytes), and consecutive chunks leave a gap, so that runs next to each other in
 /// offsets are next to each other in memory.
-class RewriteArena {
+class KT_DB_EXPORT RewriteArena {
  public:
   /// The offset of the copy of `bytes`; `base` (the file's size + 1) fixes where offsets
   /// start, the first time only.

@@ -1,6 +1,7 @@
 // Chunked storage of stubs: stable addresses, few allocations for a million objects.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/internal/OdDbStub.h"
 
 #include <memory>
@@ -8,7 +9,7 @@
 
 namespace kt {
 
-class StubPool {
+class KT_DB_EXPORT StubPool {
  public:
   OdDbStub* allocate() {
     if (m_used == kChunk || m_chunks.empty()) {

@@ -1,6 +1,7 @@
 // The undo journal of a drawing: what each step of changes overwrote (internal).
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdString.h"
 #include "db/dxf/DxfTag.h"
 #include "db/internal/OdDbDatabaseImpl.h"
@@ -22,7 +23,7 @@ namespace kt {
 /// made become erased stubs, which nothing writes or finds by name. The database calls the
 /// hooks before it changes anything; changes made while no step is open form a step of their
 /// own, closed by the next step, undo, redo or save.
-class UndoJournal {
+class KT_DB_EXPORT UndoJournal {
  public:
   explicit UndoJournal(OdDbDatabaseImpl& db);
   ~UndoJournal();
@@ -118,7 +119,7 @@ class UndoJournal {
 };
 
 /// Records nothing while it lives.
-class UndoPause {
+class KT_DB_EXPORT UndoPause {
  public:
   explicit UndoPause(OdDbDatabaseImpl& db) : m_journal(db.journal.get()) {
     if (m_journal) m_journal->pause(true);

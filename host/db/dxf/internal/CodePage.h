@@ -1,6 +1,8 @@
 // Conversion of DXF string values between the code page a file declares and UTF-8.
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +19,7 @@ namespace kt::dxf {
 ///
 /// A CodePage is a small value; copies are cheap and all members may be called from
 /// several threads at once.
-class CodePage {
+class KT_DB_EXPORT CodePage {
  public:
   /// ANSI_1252, the code page DXF readers assume when a file names none.
   CodePage() = default;

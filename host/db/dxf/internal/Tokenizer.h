@@ -1,6 +1,7 @@
 // Splits DXF text into groups without copying: the reader's inner loop.
 #pragma once
 
+#include "db/DbExport.h"
 #include "db/OdError.h"
 #include "db/dxf/DxfTag.h"
 
@@ -11,7 +12,7 @@
 namespace kt::dxf {
 
 /// One group as it stands in the buffer.
-struct RawTag {
+struct KT_DB_EXPORT RawTag {
   int code = 0;
   const char* start = nullptr;  // first byte of the code line
   std::string_view codeText;    // the code line without its line end
@@ -22,7 +23,7 @@ struct RawTag {
 /// Reads groups from a buffer. Malformed groups raise OdError_FileFormat naming the
 /// file and line. The file name is not copied (tokenizers are made per object when
 /// objects are read again): it must outlive the tokenizer, as a database's name does.
-class Tokenizer {
+class KT_DB_EXPORT Tokenizer {
  public:
   Tokenizer(const char* begin, const char* end, const OdString& fileName, long firstLine = 1)
       : m_p(begin), m_end(end), m_line(firstLine), m_file(&fileName) {}
