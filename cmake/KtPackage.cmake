@@ -8,10 +8,11 @@ set(CPACK_PACKAGE_CONTACT "KtStandards developers <ktstandards@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "CAD-standards checker: layers, linetypes, text and dimension styles of DXF and DWG drawings")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Compares the style records of DXF drawings with those of their standards drawings, \
-reports every record that is not in accordance and fixes them: the host ktcad with the \
-standards module, the batch checker ktstandards and the DXF tool ktdxf. DWG drawings and \
-standards files are read (not written) by a node program of the package.")
+  "Compares the style records of DXF and DWG drawings with those of their standards \
+drawings, reports every record that is not in accordance and fixes those of DXF drawings: \
+the host ktcad with the standards module, the batch checker ktstandards and the DXF tool \
+ktdxf. DWG drawings and standards files (R2.10 to R2018) are read, never written, by a node \
+program of the package.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the installed programs under PREFIX as a user would: the main job on the bundled
-# sample, a headless ktcad script that uses the module (in English and in German), ktdxf
-# info, and every --version.
+# sample, the same on its DWG (read by the installed DWG reader on the system's node), a
+# headless ktcad script that uses the module (in English and in German), ktdxf info, and
+# every --version.
 # usage: scripts/smoke-test.sh PREFIX        (exit 0 when everything works)
 set -eu
 PREFIX=${1:?usage: smoke-test.sh PREFIX}
@@ -13,7 +14,7 @@ fail() { echo "smoke test: $*" >&2; exit 1; }
 # Nothing of a build tree or of the user's own set-up may help the installed programs.
 unset LD_LIBRARY_PATH KTCAD_MODULE KTCAD_LANG DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export LC_ALL=C KTCAD_SETTINGS="$WORK/ktcad.ini" XDG_RUNTIME_DIR="$WORK"
-cp "$PREFIX/share/ktstandards/samples/"*.dxf "$WORK/"
+cp "$PREFIX/share/ktstandards/samples/"*.dxf "$PREFIX/share/ktstandards/samples/"*.dwg "$WORK/"
 cd "$WORK"
 
 for program in ktcad ktstandards ktdxf; do
@@ -26,6 +27,21 @@ status=0
 [ "$status" = 1 ] || fail "ktstandards check: status $status, not 1: $(cat errors.txt)"
 grep -qx '1 drawing: 4 violations, 0 ignored, 4 left' report.txt ||
   fail "ktstandards check: unexpected report: $(cat report.txt errors.txt)"
+
+# The sample as R2000 DWG: associated with the standards file beside it, its layer TEXT
+# marked as ignored; checked, never fixed.
+status=0
+"$BIN/ktstandards" check office-drawing-marked.dwg >report-dwg.txt 2>errors.txt || status=$?
+[ "$status" = 1 ] || fail "ktstandards check of a DWG: status $status, not 1: $(cat errors.txt)"
+grep -qx '1 drawing: 5 violations, 1 ignored, 4 left' report-dwg.txt ||
+  fail "ktstandards check of a DWG: unexpected report: $(cat report-dwg.txt errors.txt)"
+status=0
+"$BIN/ktstandards" fix office-drawing-marked.dwg >/dev/null 2>errors.txt || status=$?
+[ "$status" = 2 ] && grep -q 'save it as DXF' errors.txt ||
+  fail "ktstandards fix of a DWG: status $status: $(cat errors.txt)"
+[ ! -e office-drawing-marked.fixed.dxf ] || fail "ktstandards fix of a DWG wrote a file"
+"$BIN/ktdxf" info office-drawing-marked.dwg >info-dwg.txt || fail "ktdxf info of a DWG failed"
+grep -qx 'version: AC1015' info-dwg.txt || fail "ktdxf info of a DWG: $(cat info-dwg.txt)"
 
 # VERIFYSTANDARDS exists only when the module is loaded; the script run closes its dialog.
 printf '%s\n' '-LAYER N "Site Plan" C red "Site Plan"' '' VERIFYSTANDARDS 'SAVEAS checked.dxf' \
