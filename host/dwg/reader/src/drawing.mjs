@@ -134,13 +134,7 @@ function writeBlocks(f, w) {
     const end = f.record(f.refField(bh, 'endblk_entity'));
     if (!block) continue;
     const space = /^\*(Model|Paper)_Space$/i.test(name);
-    w.tag(0, 'BLOCK');
-    w.handle(5, block.handle);
-    writeOwnerGroups(f, w, block, bh.handle);
-    w.tag(100, 'AcDbEntity');
-    if (/^\*Paper_Space/i.test(name)) w.tag(67, 1);
-    w.tag(8, layerName(f, block));
-    w.tag(100, 'AcDbBlockBegin');
+    writeBlockEnd(f, w, 'BLOCK', block, bh, name);
     w.tag(2, name);
     let flags = 0;
     if (f.get(bh, 'anonymous')) flags |= 1;
@@ -154,17 +148,20 @@ function writeBlocks(f, w) {
     w.tag(1, f.text(bh, 'xref_pname') ?? '');
     // Model space and the active paper space keep their entities in ENTITIES.
     if (!space) for (const e of ownedEntities(f, bh)) writeEntity(f, w, e, false);
-    if (end) {
-      w.tag(0, 'ENDBLK');
-      w.handle(5, end.handle);
-      writeOwnerGroups(f, w, end, bh.handle);
-      w.tag(100, 'AcDbEntity');
-      if (/^\*Paper_Space/i.test(name)) w.tag(67, 1);
-      w.tag(8, layerName(f, end));
-      w.tag(100, 'AcDbBlockEnd');
-    }
+    if (end) writeBlockEnd(f, w, 'ENDBLK', end, bh, name);
   }
   w.tag(0, 'ENDSEC');
+}
+
+// A BLOCK or ENDBLK of the block of header `bh`, up to its subclass marker.
+function writeBlockEnd(f, w, type, rec, bh, name) {
+  w.tag(0, type);
+  w.handle(5, rec.handle);
+  writeOwnerGroups(f, w, rec, bh.handle);
+  w.tag(100, 'AcDbEntity');
+  if (/^\*Paper_Space/i.test(name)) w.tag(67, 1);
+  w.tag(8, layerName(f, rec));
+  w.tag(100, type === 'BLOCK' ? 'AcDbBlockBegin' : 'AcDbBlockEnd');
 }
 
 function layerName(f, rec) {

@@ -174,6 +174,17 @@ function writeTextBody(f, w, rec) {
   return vert;
 }
 
+// An attribute or its definition (which has a prompt): a text, then its own groups.
+function writeAttribute(f, w, r, subclass) {
+  w.tag(100, 'AcDbText');
+  const vert = writeTextBody(f, w, r);
+  w.tag(100, subclass);
+  if (subclass === 'AcDbAttributeDefinition') w.tag(3, f.text(r, 'prompt') ?? '');
+  w.tag(2, f.text(r, 'tag') ?? '');
+  w.tag(70, num(f.get(r, 'flags')));
+  if (vert) w.tag(74, vert);
+}
+
 function splitText(w, text) {
   let rest = text;
   while (rest.length > 250) {
@@ -224,21 +235,10 @@ const BODIES = {
     if (vert) w.tag(73, vert);
   },
   ATTRIB(f, w, r) {
-    w.tag(100, 'AcDbText');
-    const vert = writeTextBody(f, w, r);
-    w.tag(100, 'AcDbAttribute');
-    w.tag(2, f.text(r, 'tag') ?? '');
-    w.tag(70, num(f.get(r, 'flags')));
-    if (vert) w.tag(74, vert);
+    writeAttribute(f, w, r, 'AcDbAttribute');
   },
   ATTDEF(f, w, r) {
-    w.tag(100, 'AcDbText');
-    const vert = writeTextBody(f, w, r);
-    w.tag(100, 'AcDbAttributeDefinition');
-    w.tag(3, f.text(r, 'prompt') ?? '');
-    w.tag(2, f.text(r, 'tag') ?? '');
-    w.tag(70, num(f.get(r, 'flags')));
-    if (vert) w.tag(74, vert);
+    writeAttribute(f, w, r, 'AcDbAttributeDefinition');
   },
   MTEXT(f, w, r) {
     w.tag(100, 'AcDbMText');

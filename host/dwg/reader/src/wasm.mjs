@@ -38,7 +38,8 @@ export function withStartMemory(bytes, pages) {
                         Buffer.from(body), bytes.subarray(memory.start + memory.size)]);
 }
 
-function uleb(n) {
+/// `n` as an unsigned LEB128 number, the bytes WebAssembly writes sizes and counts in.
+export function uleb(n) {
   const out = [];
   do {
     let b = n & 0x7f;
@@ -113,46 +114,48 @@ function readMemoryLimits(bytes, start) {
   }
 }
 
-// The end of the last data segment, all of them active with a constant offset; -1 when
-// some segment is placed otherwise (by code, which this does not follow).
-function dataEnd(bytes, section) {
+// The largest value `entry` gives for the entries of a section (0 when there is none); -1
+// when an entry is of a form it does not follow (null from `entry`) or the section is cut.
+function largestOfEntries(bytes, section, entry) {
   if (!section) return 0;
   try {
     const r = lebReader(bytes, section.start);
-    let end = 0;
+    let largest = 0;
     for (let n = r.u(); n > 0; n--) {
-      const kind = r.u();
-      if (kind === 2 && r.u() !== 0) return -1;
-      if ((kind !== 0 && kind !== 2) || r.byte() !== 0x41) return -1;
-      const offset = r.s32();
-      if (r.byte() !== 0x0b) return -1;
-      const size = r.u();
-      end = Math.max(end, offset + size);
-      r.skip(size);
+      const value = entry(r);
+      if (value === null) return -1;
+      largest = Math.max(largest, value);
     }
-    return end;
+    return largest;
   } catch {
     return -1;
   }
 }
 
+// The end of the last data segment, all of them active with a constant offset; -1 when
+// some segment is placed otherwise (by code, which this does not follow).
+function dataEnd(bytes, section) {
+  return largestOfEntries(bytes, section, (r) => {
+    const kind = r.u();
+    if (kind === 2 && r.u() !== 0) return null;
+    if ((kind !== 0 && kind !== 2) || r.byte() !== 0x41) return null;
+    const offset = r.s32();
+    if (r.byte() !== 0x0b) return null;
+    const size = r.u();
+    r.skip(size);
+    return offset + size;
+  });
+}
+
 // The largest constant start of an i32 global (the stack pointer's is the stack's top).
 function stackTop(bytes, section) {
-  if (!section) return 0;
-  try {
-    const r = lebReader(bytes, section.start);
-    let top = 0;
-    for (let n = r.u(); n > 0; n--) {
-      const type = r.byte();
-      r.byte();
-      const op = r.byte();
-      if (type !== 0x7f || op !== 0x41) return -1;
-      top = Math.max(top, r.s32());
-      if (r.byte() !== 0x0b) return -1;
-    }
-    return top;
-  } catch {
-    return -1;
-  }
+  return largestOfEntries(bytes, section, (r) => {
+    const type = r.byte();
+    r.byte();
+    const op = r.byte();
+    if (type !== 0x7f || op !== 0x41) return null;
+    const top = r.s32();
+    return r.byte() === 0x0b ? top : null;
+  });
 }
 

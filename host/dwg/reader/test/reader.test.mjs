@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { decodeXdata, lineweightOfIndex } from '../src/dwgfile.mjs';
-import { compileLibrary, withStartMemory } from '../src/wasm.mjs';
+import { compileLibrary, uleb, withStartMemory } from '../src/wasm.mjs';
 import { Reader } from '../src/library.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -39,16 +39,6 @@ test('lineweight indexes map to hundredths of a millimetre', () => {
 // A module of a memory section (min pages), an i32 global (the stack pointer) and one data
 // segment, written byte by byte.
 function moduleBytes({ minPages, stackTop, dataAt, passive = false }) {
-  const uleb = (n) => {
-    const out = [];
-    do {
-      let b = n & 0x7f;
-      n = Math.floor(n / 128);
-      if (n) b |= 0x80;
-      out.push(b);
-    } while (n);
-    return out;
-  };
   const sleb = (n) => {
     const out = [];
     for (;;) {
