@@ -155,14 +155,10 @@ function writeDimStyle(f, w, r, dimvars) {
 }
 
 /// Variables a DWG of this version keeps: the library gives 0 for the others, which a DXF
-/// of the version leaves out (and so to their defaults). R2007 brought these besides the
-/// ones whose DXF group came with it.
-const SINCE_R2007 = new Set(['DIMFXL', 'DIMFXLON', 'DIMJOGANG', 'DIMTFILL', 'DIMTFILLCLR',
-                             'DIMARCSYM', 'DIMLTYPE', 'DIMLTEX1', 'DIMLTEX2']);
-
+/// of the version leaves out (and so to their defaults). The database's row of each
+/// variable says which version brought it (`since`).
 export function inVersion(f, v) {
-  const since = Math.max(v.since ?? 0, SINCE_R2007.has(v.name) ? 1021 : 0);
-  return f.version >= since;
+  return f.version >= (v.since ?? 0);
 }
 
 export function dimValue(f, r, v) {
