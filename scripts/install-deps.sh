@@ -10,7 +10,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   python3 python3-ezdxf xvfb xauth librecad \
-  libdime-dev libdxflib-dev fonts-dejavu-core \
+  libdime-dev libdxflib-dev fonts-dejavu-core libssl-dev \
   clang libclang-rt-14-dev llvm qttranslations5-l10n nodejs node-jsdom
 # The DWG reader's packages come from the npm registry through its lockfile: Debian's npm,
 # unless node came with one of its own.

@@ -28,6 +28,7 @@
 #include "kernel/CKtStdsManager.h"
 #include "kernel/CKtSystemServices.h"
 #include "kernel/CKtUtils.h"
+#include "ResultCache.h"
 
 namespace kt::batch {
 
@@ -221,6 +222,11 @@ Result<> BatchChecker::start() {
     p->setEnabled(wanted.isEmpty() || wanted.contains(p.get()));
   }
   m_rulesToFind = enabledSections(m_options.rules);
+  if (!m_options.cache.isEmpty() && m_options.mode == Mode::Check) {
+    Result<ResultCache> opened = ResultCache::open(m_options.cache, m_options, path);
+    if (!opened) return Failure(opened.errors());
+    m_cache = std::make_unique<ResultCache>(std::move(*opened));
+  }
   return {};
 }
 
@@ -397,6 +403,11 @@ Result<> BatchChecker::runPass(CKtDocument* doc, const QStringList& paths, Entri
 }
 
 DrawingResult BatchChecker::process(const QString& argument, int index) {
+  if (m_cache) return m_cache->checked(argument, [&] { return check(argument, index); });
+  return check(argument, index);
+}
+
+DrawingResult BatchChecker::check(const QString& argument, int index) {
   DrawingResult result;
   result.drawing = argument;
   m_log = &result.log;

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +18,8 @@ class CKtDocument;
 class OdError;
 
 namespace kt::batch {
+
+class ResultCache;
 
 /// Where `fix` writes the fixed version of a drawing.
 QString fixedOutputPath(const BatchOptions& options, const QString& drawing);
@@ -43,9 +46,12 @@ class BatchChecker {
   BatchChecker(const BatchChecker&) = delete;
   BatchChecker& operator=(const BatchChecker&) = delete;
 
-  /// Loads and starts the module and enables the categories asked for; fails when the
-  /// module cannot be used or a category is unknown.
+  /// Loads and starts the module and enables the categories asked for, and opens the cache
+  /// of a check with --cache; fails when the module cannot be used, a category is unknown
+  /// or the cache's folder cannot be made.
   Result<> start();
+  /// The cache that process() takes results from; null without --cache.
+  ResultCache* cache() { return m_cache.get(); }
   /// The rules of the enabled categories: each of their translation rules must name a
   /// record that some drawing's standards files have.
   const QVector<const CKtCategoryRules*>& rulesToFind() const { return m_rulesToFind; }
@@ -55,9 +61,11 @@ class BatchChecker {
   /// temporary file beside its output, for the caller to rename once every drawing
   /// succeeded). A name violation that a naming rule allows is counted, not reported; one
   /// that a translation rule matches gets the rule's standards record as its candidate.
+  /// A drawing the cache has is not read.
   DrawingResult process(const QString& drawing, int index);
 
  private:
+  DrawingResult check(const QString& drawing, int index);
   using Entries = OdArray<CKtVerifyStandardsInfo>;
   /// The pass over the drawing, or over the records `ids` only (none: nothing to check).
   Result<> runPass(CKtDocument* doc, const QStringList& paths, Entries& entries,
@@ -111,6 +119,7 @@ class BatchChecker {
   QVector<const CKtCategoryRules*> m_rulesToFind;
   /// Check files found beside standards files: their rules, or their faults.
   std::map<QString, Result<CKtOfficeRules>> m_foundRules;
+  std::unique_ptr<ResultCache> m_cache;
 };
 
 }  // namespace kt::batch

@@ -2,6 +2,7 @@
 #include "BatchOptions.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -196,9 +197,18 @@ Result<> expandInputs(BatchOptions& o) {
   };
   o.drawings.clear();
   o.broughtIn.clear();
+  // A file is known by its device and inode, however it is named (a link, a hard link,
+  // "./plan.dxf"); one look at each file tells that and whether it is a folder.
+  QHash<QString, QString> identities;
+  auto identityOf = [&](const QString& path, const struct stat& st) {
+    return identities[path] =
+               QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+  };
   for (const QString& input : o.inputs) {
     QFileInfo info(input);
-    if (info.isDir()) {
+    struct stat st;
+    const bool exists = ::stat(QFile::encodeName(input).constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
       QVector<QPair<QString, QString>> found;
       const QDir folder(QFileInfo(input).absoluteFilePath());
       QDirIterator it(input, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -213,7 +223,7 @@ Result<> expandInputs(BatchOptions& o) {
                       folder.relativeFilePath(QFileInfo(it.filePath()).absoluteFilePath())});
       }
       bringIn(found, input);
-    } else if (!info.exists() &&
+    } else if (!exists &&
                (input.contains(QLatin1Char('*')) || input.contains(QLatin1Char('?')))) {
       // A pattern the shell left alone (quoted): the files of its folder that it matches.
       QDir dir = info.dir();
@@ -225,6 +235,7 @@ Result<> expandInputs(BatchOptions& o) {
       }
       bringIn(found, input);
     } else {
+      if (exists) identityOf(input, st);
       o.drawings << input;
     }
   }
@@ -236,9 +247,12 @@ Result<> expandInputs(BatchOptions& o) {
     QSet<int> onceBroughtIn;
     for (int i = 0; i < o.drawings.size(); ++i) {
       const QString& d = o.drawings[i];
-      QFileInfo info(d);
-      const QString key = info.exists() ? info.canonicalFilePath()
-                                        : QDir::cleanPath(info.absoluteFilePath());
+      struct stat st;
+      auto known = identities.constFind(d);
+      const QString key = known != identities.constEnd() ? *known
+                          : ::stat(QFile::encodeName(d).constData(), &st) == 0
+                              ? identityOf(d, st)
+                              : QDir::cleanPath(QFileInfo(d).absoluteFilePath());
       auto first = seen.constFind(key);
       if (first != seen.constEnd()) {
         o.notes << (*first == d ? QStringLiteral("%1 is named twice; it is checked once").arg(d)

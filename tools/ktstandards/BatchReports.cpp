@@ -204,11 +204,14 @@ ReportPart textPart(const DrawingResult& r, const BatchOptions& options) {
 }
 
 QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions& options) {
-  QByteArray parts;
+  QVector<QByteArray> parts;
+  parts.reserve(results.size());
+  int size = 0;
   // The categories in the order of the pass, with their counts.
   QVector<CategoryTally> byCategory;
   for (const DrawingResult& r : results) {
-    parts += partOf(r, options).text;
+    parts.append(partOf(r, options).text);
+    size += parts.last().size();
     for (const CategoryTally& c : tallyOf(r).categories) {
       auto known = std::find_if(byCategory.begin(), byCategory.end(),
                                 [&](const CategoryTally& k) { return k.category == c.category; });
@@ -241,7 +244,12 @@ QByteArray renderText(const QVector<DrawingResult>& results, const BatchOptions&
   if (root != QLatin1String(".")) {
     out += QStringLiteral("\npaths are relative to %1").arg(shownText(root));
   }
-  return parts + (out + QLatin1Char('\n')).toUtf8();
+  const QByteArray summary = (out + QLatin1Char('\n')).toUtf8();
+  QByteArray text;
+  text.reserve(size + summary.size());
+  for (const QByteArray& p : parts) text += p;
+  text += summary;
+  return text;
 }
 
 ReportPart jsonPart(const DrawingResult& r, const BatchOptions& options) {

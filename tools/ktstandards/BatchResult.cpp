@@ -1,10 +1,15 @@
 // Counting results, and the form in which a worker process hands a result to its parent.
 #include "BatchResult.h"
 
+#include <algorithm>
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include "ReportPaths.h"
+#include "StreamBytes.h"
 
 namespace kt::batch {
 
@@ -65,7 +70,8 @@ QString DrawingResult::status() const {
 
 namespace {
 
-// Parent and worker are the same program: the stream only has to agree with itself.
+// Parent and worker are the same program: the stream only has to agree with itself (and
+// BytesIn reads this version's form).
 constexpr QDataStream::Version kVersion = QDataStream::Qt_5_15;
 
 // Every stored field in the order of its record's list, json or not.
@@ -97,7 +103,7 @@ class StreamOut : public FlatFields {
 
 class StreamIn : public FlatFields {
  public:
-  explicit StreamIn(QDataStream& s) : m_s(s) {}
+  explicit StreamIn(BytesIn& s) : m_s(s) {}
   template <class T>
   void operator()(const char*, T& value, Shown = Shown::Always, As = As::Text) {
     get(value);
@@ -119,7 +125,7 @@ class StreamIn : public FlatFields {
     m_s >> n;
     list.clear();
     // A damaged count must not make the parent reserve gigabytes.
-    for (qint32 i = 0; i < n && m_s.status() == QDataStream::Ok; ++i) {
+    for (qint32 i = 0; i < n && m_s.ok(); ++i) {
       list.append(T());
       get(list.last());
     }
@@ -128,25 +134,28 @@ class StreamIn : public FlatFields {
   void get(T& record) {
     T::fields(record, *this);
   }
-  QDataStream& m_s;
+  BytesIn& m_s;
 };
 
 }  // namespace
 
 void dropStandardsFiles(QVector<DrawingResult>& results) {
-  QSet<QString> standards;
+  // Drawings share their standards files: each is made absolute once.
+  QSet<QString> named, standards;
   for (const DrawingResult& r : results) {
-    for (const QString& s : r.standards) standards.insert(QFileInfo(s).absoluteFilePath());
-  }
-  QVector<DrawingResult> kept;
-  for (const DrawingResult& r : results) {
-    if (r.broughtIn && standards.contains(QFileInfo(r.drawing).absoluteFilePath())) {
-      if (!r.tempOutput.isEmpty()) QFile::remove(r.tempOutput);
-      continue;
+    for (const QString& s : r.standards) {
+      if (!named.contains(s)) {
+        named.insert(s);
+        standards.insert(absolutePath(s));
+      }
     }
-    kept.append(r);
   }
-  results = kept;
+  auto dropped = [&](const DrawingResult& r) {
+    if (!r.broughtIn || !standards.contains(absolutePath(r.drawing))) return false;
+    if (!r.tempOutput.isEmpty()) QFile::remove(r.tempOutput);
+    return true;
+  };
+  results.erase(std::remove_if(results.begin(), results.end(), dropped), results.end());
 }
 
 QByteArray serialize(const DrawingResult& r) {
@@ -159,12 +168,11 @@ QByteArray serialize(const DrawingResult& r) {
 }
 
 Result<DrawingResult> deserialize(const QByteArray& bytes) {
-  QDataStream s(bytes);
-  s.setVersion(kVersion);
+  BytesIn s(bytes);
   DrawingResult r;
   StreamIn in(s);
   DrawingResult::fields(r, in);
-  if (s.status() != QDataStream::Ok || !s.atEnd()) {
+  if (!s.ok() || !s.atEnd()) {
     return Failure(QStringLiteral("the result is not whole"));
   }
   return r;

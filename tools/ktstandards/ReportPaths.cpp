@@ -6,11 +6,17 @@
 
 namespace kt::batch {
 
+QString absolutePath(const QString& path) {
+  if (path.startsWith(QLatin1Char('/'))) return QDir::cleanPath(path);
+  static const QString current = QDir::currentPath();
+  if (path.isEmpty()) return path;
+  if (path == QLatin1String(".")) return current;
+  return QDir::cleanPath(current + QLatin1Char('/') + path);
+}
+
 namespace {
 
-QString absoluteOf(const QString& path) {
-  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
+QString absoluteOf(const QString& path) { return absolutePath(path); }
 
 bool inside(const QString& folder, const QString& absolute) {
   return absolute == folder ||
@@ -75,9 +81,16 @@ QString ReportPaths::shown(const QString& named) const {
   auto it = m_shown.constFind(named);
   if (it != m_shown.constEnd()) return *it;
   const QString absolute = absoluteOf(named);
-  QString out = QFileInfo(named).isAbsolute() && !inside(m_root, absolute)
-                    ? named
-                    : m_rootDir.relativeFilePath(absolute);
+  const bool within = inside(m_root, absolute);
+  QString out;
+  if (QFileInfo(named).isAbsolute() && !within) {
+    out = named;
+  } else if (within && absolute.size() > m_root.size()) {
+    // Under the root (a drawing of the project): what follows it.
+    out = absolute.mid(m_root.endsWith(QLatin1Char('/')) ? m_root.size() : m_root.size() + 1);
+  } else {
+    out = m_rootDir.relativeFilePath(absolute);
+  }
   return *m_shown.insert(named, out);
 }
 

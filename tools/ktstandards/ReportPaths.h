@@ -11,6 +11,11 @@
 
 namespace kt::batch {
 
+/// `path` made absolute and clean, as QFileInfo::absoluteFilePath makes it, against the
+/// folder the run was started in (which it never leaves) without asking the system for it
+/// each time.
+QString absolutePath(const QString& path);
+
 /// Turns the paths of results between the form the run names files by (as given: relative
 /// to the current folder, or absolute) and the form reports give them (relative to the
 /// root: the check file's folder, else the folder the run was started in). A path outside

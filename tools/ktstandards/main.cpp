@@ -442,22 +442,15 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
       return 2;
     }
     rulesToFind = checker.rulesToFind();
-    // What the cache keeps of unchanged drawings is not checked (nor read) again.
-    std::optional<ResultCache> cache;
-    if (!o.cache.isEmpty() && o.mode == Mode::Check) {
-      Result<ResultCache> opened = ResultCache::open(o.cache, o, CKtModuleLoader::defaultPath());
-      if (!opened) {
-        printErrors(opened.errors());
-        return 2;
-      }
-      cache = std::move(*opened);
-    }
+    // What the cache's index of the run keeps of unchanged drawings is taken as it is: they
+    // are not read, nor handed to a worker.
+    ResultCache* cache = checker.cache();
     results = QVector<DrawingResult>(drawings);
     QVector<int> todo;
     QStringList todoNames;
     for (int i = 0; i < drawings; ++i) {
       if (cache) {
-        if (std::optional<DrawingResult> kept = cache->lookup(o.drawings[i])) {
+        if (std::optional<DrawingResult> kept = cache->lookupIndexed(o.drawings[i])) {
           results[i] = std::move(*kept);
           continue;
         }
@@ -466,9 +459,6 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
       todoNames << o.drawings[i];
     }
     const int kept = drawings - todo.size();
-    if (cache) {
-      printError(QStringLiteral("note: %1 of %2 drawings from the cache").arg(kept).arg(drawings));
-    }
     if (kept > 0) progress(kept);
     QVector<DrawingResult> checked;
     workers = std::min(workers, static_cast<int>(todo.size()));
@@ -489,9 +479,16 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
         return 2;
       }
     }
-    for (int k = 0; k < todo.size(); ++k) {
-      if (cache) cache->store(todoNames[k], checked[k]);
-      results[todo[k]] = std::move(checked[k]);
+    for (int k = 0; k < todo.size(); ++k) results[todo[k]] = std::move(checked[k]);
+    if (cache) {
+      int fromCache = 0;
+      for (const DrawingResult& r : results) {
+        cache->keep(r);
+        fromCache += r.fromCache ? 1 : 0;
+      }
+      cache->writeIndex();
+      printError(
+          QStringLiteral("note: %1 of %2 drawings from the cache").arg(fromCache).arg(drawings));
     }
     addRulesFoundBeside(checker, results, foundRules, rulesToFind);
   }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -50,14 +51,31 @@ class Opened {
   std::map<int, std::string> m_names;
 };
 
-const Args kRun{"check", "--format", "json", "--keep-going", "plan.dxf", "site.dxf"};
+const Args kRun{"check", "--keep-going", "plan.dxf", "site.dxf"};
 
+// A check of the two drawings, as json unless `extra` names another format.
 ToolRun run(const std::string& dir, bool cached, Args extra = {}) {
   Args args = kRun;
+  if (std::find(extra.begin(), extra.end(), "--format") == extra.end()) {
+    extra.insert(extra.end(), {"--format", "json"});
+  }
   args.insert(args.begin() + 1, extra.begin(), extra.end());
   if (cached) args.insert(args.begin() + 1, {"--cache", "cache"});
   return ktstandards(dir, args);
 }
+
+// The cache's folders of entries (relative to `dir`): watched, they tell whether a run
+// opened an entry.
+std::vector<std::string> entryFolders(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir + "/cache/results")) {
+    out.push_back("cache/results/" + e.path().filename().string());
+  }
+  return out;
+}
+
+const std::vector<std::string> kInputs{"plan.dxf", "site.dxf", "office.dxf",
+                                       "standards/site-standards.dxf"};
 
 // The same text at the same length, its time set back: only the change time tells.
 void sameSizeEdit(const std::string& path, const std::string& from, const std::string& to) {
@@ -73,23 +91,81 @@ void sameSizeEdit(const std::string& path, const std::string& from, const std::s
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// The cache gives each format's report as a run without it does, byte for byte; a run over
+// unchanged drawings opens neither them nor their entries (the run's index has them).
 TEST(BatchCacheTest, UnchangedDrawingsAreNotReadAndGiveTheSameReports) {
   std::string dir = freshInputs("cache-unchanged");
   const ToolRun plain = run(dir, false);
   const ToolRun first = run(dir, true);
   EXPECT_EQ(first.status, plain.status);
   EXPECT_EQ(first.out, plain.out);
-  // The cache is written after the files settled: wait until they are old enough.
+  // The drawings' states are kept once the files settled: wait until they are old enough.
   sleep(3);
-  run(dir, true);
-  for (const char* format : {"json", "text", "sarif"}) {
+  for (const char* format : {"json", "text", "sarif", "junit", "html"}) {
     SCOPED_TRACE(format);
-    Opened opened(dir, {"plan.dxf", "site.dxf", "office.dxf", "standards/site-standards.dxf"});
+    run(dir, true, {"--format", format});
+    std::vector<std::string> watched = kInputs;
+    for (const std::string& f : entryFolders(dir)) watched.push_back(f);
+    Opened opened(dir, watched);
     const ToolRun again = run(dir, true, {"--format", format});
     EXPECT_EQ(opened.take(), std::vector<std::string>{}) << "nothing read again";
+    EXPECT_NE(again.err.find("2 of 2 drawings from the cache"), std::string::npos) << again.err;
     const ToolRun fresh = run(dir, false, {"--format", format});
     EXPECT_EQ(again.status, fresh.status);
     EXPECT_EQ(again.out, fresh.out) << "byte for byte";
+  }
+}
+
+// What the run's index does not keep comes from the entries, still without reading the
+// drawings: the violations themselves (a baseline), a report of a format no run asked for
+// yet; the reports are as without the cache.
+TEST(BatchCacheTest, ViolationsAndNewFormatsComeFromTheEntries) {
+  std::string dir = freshInputs("cache-entries");
+  writeFile(dir + "/baseline.json", run(dir, false).out);
+  // A baseline that accepts the violations of one drawing only.
+  writeFile(dir + "/one.json", ktstandards(dir, {"check", "--format", "json", "plan.dxf"}).out);
+  // Text reports give no lines, json ones do: each is a check of its own, kept apart.
+  run(dir, true, {"--format", "text"});
+  run(dir, true, {"--format", "json"});
+  sleep(3);
+  run(dir, true, {"--format", "text"});
+  run(dir, true, {"--format", "json"});
+  struct Case {
+    const char* id;
+    Args extra;
+  };
+  const Case cases[] = {
+      {"baseline", {"--format", "text", "--baseline", "baseline.json"}},
+      {"html-after-text", {"--format", "html"}},
+      {"text-again", {"--format", "text"}},
+      // A baseline gives lines: the json runs' checks, in a text report.
+      {"write-baseline", {"--format", "text", "--write-baseline", "written.json"}},
+      {"one-drawing-baselined", {"--format", "sarif", "--baseline", "one.json"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Opened opened(dir, kInputs);
+    const ToolRun cached = run(dir, true, c.extra);
+    EXPECT_EQ(opened.take(), std::vector<std::string>{}) << "no drawing read";
+    EXPECT_NE(cached.err.find("2 of 2 drawings from the cache"), std::string::npos)
+        << cached.err;
+    auto baselineWritten = [&] {
+      const std::string path = dir + "/written.json";
+      return std::filesystem::exists(path) ? readFile(path) : std::string();
+    };
+    const std::string written = baselineWritten();
+    const ToolRun fresh = run(dir, false, c.extra);
+    EXPECT_EQ(cached.status, fresh.status);
+    EXPECT_EQ(cached.out, fresh.out);
+    EXPECT_EQ(written, baselineWritten());
+  }
+}
+
+// Every file of the cache whose name ends with `extension`, cut to half its length.
+void cutCacheFiles(const std::string& dir, const std::string& extension) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir + "/cache")) {
+    if (e.path().extension() != extension) continue;
+    std::filesystem::resize_file(e.path(), std::filesystem::file_size(e.path()) / 2);
   }
 }
 
@@ -123,9 +199,9 @@ const Change kChanges[] = {
     {"program-version",
      [](const std::string& d) {
        for (const auto& e : std::filesystem::recursive_directory_iterator(d + "/cache")) {
-         if (e.path().extension() != ".ktr") continue;
+         if (e.path().extension() != ".ktr" && e.path().extension() != ".kti") continue;
          std::string text = readFile(e.path().string());
-         // "ktstandards-cache 1 VERSION": another version's entry.
+         // "ktstandards-cache 2 VERSION", "ktstandards-index 1 VERSION": another version's.
          text.replace(text.find(' ', text.find(' ') + 1) + 1, 1, "9");
          writeFile(e.path().string(), text);
        }
@@ -138,6 +214,14 @@ const Change kChanges[] = {
        setenv("KTCAD_MODULE", copy.c_str(), 1);
      },
      {}, 0},
+    // What the cache itself holds, damaged: a miss, never another result.
+    {"index-cut-short", [](const std::string& d) { cutCacheFiles(d, ".kti"); }, {}, 2},
+    {"entries-cut-short",
+     [](const std::string& d) {
+       cutCacheFiles(d, ".kti");
+       cutCacheFiles(d, ".ktr");
+     },
+     {}, 0},
 };
 
 std::string keptNote(int kept) {
@@ -145,15 +229,23 @@ std::string keptNote(int kept) {
 }
 
 TEST(BatchCacheTest, EveryInputChangedInTurnIsCheckedAgain) {
+  std::map<std::string, std::string> dirs;
+  for (const Change& c : kChanges) {
+    dirs[c.id] = freshInputs(std::string("cache-") + c.id);
+    writeFile(dirs[c.id] + "/run.ini", "[layers]\nallow = WALLS\n");
+  }
+  // Settled inputs: the run's index keeps the drawings, and is what a change must get past.
+  sleep(3);
   for (const Change& c : kChanges) {
     SCOPED_TRACE(c.id);
-    std::string dir = freshInputs(std::string("cache-") + c.id);
-    writeFile(dir + "/run.ini", "[layers]\nallow = WALLS\n");
+    const std::string& dir = dirs[c.id];
     const Args before = c.make ? c.extra : Args{};
     const ToolRun first = run(dir, true, before);
     EXPECT_NE(first.err.find(keptNote(0)), std::string::npos) << first.err;
+    Opened opened(dir, kInputs);
     const ToolRun second = run(dir, true, before);
     EXPECT_NE(second.err.find(keptNote(2)), std::string::npos) << second.err;
+    EXPECT_EQ(opened.take(), std::vector<std::string>{}) << "kept by the index";
     if (c.make) c.make(dir);
     const ToolRun cached = run(dir, true, c.extra);
     const ToolRun fresh = run(dir, false, c.extra);
