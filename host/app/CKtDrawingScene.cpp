@@ -33,7 +33,35 @@ QRectF CKtDrawingScene::extents() const {
   return r;
 }
 
+namespace {
+
+void buildCoarse(CKtDrawingScene::Block& b) {
+  b.coarse.clear();
+  const int n = CKtDrawingScene::kCoarseCells;
+  double side = std::max(b.bounds.width(), b.bounds.height());
+  if (side <= 0 || b.prims.size() <= static_cast<std::size_t>(n)) return;  // all are few
+  double cell = side / n;
+  std::vector<bool> taken(static_cast<std::size_t>(n) * n, false);
+  for (uint32_t i = 0; i < b.prims.size(); ++i) {
+    const QRectF& r = b.prims[i].bounds;
+    if (std::max(r.width(), r.height()) > cell) {
+      b.coarse.push_back(i);
+      continue;
+    }
+    int c = std::clamp(static_cast<int>((r.center().x() - b.bounds.left()) / cell), 0, n - 1);
+    int w = std::clamp(static_cast<int>((r.center().y() - b.bounds.top()) / cell), 0, n - 1);
+    std::size_t at = static_cast<std::size_t>(w) * n + c;
+    if (!taken[at]) {
+      taken[at] = true;
+      b.coarse.push_back(i);
+    }
+  }
+}
+
+}  // namespace
+
 void CKtDrawingScene::buildIndex() {
+  for (Block& b : blocks) buildCoarse(b);
   m_cells.clear();
   m_large.clear();
   m_seen.assign(top.prims.size(), 0);

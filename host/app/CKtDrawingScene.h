@@ -78,7 +78,12 @@ class CKtDrawingScene {
     QRectF bounds;
     QPointF base;  ///< the block's base point, which each reference puts at its position
     int nesting = 0;  ///< levels of block references below this block's own entities
+    /// What a reference shows of the block when it is at most kCoarseCells pixels on screen:
+    /// the prims larger than a cell of a kCoarseCells-square grid over the block, and one
+    /// prim for each cell the smaller ones fall in (indexes into `prims`, in their order).
+    std::vector<uint32_t> coarse;
   };
+  static constexpr int kCoarseCells = 32;
   struct Layer {
     QString name;
     uint32_t color = 0xFFFFFF;
@@ -119,7 +124,7 @@ class CKtDrawingScene {
   /// counts too.
   static QRectF join(const QRectF& a, const QRectF& b);
 
-  /// Builds the grid over `top`; called once the prims are in.
+  /// Builds the grid over `top` and the blocks' coarse lists; called once the prims are in.
   void buildIndex();
   /// Indexes into top.prims of everything whose bounds meet `area`, each once.
   void query(const QRectF& area, std::vector<uint32_t>& out) const;

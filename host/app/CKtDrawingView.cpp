@@ -41,6 +41,8 @@ class CKtDrawingView::Watcher : public OdDbDatabaseReactor {
   void objectModified(const OdDbDatabase*, const OdDbObject* obj) override { note(obj); }
   void objectErased(const OdDbDatabase*, const OdDbObject* obj, bool) override { note(obj); }
   void headerSysVarChanged(const OdDbDatabase*, const OdString& name) override {
+    // The current layer, linetype and styles are header variables: the browser shows them.
+    m_view->m_recordsDirty = true;
     if (odNameKey(name.utf8()) == odNameKey("LTSCALE")) m_view->changed(false);
   }
   void goodbye(const OdDbDatabase*) override { m_db = nullptr; }
@@ -51,6 +53,7 @@ class CKtDrawingView::Watcher : public OdDbDatabaseReactor {
 
  private:
   void note(const OdDbObject* obj) {
+    if (!dynamic_cast<const OdDbEntity*>(obj)) m_view->m_recordsDirty = true;
     if (dynamic_cast<const OdDbEntity*>(obj) || dynamic_cast<const OdDbBlockTableRecord*>(obj)) {
       m_view->changed(true);
     } else if (dynamic_cast<const OdDbLayerTableRecord*>(obj) ||
@@ -173,7 +176,11 @@ void CKtDrawingView::refresh() {
                           .arg(file.isEmpty() ? tr("Not saved yet") : file.toHtmlEscaped())
                           .arg(static_cast<int>(db->version()))
                           .arg(CKtString(db->codePageName()).toQString()));
-    m_browser->refresh();
+    // Filled again only after a change of records: a big drawing has thousands of layers.
+    if (m_recordsDirty) {
+      m_recordsDirty = false;
+      m_browser->refresh();
+    }
     if (m_entitiesDirty) {
       rebuildScene();
     } else if (m_stylesDirty) {

@@ -82,4 +82,6 @@ class CKtDrawingView : public QWidget {
   bool m_stylesDirty = false;
   bool m_refreshQueued = false;
   bool m_splitFitted = false;
+  // A record (or a current one) changed since the browser was filled (it fills itself once made).
+  bool m_recordsDirty = false;
 };

@@ -24,6 +24,8 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2 * kPi;
 // Pieces of a full turn: fine enough for a circle filling the window.
 constexpr int kTurnPieces = 72;
+// From this many entities a layout is read on several threads: fewer are read faster alone.
+constexpr std::size_t kThreadsFrom = 20000;
 
 QPointF pt(const DbPoint2d& p) { return QPointF(p.x, p.y); }
 
@@ -130,7 +132,7 @@ void unite(Scene::Block& into, const QRectF& r) {
 
 }  // namespace
 
-CKtSceneBuilder::CKtSceneBuilder(OdDbDatabase* db) : m_db(db) {}
+CKtSceneBuilder::CKtSceneBuilder(OdDbDatabase* db) : m_db(db), m_threadsFrom(kThreadsFrom) {}
 CKtSceneBuilder::~CKtSceneBuilder() = default;
 
 void CKtSceneBuilder::readStyles(Scene& scene) {
@@ -210,10 +212,19 @@ std::unique_ptr<Scene> CKtSceneBuilder::build(const OdDbObjectId& layoutBlock,
   readStyles(*scene);
   OdDbObjectId id = layoutBlock.isNull() ? m_db->getModelSpaceId() : layoutBlock;
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(id.openObject());
+  std::vector<OdDbObjectId> ids;
   if (!block.isNull()) {
     for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
-      OdDbEntityPtr e = it->entity();
-      if (!e.isNull()) addEntity(*e, scene->top, true);
+      ids.push_back(it->objectId());
+    }
+  }
+  block = OdDbBlockTableRecordPtr();
+  if (ids.size() >= m_threadsFrom) {
+    buildInRuns(ids, *scene);
+  } else {
+    for (const OdDbObjectId& e : ids) {
+      OdDbEntityPtr entity = OdDbEntity::cast(e.openObject());
+      if (!entity.isNull()) addEntity(*entity, DbEntityGeometry::read(*entity), scene->top, true);
     }
   }
   for (std::size_t i = 0; i < m_drawn.size(); ++i) {
@@ -281,9 +292,9 @@ Scene::Prim CKtSceneBuilder::styleOf(const OdDbEntity& e) {
   return p;
 }
 
-void CKtSceneBuilder::addEntity(const OdDbEntity& e, Scene::Block& into, bool topLevel) {
+void CKtSceneBuilder::addEntity(const OdDbEntity& e, const DbEntityGeometry& g,
+                                Scene::Block& into, bool topLevel) {
   const std::string& dxf = e.tags().empty() ? std::string() : e.tags()[0].value;
-  DbEntityGeometry g = DbEntityGeometry::read(e);
   Scene::Prim style = styleOf(e);
   style.type = typeOf(dxf);
   bool shown = g.kind != DbEntityGeometry::kNone && g.kind != DbEntityGeometry::kBlockBegin &&
@@ -292,14 +303,21 @@ void CKtSceneBuilder::addEntity(const OdDbEntity& e, Scene::Block& into, bool to
   // Only a reference that says so (66) has attributes after it.
   if (g.kind != DbEntityGeometry::kInsert || !g.hasAttributes) return;
   // Attributes belong to the reference but stand where they are, in the owner's space.
-  for (const OdDbObjectId& id : e.subEntityIds()) {
-    OdDbEntityPtr sub = OdDbEntity::cast(id.openObject());
-    if (sub.isNull() || sub->tags().empty() || sub->tags()[0].value != "ATTRIB") continue;
-    DbEntityGeometry ag = DbEntityGeometry::read(*sub);
-    Scene::Prim as = styleOf(*sub);
-    as.type = typeOf(sub->tags()[0].value);
+  auto attribute = [&](const OdDbEntity& sub) {
+    if (sub.tags().empty() || sub.tags()[0].value != "ATTRIB") return;
+    DbEntityGeometry ag = DbEntityGeometry::read(sub, !m_subEntities);
+    Scene::Prim as = styleOf(sub);
+    as.type = typeOf(sub.tags()[0].value);
     if (!ag.invisible) addText(ag, as, into);
     if (topLevel) ++m_drawn[as.type];
+  };
+  if (m_subEntities) {
+    for (const OdDbEntity* sub : *m_subEntities) attribute(*sub);
+    return;
+  }
+  for (const OdDbObjectId& id : e.subEntityIds()) {
+    OdDbEntityPtr sub = OdDbEntity::cast(id.openObject());
+    if (!sub.isNull()) attribute(*sub);
   }
 }
 
@@ -406,32 +424,61 @@ bool CKtSceneBuilder::addGeometry(const DbEntityGeometry& g, Scene::Prim style,
     case DbEntityGeometry::kMText:
       addText(g, style, into);
       return true;
-    case DbEntityGeometry::kInsert: {
-      int block = blockIndex(g.block);
-      if (block < 0) return false;
-      const QPointF origin = m_scene->blocks[block].base;
-      QTransform base = QTransform::fromTranslate(-origin.x(), -origin.y());
-      QTransform place = QTransform().rotateRadians(g.rotation) *
-                         QTransform::fromTranslate(g.position.x, g.position.y);
-      if (g.mirroredPlane) place *= QTransform::fromScale(-1, 1);
-      for (int r = 0; r < g.rows; ++r) {
-        for (int c = 0; c < g.columns; ++c) {
-          QTransform xf = base * QTransform::fromScale(g.scaleX, g.scaleY) *
-                          QTransform::fromTranslate(c * g.columnSpacing, r * g.rowSpacing) *
-                          place;
-          addInsert(block, xf, style, into);
-        }
-      }
-      return true;
-    }
+    case DbEntityGeometry::kInsert:
     case DbEntityGeometry::kDimension: {
+      if (m_placements) {
+        // Read on a thread of its own: the block is read, and the reference placed, after.
+        style.kind = Scene::kInsert;
+        style.first = static_cast<uint32_t>(m_placements->size());
+        style.count = 0;
+        m_placements->push_back(placementOf(g));
+        into.prims.push_back(style);
+        return true;
+      }
       int block = blockIndex(g.block);
       if (block < 0) return false;
-      addInsert(block, QTransform(), style, into);
+      place(placementOf(g), block, style, into);
       return true;
     }
     default:
       return false;
+  }
+}
+
+CKtSceneBuilder::Placement CKtSceneBuilder::placementOf(const DbEntityGeometry& g) {
+  Placement p;
+  p.blockName = g.blockName;
+  p.dimension = g.kind == DbEntityGeometry::kDimension;
+  p.position = pt(g.position);
+  p.scaleX = g.scaleX;
+  p.scaleY = g.scaleY;
+  p.rotation = g.rotation;
+  p.columns = g.columns;
+  p.rows = g.rows;
+  p.columnSpacing = g.columnSpacing;
+  p.rowSpacing = g.rowSpacing;
+  p.mirrored = g.mirroredPlane;
+  return p;
+}
+
+void CKtSceneBuilder::place(const Placement& p, int block, Scene::Prim style,
+                            Scene::Block& into) {
+  // A dimension's block is drawn where it stands.
+  if (p.dimension) {
+    addInsert(block, QTransform(), style, into);
+    return;
+  }
+  const QPointF origin = m_scene->blocks[block].base;
+  QTransform base = QTransform::fromTranslate(-origin.x(), -origin.y());
+  QTransform at = QTransform().rotateRadians(p.rotation) *
+                  QTransform::fromTranslate(p.position.x(), p.position.y());
+  if (p.mirrored) at *= QTransform::fromScale(-1, 1);
+  for (int r = 0; r < p.rows; ++r) {
+    for (int c = 0; c < p.columns; ++c) {
+      QTransform xf = base * QTransform::fromScale(p.scaleX, p.scaleY) *
+                      QTransform::fromTranslate(c * p.columnSpacing, r * p.rowSpacing) * at;
+      addInsert(block, xf, style, into);
+    }
   }
 }
 
@@ -561,15 +608,13 @@ int CKtSceneBuilder::blockIndex(const OdDbObjectId& id) {
       continue;
     }
     // A reference to a block not read yet: that block first, then this entity again.
-    const std::string& type = e->tags().empty() ? std::string() : e->tags()[0].value;
-    if (type == "INSERT" || type == "DIMENSION") {
-      DbEntityGeometry g = DbEntityGeometry::read(*e);
-      if (!g.block.isNull() && !m_blockByHandle.count(g.block.getHandle().value()) &&
-          open(g.block)) {
-        continue;
-      }
+    DbEntityGeometry g = DbEntityGeometry::read(*e);
+    if ((g.kind == DbEntityGeometry::kInsert || g.kind == DbEntityGeometry::kDimension) &&
+        !g.block.isNull() && !m_blockByHandle.count(g.block.getHandle().value()) &&
+        open(g.block)) {
+      continue;
     }
-    addEntity(*e, f.block, false);
+    addEntity(*e, g, f.block, false);
     f.it->step();
   }
   return m_blockByHandle[id.getHandle().value()];
@@ -583,11 +628,11 @@ QStringList CKtSceneBuilder::plainText(const QString& text, bool multiline) {
   }
   QString s = text;
   // \U+XXXX stands for one character in both kinds of text.
-  static const QRegularExpression unicode(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
+  static thread_local const QRegularExpression unicode(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
   for (auto m = unicode.match(s); m.hasMatch(); m = unicode.match(s)) {
     s.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toUShort(nullptr, 16)));
   }
-  static const QRegularExpression percent(QStringLiteral("%%([cCdDpP%]|[uUoO])"));
+  static thread_local const QRegularExpression percent(QStringLiteral("%%([cCdDpP%]|[uUoO])"));
   for (auto m = percent.match(s); m.hasMatch(); m = percent.match(s, m.capturedStart() + 1)) {
     QChar code = m.captured(1).at(0).toLower();
     QString by = code == QLatin1Char('c') ? QString(QChar(0xD8))

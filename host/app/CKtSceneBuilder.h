@@ -28,13 +28,34 @@ class CKtSceneBuilder {
   /// Fills `scene`'s layers and linetypes from the drawing (what build() does first); a
   /// change of layer properties needs only this.
   void readStyles(CKtDrawingScene& scene);
+  /// Layouts of this many entities or more are read on several threads (20,000 unless
+  /// told otherwise); the scene is the same either way.
+  void setThreadsFrom(std::size_t entities) { m_threadsFrom = entities; }
 
   /// Text as drawn: control codes (%%c, \U+00D8) and, for multiline texts, formatting
   /// codes (\P, \f...;, braces) replaced; lines split at paragraph breaks.
   static QStringList plainText(const QString& text, bool multiline);
 
  private:
-  void addEntity(const OdDbEntity& e, CKtDrawingScene::Block& into, bool topLevel);
+  /// A reference read on a thread of its own, placed once its block has been read.
+  struct Placement {
+    std::string blockName;
+    bool dimension = false;
+    QPointF position;
+    double scaleX = 1.0, scaleY = 1.0, rotation = 0.0;
+    int columns = 1, rows = 1;
+    double columnSpacing = 0.0, rowSpacing = 0.0;
+    bool mirrored = false;
+  };
+  struct Run;
+  /// Big layouts: their entities read on several threads, then put together in order.
+  void buildInRuns(const std::vector<OdDbObjectId>& ids, CKtDrawingScene& scene);
+  void readInRun(const OdDbEntity& e, const std::vector<const OdDbEntity*>& subs, Run& run);
+  static Placement placementOf(const DbEntityGeometry& g);
+  void place(const Placement& p, int block, CKtDrawingScene::Prim style,
+             CKtDrawingScene::Block& into);
+  void addEntity(const OdDbEntity& e, const DbEntityGeometry& g, CKtDrawingScene::Block& into,
+                 bool topLevel);
   bool addGeometry(const DbEntityGeometry& g, CKtDrawingScene::Prim style,
                    CKtDrawingScene::Block& into);
   void addPath(const std::vector<QPointF>& pts, CKtDrawingScene::Prim style, bool closed,
@@ -58,4 +79,9 @@ class CKtSceneBuilder {
   std::vector<int> m_drawn, m_skipped;  // layout entities per type index
   std::string m_lastLayer;
   int m_lastLayerIndex = -1;
+  // While reading in a run: references wait here instead of reading their blocks.
+  std::vector<Placement>* m_placements = nullptr;
+  // ... and the sub-entities of the entity being read come as copies with it.
+  const std::vector<const OdDbEntity*>* m_subEntities = nullptr;
+  std::size_t m_threadsFrom;
 };

@@ -15,6 +15,9 @@ namespace {
 
 // Pixels of a lineweight (hundredths of a millimetre) on a screen of about 96 dpi; thin
 // lines stay one pixel wide, as CAD programs show them.
+// Below this size on screen a prim is drawn with a thin pen, whatever its lineweight.
+constexpr double kDetailPixels = 12.0;
+
 double weightPixels(int weight) {
   if (weight <= 0) return 1.0;
   return std::max(1.0, std::round(weight / 100.0 * 96.0 / 25.4));
@@ -81,6 +84,7 @@ void CKtScenePainter::paint(QPainter& p, const QTransform& view, const QSize& de
   Inherited top;
   top.linetype = 0;
   m_dots.clear();
+  m_lastDots = nullptr;
   for (uint32_t i : m_visible) draw(p, m_scene.top.prims[i], view, units, top, 0);
   // What is under a pixel is drawn in one call per colour, after the rest.
   p.resetTransform();
@@ -126,9 +130,15 @@ void CKtScenePainter::draw(QPainter& p, const Scene::Prim& prim, const QTransfor
     }
     QTransform subXf = ins.transform * xf;
     double subUnits = units * std::sqrt(std::fabs(ins.transform.determinant()));
-    for (const Scene::Prim& child : m_scene.blocks[ins.block].prims) {
-      draw(p, child, subXf, subUnits, sub, depth + 1);
+    const Scene::Block& block = m_scene.blocks[ins.block];
+    // A small reference shows a cell's worth of its block's small prims as one pixel: one of
+    // them stands for the others.
+    if (!block.coarse.empty() &&
+        std::max(screen.width(), screen.height()) <= Scene::kCoarseCells) {
+      for (uint32_t i : block.coarse) draw(p, block.prims[i], subXf, subUnits, sub, depth + 1);
+      return;
     }
+    for (const Scene::Prim& child : block.prims) draw(p, child, subXf, subUnits, sub, depth + 1);
     return;
   }
   ++m_drawn;
@@ -141,6 +151,13 @@ void CKtScenePainter::draw(QPainter& p, const Scene::Prim& prim, const QTransfor
     usePen(p, rgb, Scene::kDefault, 0, units, 0, highlighted);
     drawText(p, m_scene.texts[prim.first], xf, units);
     return;
+  }
+  // Small on screen, a wide line or a pattern shows as nothing but a thin line: drawn as one,
+  // which costs a tenth of stroking it (a whole building's plan at its extents).
+  if (!highlighted && std::max(screen.width(), screen.height()) < kDetailPixels) {
+    weight = Scene::kDefault;
+    linetype = -1;
+    width = 0.0;
   }
   usePen(p, rgb, weight, linetype, units, width, highlighted);
   if (prim.kind == Scene::kArc) {
@@ -248,7 +265,13 @@ QColor CKtScenePainter::shownColor(uint32_t rgb, bool highlighted) const {
 }
 
 void CKtScenePainter::dot(uint32_t rgb, bool highlighted, const QPointF& at) {
-  m_dots[(static_cast<uint64_t>(rgb) << 1) | (highlighted ? 1 : 0)].append(at);
+  // Runs of dots of one colour are the rule at the extents: the run's list is kept at hand.
+  uint64_t key = (static_cast<uint64_t>(rgb) << 1) | (highlighted ? 1 : 0);
+  if (!m_lastDots || key != m_lastDotKey) {
+    m_lastDots = &m_dots[key];
+    m_lastDotKey = key;
+  }
+  m_lastDots->append(at);
 }
 
 void CKtScenePainter::usePen(QPainter& p, uint32_t rgb, int weight, int linetype, double units,

@@ -73,6 +73,8 @@ class CKtScenePainter {
   QPolygonF m_scratch;
   std::vector<uint32_t> m_visible;
   std::map<uint64_t, QVector<QPointF>> m_dots;  // (rgb << 1 | highlighted) -> points
+  QVector<QPointF>* m_lastDots = nullptr;       // the list of the last dot's key
+  uint64_t m_lastDotKey = 0;
   int m_drawn = 0;
   // The pen last set, so that runs of entities of one style set it once.
   struct PenKey {

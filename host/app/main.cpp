@@ -1,5 +1,6 @@
 // ktcad: a small CAD host that opens DXF drawings, runs scripts and loads the standards module.
 #include "app/CKtBatchDialogGuard.h"
+#include "app/CKtDrawingCanvas.h"
 #include "app/CKtHostCommand.h"
 #include "app/CKtMainWindow.h"
 #include "kernel/CKtModuleLoader.h"
@@ -11,8 +12,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -48,9 +51,46 @@ void chooseHeadlessPlatform(int argc, char** argv) {
   }
 }
 
+// KTCAD_REPORT_FIRST_VIEW=1 (for the benchmarks): once the first drawing has been drawn
+// whole in its view, or, without a drawing, once the window is shown and idle, the time
+// since start goes to standard error and ktcad quits, as a user would see it appear.
+class FirstViewReporter : public QObject {
+ public:
+  FirstViewReporter(const QElapsedTimer& sinceStart, bool waitForDrawing)
+      : m_clock(sinceStart), m_waitForDrawing(waitForDrawing) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (m_done || event->type() != QEvent::Paint) return false;
+    auto* canvas = qobject_cast<CKtDrawingCanvas*>(watched);
+    bool drawn = canvas && canvas->scene();
+    // The paint runs after the filter: the report waits for the event loop's next turn.
+    if (m_waitForDrawing ? drawn : watched->isWidgetType()) {
+      m_done = true;
+      QTimer::singleShot(0, this, [this] {
+        report(m_waitForDrawing ? "first full view" : "window shown");
+      });
+    }
+    return false;
+  }
+
+ private:
+  void report(const char* what) {
+    std::fprintf(stderr, "%s after %.3f s\n", what, m_clock.elapsed() / 1000.0);
+    QApplication::quit();
+  }
+  const QElapsedTimer& m_clock;
+  bool m_waitForDrawing;
+  bool m_done = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer sinceStart;
+  sinceStart.start();
   g_qtMessages = qInstallMessageHandler(&dropPlatformNoise);
   chooseHeadlessPlatform(argc, argv);
   QApplication app(argc, argv);
@@ -102,6 +142,11 @@ int main(int argc, char** argv) {
   bool opened = true;
   for (const QString& drawing : parser.positionalArguments()) {
     opened = processor->run(CKtString("_OPEN"), {drawing}) == kKtCmdNormal && opened;
+  }
+  std::unique_ptr<FirstViewReporter> reporter;
+  if (!batch && !qEnvironmentVariableIsEmpty("KTCAD_REPORT_FIRST_VIEW")) {
+    reporter = std::make_unique<FirstViewReporter>(sinceStart,
+                                                   !parser.positionalArguments().isEmpty());
   }
   if (!batch) window->show();
 

@@ -167,7 +167,8 @@ OdDbObjectId blockNamed(const OdDbEntity& e, const std::string& fileName) {
 
 }  // namespace
 
-DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
+DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity, bool lookUp,
+                                        const std::vector<const OdDbEntity*>* subEntities) {
   DbEntityGeometry g;
   const kt::dxf::TagList& tags = entity.tags();
   if (tags.empty()) return g;
@@ -343,13 +344,14 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
   switch (g.kind) {
     case kPolyline: {
       g.loops[0].closed = (flags & 1) != 0;
-      if (!lwpolyline) {
+      if (!lwpolyline && !lookUp && !subEntities) {
+        g.needsSubEntities = true;
+      } else if (!lwpolyline) {
         // Old-style polylines keep their vertices as sub-entities; the frame points of a
         // spline-fit polyline (flag 16) are not on the curve and polyface records
         // (128 without 64) are not points.
-        for (const OdDbObjectId& id : entity.subEntityIds()) {
-          OdDbObjectPtr o = id.openObject();
-          if (o.isNull() || o->tags().empty() || o->tags()[0].value != "VERTEX") continue;
+        auto vertex = [&](const OdDbObject* o) {
+          if (!o || o->tags().empty() || o->tags()[0].value != "VERTEX") return;
           DbVertex v;
           v.startWidth = defaultStart;
           v.endWidth = defaultEnd;
@@ -362,8 +364,14 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
             else if (t.code == 42) v.bulge = number(t);
             else if (t.code == 70) vflags = integer(t);
           });
-          if ((vflags & 16) || ((vflags & 128) && !(vflags & 64))) continue;
+          if ((vflags & 16) || ((vflags & 128) && !(vflags & 64))) return;
           g.loops[0].vertices.push_back(v);
+        };
+        if (subEntities) {
+          for (const OdDbEntity* o : *subEntities) vertex(o);
+        } else {
+          // One vertex open at a time: a polyline may have very many.
+          for (const OdDbObjectId& id : entity.subEntityIds()) vertex(id.openObject().get());
         }
       } else if (constantWidth != 0.0) {
         for (DbVertex& v : g.loops[0].vertices) {
@@ -395,7 +403,8 @@ DbEntityGeometry DbEntityGeometry::read(const OdDbEntity& entity) {
       break;
     case kInsert:
     case kDimension:
-      g.block = blockNamed(entity, entity.decode(blockName).utf8());
+      if (lookUp) g.block = blockNamed(entity, entity.decode(blockName).utf8());
+      else g.blockName = entity.decode(blockName).utf8();
       break;
     case kHatch:
       if (hatchLoops > 0) {

@@ -90,6 +90,10 @@ struct KT_DB_EXPORT DbEntityGeometry {
   double columnSpacing = 0.0;
   double rowSpacing = 0.0;
   bool hasAttributes = false;  ///< INSERT 66: attributes and an end marker follow it
+  /// INSERT and DIMENSION read without look-ups: the block's name, for the caller to find.
+  std::string blockName;
+  /// Read without look-ups, an old-style POLYLINE: its vertices were not read.
+  bool needsSubEntities = false;
 
   /// True when the entity's plane is seen from below (extrusion 0,0,-1): its x axis runs
   /// the other way. Other tilted planes are drawn as if flat.
@@ -97,6 +101,12 @@ struct KT_DB_EXPORT DbEntityGeometry {
 
   /// Reads `entity` (open for read). Never raises for odd values: a group that does not
   /// parse keeps the default. Vertices of an old-style POLYLINE and the block of an INSERT
-  /// are looked up in the entity's database; a missing block leaves `block` null.
-  static DbEntityGeometry read(const OdDbEntity& entity);
+  /// are looked up in the entity's database; a missing block leaves `block` null. Without
+  /// `lookUp` nothing else of the database is opened (so that threads may read copies of
+  /// entities at once): `blockName` names the block and `needsSubEntities` tells a polyline
+  /// whose vertices are left out.
+  /// With `subEntities` (copies of the entity's sub-entities, as
+  /// OdDbDatabase::readEntityCopies gives them) a polyline's vertices are read from those.
+  static DbEntityGeometry read(const OdDbEntity& entity, bool lookUp = true,
+                               const std::vector<const OdDbEntity*>* subEntities = nullptr);
 };

@@ -10,11 +10,13 @@
 #include "db/OdResBuf.h"
 #include "db/OdRxClass.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class OdDbDatabase;
 class OdDbDatabaseReactor;
+class OdDbEntity;
 class OdDbIdMapping;
 struct OdDbDatabaseImpl;
 using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
@@ -234,6 +236,21 @@ class KT_DB_EXPORT OdDbDatabase : public OdRxObject {
   bool isAtUndoSaved() const;
   /// Bytes undo keeps now.
   std::size_t undoMemory() const;
+
+  /// Reads the entities `ids` without opening them, on up to `maxRuns` threads: the ids are
+  /// cut into runs of about equal bytes (one run for a few thousand ids or fewer), run r on
+  /// a thread of its own, and `visit(r, i, entity, subEntities)` is called for each id i of
+  /// run r in order with a copy of that entity as it is now (texts in UTF-8, references
+  /// found in this drawing) and copies of its live sub-entities in order (the attributes of
+  /// a reference, the vertices of an old-style polyline), valid for the call only. Ids that
+  /// are not entities of this drawing are passed over. Nothing may change the drawing
+  /// meanwhile, and `visit` must neither open its objects nor keep the copies; what `visit`
+  /// raises comes out here, once every thread is done. Returns the number of runs.
+  using EntityCopyVisitor = std::function<void(std::size_t run, std::size_t index,
+                                               const OdDbEntity& entity,
+                                               const std::vector<const OdDbEntity*>& subs)>;
+  std::size_t readEntityCopies(const std::vector<OdDbObjectId>& ids, std::size_t maxRuns,
+                               const EntityCopyVisitor& visit) const;
 
   void addReactor(OdDbDatabaseReactor* reactor);
   void removeReactor(OdDbDatabaseReactor* reactor);

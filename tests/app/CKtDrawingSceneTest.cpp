@@ -255,3 +255,133 @@ TEST(CKtSceneBuilderTest, BlocksNestedThousandsDeepAreReadAndShownToTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a scene shows, told by names and values rather than indexes, prim by prim in order.
+std::vector<std::string> described(const CKtDrawingScene& s) {
+  std::vector<std::string> out;
+  for (const auto& [type, n] : s.drawn) out.push_back("drawn " + type.toStdString() + " " +
+                                                      std::to_string(n));
+  for (const auto& [type, n] : s.skipped) out.push_back("skipped " + type.toStdString() + " " +
+                                                        std::to_string(n));
+  auto prim = [&](const CKtDrawingScene::Prim& p) {
+    QString text = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 [%9,%10 %11x%12]")
+                       .arg(p.kind)
+                       .arg(s.layers[static_cast<std::size_t>(p.layer)].name)
+                       .arg(s.typeNames()[p.type])
+                       .arg(p.color)
+                       .arg(p.linetype)
+                       .arg(p.weight)
+                       .arg(p.flags)
+                       .arg(p.count)
+                       .arg(p.bounds.x())
+                       .arg(p.bounds.y())
+                       .arg(p.bounds.width())
+                       .arg(p.bounds.height());
+    if (p.kind == CKtDrawingScene::kPath || p.kind == CKtDrawingScene::kArc) {
+      for (uint32_t i = 0; i < p.count; ++i) {
+        const QPointF& q = s.points[p.first + i];
+        text += QStringLiteral(" %1,%2").arg(q.x()).arg(q.y());
+      }
+    } else if (p.kind == CKtDrawingScene::kText) {
+      text += QLatin1Char(' ') + s.texts[p.first].lines.join(QLatin1Char('|'));
+    } else {
+      const CKtDrawingScene::Insert& ins = s.inserts[p.first];
+      text += QStringLiteral(" block %1 %2 %3").arg(ins.block).arg(ins.transform.dx()).arg(
+          ins.transform.dy());
+    }
+    return text.toStdString();
+  };
+  for (const CKtDrawingScene::Prim& p : s.top.prims) out.push_back(prim(p));
+  for (const CKtDrawingScene::Block& b : s.blocks) {
+    out.push_back("block");
+    for (const CKtDrawingScene::Prim& p : b.prims) out.push_back(prim(p));
+  }
+  return out;
+}
+
+// An R12 drawing of `n` entities of every kind the reader treats apart: lines, circles and
+// texts on 30 layers (every 50th on a layer the table lacks), references to two blocks,
+// old-style polylines (their vertices are other objects) and references with attributes.
+std::string bigDrawing(int n) {
+  std::string d = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+                  "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n30\n";
+  for (int l = 0; l < 30; ++l) {
+    d += "  0\nLAYER\n  2\n" + (l == 0 ? std::string("0") : "L" + std::to_string(l)) +
+         "\n 70\n0\n 62\n" + std::to_string(l % 7 + 1) + "\n  6\nCONTINUOUS\n";
+  }
+  d += "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n";
+  for (const char* b : {"DESK", "TAG"}) {
+    d += std::string("  0\nBLOCK\n  8\n0\n  2\n") + b + "\n 70\n2\n 10\n0.0\n 20\n0.0\n"
+         "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 11\n2.0\n 21\n1.0\n"
+         "  0\nCIRCLE\n  8\nL3\n 10\n1.0\n 20\n1.0\n 40\n0.5\n  0\nENDBLK\n  8\n0\n";
+  }
+  d += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < n; ++i) {
+    std::string layer =
+        i % 50 == 0 ? "MISSING" + std::to_string(i % 3) : "L" + std::to_string(i % 30);
+    std::string x = std::to_string(i % 200 * 3.0), y = std::to_string(i / 200 * 3.0);
+    switch (i % 6) {
+      case 0:
+      case 1:
+        d += "  0\nLINE\n  8\n" + layer + "\n 10\n" + x + "\n 20\n" + y + "\n 11\n" + x +
+             "5\n 21\n" + y + "1\n";
+        break;
+      case 2:
+        d += "  0\nCIRCLE\n  8\n" + layer + "\n 10\n" + x + "\n 20\n" + y + "\n 40\n1.0\n";
+        break;
+      case 3:
+        d += "  0\nTEXT\n  8\n" + layer + "\n 10\n" + x + "\n 20\n" + y +
+             "\n 40\n0.5\n  1\nRoom " + std::to_string(i) + "\n";
+        break;
+      case 4:
+        d += "  0\nINSERT\n  8\n" + layer + "\n  2\nDESK\n 10\n" + x + "\n 20\n" + y +
+             "\n 50\n30.0\n";
+        break;
+      default:
+        if (i % 12 == 5) {
+          d += "  0\nPOLYLINE\n  8\n" + layer + "\n 66\n1\n 70\n1\n";
+          for (int v = 0; v < 3; ++v) {
+            d += "  0\nVERTEX\n  8\n" + layer + "\n 10\n" + x + std::to_string(v) +
+                 "\n 20\n" + y + "\n";
+          }
+          d += "  0\nSEQEND\n  8\n" + layer + "\n";
+        } else {
+          d += "  0\nINSERT\n  8\n" + layer + "\n 66\n1\n  2\nTAG\n 10\n" + x + "\n 20\n" +
+               y + "\n  0\nATTRIB\n  8\n" + layer + "\n 10\n" + x + "\n 20\n" + y +
+               "\n 40\n0.3\n  1\nT" + std::to_string(i) + "\n  2\nNO\n 70\n0\n"
+               "  0\nSEQEND\n  8\n" + layer + "\n";
+        }
+        break;
+    }
+  }
+  d += "  0\nENDSEC\n  0\nEOF\n";
+  return d;
+}
+
+}  // namespace
+
+TEST(CKtSceneBuilderTest, ABigLayoutReadOnThreadsGivesTheSameScene) {
+  kt::test::ensureApplication();
+  std::vector<std::string> paths{kt::test::sourcePath("data/samples/office-drawing.dxf"),
+                                 kt::test::sourcePath("tests/data/db/entities_refs_r2018.dxf"),
+                                 kt::test::sourcePath("tests/data/db/dimstyle_users_r12.dxf"),
+                                 kt::test::sourcePath(
+                                     "tests/data/textstyles/textstyle_merge_r12.dxf")};
+  paths.push_back("generated");
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    OdDbDatabasePtr db = path == "generated"
+                             ? OdDbDatabase::readDxf(bigDrawing(60000), "generated.dxf")
+                             : OdDbDatabase::readDxfFile(OdString(path));
+    CKtSceneBuilder alone(db.get());
+    std::unique_ptr<CKtDrawingScene> one = alone.build(OdDbObjectId(), "Model");
+    CKtSceneBuilder together(db.get());
+    together.setThreadsFrom(1);
+    std::unique_ptr<CKtDrawingScene> many = together.build(OdDbObjectId(), "Model");
+    ASSERT_GT(one->top.prims.size(), 0u);
+    EXPECT_EQ(described(*one), described(*many));
+    EXPECT_EQ(one->extents(), many->extents());
+  }
+}
