@@ -93,7 +93,10 @@ std::string hiddenRecords(std::string_view bytes, OdDbDatabase* db) {
     codeLine = !codeLine;
   }
   for (std::size_t k = 0; k < std::size(kinds); ++k) {
-    OdSmartPtr<OdDbSymbolTable> table = (db->*kinds[k].table)().openObject();
+    // The getter is taken out of the array first: GCC 12's bounds check of a call made
+    // straight through an array element's member pointer reads a stray index and aborts.
+    const TableGetter getter = kinds[k].table;
+    OdSmartPtr<OdDbSymbolTable> table = (db->*getter)().openObject();
     std::size_t read = 0;
     for (auto it = table->newIterator(); !it->done(); it->step()) ++read;
     if (read < inText[k]) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace kt::test;
 
 TEST(ExamplePluginTest, ReportsALayerThatPlotsUnlikeItsStandardAndFixesItInPlace) {
@@ -20,7 +22,10 @@ TEST(ExamplePluginTest, ReportsALayerThatPlotsUnlikeItsStandardAndFixesItInPlace
 
   // TEMP is in no standards file: a name violation of the Layers check, none of this one.
   OdDbDatabasePtr db = makeDrawing({{"a-wall"}, {"A-NOTE"}, {"TEMP"}});
-  OdSmartPtr<CKtLayerPlotPluginImpl> plugin = CKtLayerPlotPluginImpl::createObject();
+  // A check is a static object (its reference counting does nothing): made here rather
+  // than by the module, it is the test's to delete, with every drawing it still holds.
+  std::unique_ptr<CKtLayerPlotPluginImpl> owned(CKtLayerPlotPluginImpl::createObject().detach());
+  CKtLayerPlotPluginImpl* plugin = owned.get();
   std::vector<Found> found = runPlugin(*plugin, db, {standards});
   ASSERT_EQ(1u, found.size());
   EXPECT_EQ("A-NOTE:props[A-NOTE@office.dws*] ", describe(found));
