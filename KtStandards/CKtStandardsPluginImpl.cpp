@@ -317,9 +317,9 @@ CKtFixResult CKtStandardsPluginImpl::FixResult(OdSmartPtr<CKtStdsError> error) {
     KtValues values;
     if (check(old, values)) {
       int users = static_cast<int>(drawing->usersOf(old->objectId()).size());
-      return {Kind::OldRecordKept, users > 0
-                                       ? tr("%1 objects still use the old record.").arg(users)
-                                       : tr("The old record is still in the drawing.")};
+      return {Kind::OldRecordKept,
+              users > 0 ? tr("%n objects still use the old record.", nullptr, users)
+                        : tr("The old record is still in the drawing.")};
     }
   }
   OdDbObjectPtr target = outcome.target.openObject();

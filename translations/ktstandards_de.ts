@@ -515,10 +515,6 @@
         <translation>Die Korrektur hat die Zeichnung nicht geändert.</translation>
     </message>
     <message>
-        <source>%1 objects still use the old record.</source>
-        <translation>%1 Objekte verwenden noch den alten Eintrag.</translation>
-    </message>
-    <message>
         <source>The old record is still in the drawing.</source>
         <translation>Der alte Eintrag ist noch in der Zeichnung vorhanden.</translation>
     </message>
@@ -545,6 +541,13 @@
     <message>
         <source>The standards record could not be copied into the drawing.</source>
         <translation>Der Standarddatensatz konnte nicht in die Zeichnung kopiert werden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n objects still use the old record.</source>
+        <translation>
+            <numerusform>%n Objekt verwendet noch den alten Eintrag.</numerusform>
+            <numerusform>%n Objekte verwenden noch den alten Eintrag.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

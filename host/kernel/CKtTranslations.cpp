@@ -32,10 +32,7 @@ QString CKtTranslations::userLanguage() {
 }
 
 int CKtTranslations::install(const QString& language) {
-  if (language.isEmpty() || !QCoreApplication::instance()) return 0;
-  QStringList codes{language};
-  QString base = language.section(QLatin1Char('_'), 0, 0);
-  if (base != language) codes << base;
+  if (!QCoreApplication::instance()) return 0;
   int loaded = 0;
   auto add = [&](const QString& file) {
     auto translator = std::make_unique<QTranslator>();
@@ -44,15 +41,29 @@ int CKtTranslations::install(const QString& language) {
     m_translators.push_back(std::move(translator));
     ++loaded;
   };
-  const QString translations = QStringLiteral("translations");
-  for (const QString& folder : GetKtSystemServices()->packageFolders(translations)) {
-    QDir dir(folder);
-    for (const QString& code : codes) {
-      QStringList files = dir.entryList({QStringLiteral("*_%1.qm").arg(code)}, QDir::Files);
-      for (const QString& f : files) add(dir.filePath(f));
-      if (!files.isEmpty()) break;
+  // The first of `codes` that has files, in every translations folder.
+  auto addFiles = [&](const QStringList& codes) {
+    const QString translations = QStringLiteral("translations");
+    for (const QString& folder : GetKtSystemServices()->packageFolders(translations)) {
+      QDir dir(folder);
+      for (const QString& code : codes) {
+        QStringList files = dir.entryList({QStringLiteral("*_%1.qm").arg(code)}, QDir::Files);
+        for (const QString& f : files) add(dir.filePath(f));
+        if (!files.isEmpty()) break;
+      }
     }
-  }
+  };
+  // English's own plural forms come first: Qt asks the translator installed last first, so
+  // the language's text wins and English is what a text it lacks falls back to.
+  addFiles({QStringLiteral("en")});
+  const int plurals = loaded;
+  const bool english = language.isEmpty() || language == QLatin1String("en") ||
+                       language.startsWith(QLatin1String("en_"));
+  if (english) return 0;
+  QStringList codes{language};
+  QString base = language.section(QLatin1Char('_'), 0, 0);
+  if (base != language) codes << base;
+  addFiles(codes);
   // Qt's own texts (the standard buttons' "Cancel", "Close") when Qt's translations are
   // installed; without them those few stay in English.
   QDir qt(QLibraryInfo::location(QLibraryInfo::TranslationsPath));
@@ -63,5 +74,5 @@ int CKtTranslations::install(const QString& language) {
       break;
     }
   }
-  return loaded;
+  return loaded - plurals;
 }

@@ -23,10 +23,11 @@ class KT_KERNEL_EXPORT CKtTranslations {
   /// The language the user asks for: KTCAD_LANG when set ("de", "de_DE"), else the system
   /// locale's (LC_ALL, LC_MESSAGES, LANG). "C", "POSIX" and English mean none: "".
   static QString userLanguage();
-  /// Loads every translation file of `language` ("de_DE" falls back to "de") from the
-  /// installation's translations folders, and Qt's own for its standard buttons. Needs an
-  /// application object. Returns the number of files loaded: 0 for "" or English, or when
-  /// none is installed for that language.
+  /// Loads English's plural forms ("1 object", "2 objects"), then every translation file of
+  /// `language` ("de_DE" falls back to "de") from the installation's translations folders,
+  /// and Qt's own for its standard buttons; "" and English load the plural forms only.
+  /// Needs an application object. Returns the number of the language's files loaded (the
+  /// plural forms not counted): 0 for "" or English, or when none is installed for it.
   int install(const QString& language);
   /// Loads the translations of userLanguage().
   int installForUser() { return install(userLanguage()); }

@@ -178,3 +178,46 @@ TEST(TranslationLanguageTest, TheUserLanguageComesFromKtcadLangElseTheLocale) {
   }
   for (int i = 0; i < 4; ++i) qputenv(names[i], saved[i]);
 }
+
+// A count in a sentence takes its language's plural form, English included: a source text
+// gives only one form ("1 objects still use ..." is what a missing English file shows), and
+// a German text must still win over the English forms installed beneath it.
+TEST(TranslationPluralTest, CountsInSentencesTakeTheLanguagesPluralForm) {
+  ensureApplication();
+  struct Case {
+    const char* id;
+    const char* context;
+    const char* source;
+    int n;
+    const char* english;
+    const char* german;
+  } cases[] = {
+      {"PL-users-one", "CKtStandardsPluginImpl", "%n objects still use the old record.", 1,
+       "1 object still uses the old record.", "1 Objekt verwendet noch den alten Eintrag."},
+      {"PL-users-many", "CKtStandardsPluginImpl", "%n objects still use the old record.", 3,
+       "3 objects still use the old record.", "3 Objekte verwenden noch den alten Eintrag."},
+      {"PL-users-none", "CKtStandardsPluginImpl", "%n objects still use the old record.", 0,
+       "0 objects still use the old record.", "0 Objekte verwenden noch den alten Eintrag."},
+      {"PL-host-purged-one", "CKtEditCommands", "%n record(s) purged.", 1, "1 record purged.",
+       "1 Eintrag bereinigt."},
+      {"PL-host-purged-many", "CKtEditCommands", "%n record(s) purged.", 2, "2 records purged.",
+       "2 Einträge bereinigt."},
+  };
+  auto text = [](const Case& c) {
+    return QCoreApplication::translate(c.context, c.source, nullptr, c.n).toStdString();
+  };
+  {
+    CKtTranslations english;
+    EXPECT_EQ(0, english.install(QString())) << "English's plural forms are no language";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.id);
+      EXPECT_EQ(c.english, text(c));
+    }
+  }
+  CKtTranslations german;
+  ASSERT_GE(german.install(QStringLiteral("de")), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(c.german, text(c));
+  }
+}

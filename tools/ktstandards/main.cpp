@@ -39,6 +39,7 @@
 #include "kernel/CKtCheckFile.h"
 #include "kernel/CKtModuleLoader.h"
 #include "kernel/CKtSystemServices.h"
+#include "kernel/CKtTranslations.h"
 #include "kt_version.h"
 
 namespace {
@@ -61,11 +62,21 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) 
 }
 
 /// The one widget application the module's manager needs; never shown anywhere.
-std::unique_ptr<QApplication> makeApplication(const char* argv0) {
+struct Application {
+  std::unique_ptr<QApplication> app;
+  /// Reports are English in every language, in English's plural forms ("1 object still
+  /// uses the old record."); removed before the application goes.
+  CKtTranslations plurals;
+};
+
+std::unique_ptr<Application> makeApplication(const char* argv0) {
   qInstallMessageHandler(qtMessages);
   static int argc = 1;
   static char* argv[] = {const_cast<char*>(argv0), nullptr};
-  return std::make_unique<QApplication>(argc, argv);
+  auto out = std::make_unique<Application>();
+  out->app = std::make_unique<QApplication>(argc, argv);
+  out->plurals.install(QString());
+  return out;
 }
 
 /// Checks that can be made before any drawing is opened: every error, not just the first.
@@ -265,7 +276,11 @@ Result<> writeOutputs(const QVector<ReportFile>& files, const QVector<DrawingRes
       removeTemporaries(results);
       QStringList why{QStringLiteral("%1: not saved: %2")
                           .arg(r.drawing, QString::fromStdString(e.description().utf8()))};
-      if (saved) why << QStringLiteral("%1 drawing(s) before it were saved").arg(saved);
+      if (saved) {
+        why << QStringLiteral("%1 before it %2 saved")
+                   .arg(counted(saved, "drawing", "drawings"),
+                        saved == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+      }
       return Failure(why);
     }
   }

@@ -217,7 +217,7 @@ TEST(BatchFixTest, EveryReportSaysWhyAFixDidNotTake) {
   writeFile(dir + "/merge.ini", "[text-styles]\nOLD = A\n");
   const Args run{"--config", "merge.ini", "--standards", "textstyle_standards.dxf",
                  "--category", "text-styles", "textstyle_merge_r2018.dxf"};
-  const std::string why = "1 objects still use the old record.";
+  const std::string why = "1 object still uses the old record.";
   const struct {
     const char* format;
     std::string says;
