@@ -267,6 +267,10 @@
         <translation>ein unbekannter Fehler</translation>
     </message>
     <message>
+        <source>not enough memory</source>
+        <translation>nicht genug Arbeitsspeicher</translation>
+    </message>
+    <message>
         <source>%1 failed: %2</source>
         <translation>%1 ist fehlgeschlagen: %2</translation>
     </message>
@@ -1246,6 +1250,10 @@
     <message>
         <source>Cannot open %1: there is no such file.</source>
         <translation>%1 kann nicht geöffnet werden: Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: it is a folder, a device or a pipe, not a drawing.</source>
+        <translation>%1 kann nicht geöffnet werden: Es ist ein Ordner, ein Gerät oder eine Pipe, keine Zeichnung.</translation>
     </message>
     <message>
         <source>The file must be saved as DXF first.</source>

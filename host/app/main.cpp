@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <memory>
 
 namespace {
@@ -86,11 +87,25 @@ class FirstViewReporter : public QObject {
   bool m_done = false;
 };
 
+int runKtcad(int argc, char** argv, const QElapsedTimer& sinceStart);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
+  try {
+    return runKtcad(argc, argv, sinceStart);
+  } catch (const std::bad_alloc&) {
+    // Commands say so and go on; out of memory anywhere else ends the program, with a word.
+    std::fputs("ktcad: not enough memory\n", stderr);
+    return 2;
+  }
+}
+
+namespace {
+
+int runKtcad(int argc, char** argv, const QElapsedTimer& sinceStart) {
   g_qtMessages = qInstallMessageHandler(&dropPlatformNoise);
   chooseHeadlessPlatform(argc, argv);
   QApplication app(argc, argv);
@@ -180,3 +195,5 @@ int main(int argc, char** argv) {
   ktUnregisterAppCommands();
   return status;
 }
+
+}  // namespace

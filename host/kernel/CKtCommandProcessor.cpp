@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 OdResBufPtr ktCopyResBufChain(const OdResBuf* chain) {
   OdResBufPtr head, tail;
@@ -173,6 +174,9 @@ int CKtCommandProcessor::execute(OdEdCommand* command, CKtCommandContext* contex
     return status;
   } catch (const OdError& e) {
     failure = CKtString(e.description()).toQString();
+  } catch (const std::bad_alloc&) {
+    // The drawing stays as the command left it; the application goes on.
+    failure = QCoreApplication::translate("CKtCommandProcessor", "not enough memory");
   } catch (const std::exception& e) {
     failure = QString::fromLocal8Bit(e.what());
   } catch (...) {

@@ -208,9 +208,18 @@ OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, i
                                             const CKtString&) {
   QString file = path.toQString();
   QFileInfo info(file);
-  if (!info.exists() || info.isDir()) {
+  if (!info.exists()) {
     readFailed(file, QCoreApplication::translate("CKtSystemServices",
                                                  "Cannot open %1: there is no such file.")
+                         .arg(file));
+    return OdDbDatabasePtr();
+  }
+  // A path a drawing names may lead anywhere: a pipe would keep the look at its first bytes
+  // waiting for ever, a device would never end.
+  if (!info.isFile()) {
+    readFailed(file, QCoreApplication::translate(
+                         "CKtSystemServices",
+                         "Cannot open %1: it is a folder, a device or a pipe, not a drawing.")
                          .arg(file));
     return OdDbDatabasePtr();
   }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,6 +177,9 @@ TEST_F(CKtCommandProcessorTest, WhateverACommandThrowsIsReportedAndTheCommandFai
       {"std-exception",
        [](CKtCommandContext*) -> int { throw std::runtime_error("disk on fire"); }, "disk on fire"},
       {"anything", [](CKtCommandContext*) -> int { throw 42; }, "unknown error"},
+      // Said in words, not as the type's name "std::bad_alloc"; the application goes on.
+      {"out-of-memory", [](CKtCommandContext*) -> int { throw std::bad_alloc(); },
+       "BAD failed: not enough memory"},
       {"error-status", [](CKtCommandContext*) { return static_cast<int>(kKtCmdError); },
        "BAD failed"},
   };

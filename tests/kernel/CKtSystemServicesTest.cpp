@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QTextBrowser>
 
@@ -53,6 +55,8 @@ TEST(CKtSystemServicesTest, ReadsDxfWhateverTheExtensionAndRefusesBinaryDrawings
       {"dwg", std::string("AC1032\0\0\0\0\x1f\x8b", 12), "must be saved as DXF"},
       {"binary-dxf", std::string("Drawing Binary DXF\r\n\x1a\0", 22), "must be saved as DXF"},
       {"not-a-drawing", "hello\n", "Cannot open"},
+      // Any file of the machine a path in a drawing names: nothing of it reaches the log.
+      {"passwd-file", "root:x:0:0:hunter2:/root:/bin/sh\n", "this is not a drawing"},
       {"cut-dxf", minimalDxf().substr(0, 300), "Cannot open"},
   };
   for (const Case& c : refused) {
@@ -63,10 +67,22 @@ TEST(CKtSystemServicesTest, ReadsDxfWhateverTheExtensionAndRefusesBinaryDrawings
     EXPECT_TRUE(services->readFile(CKtString(file.c_str())).isNull());
     EXPECT_TRUE(log.contains(c.logged)) << log.all().toStdString();
     EXPECT_TRUE(log.contains(QString::fromStdString(file))) << "the message names the file";
+    EXPECT_FALSE(log.contains("hunter2")) << log.all().toStdString();
   }
   log.clear();
   EXPECT_TRUE(services->readFile(CKtString((dir + "/absent.dxf").c_str())).isNull());
   EXPECT_TRUE(log.contains("no such file"));
+  // A pipe nobody writes to, a device: refused at once, not waited for or read for ever.
+  const std::string fifo = dir + "/standards-pipe.dws";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    log.clear();
+    EXPECT_TRUE(services->readFile(CKtString(path.c_str())).isNull());
+    EXPECT_TRUE(log.contains("it is a folder, a device or a pipe, not a drawing"))
+        << log.all().toStdString();
+  }
 }
 
 TEST(CKtSystemServicesTest, HeldReadFailuresAreKeptOncePerFileUntilTheOutermostRelease) {
