@@ -525,7 +525,7 @@ DrawingResult BatchChecker::check(const QString& argument, int index) {
         v.differences.append(Difference{names[i].toQString(), at(current), at(standard)});
       }
     }
-    v.reason = v.whyNotApplied();
+    v.setReason(v.notAppliedKind());
     chosen.push_back(Choice{&entry, choice});
     result.violations.append(v);
   }
@@ -569,12 +569,13 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
     // Why a fix did not take, asked before the check after fixing starts the plug-ins anew.
     for (std::size_t i = 0; i < chosen.size(); ++i) {
       Violation& v = result.violations[static_cast<int>(i)];
-      CKtString why;
-      if (v.applied.none() || !chosen[i].entry->getCurrentPlugin()->StillViolates(
-                                  chosen[i].entry->getError(), why)) {
-        continue;
-      }
-      if (!why.isEmpty()) v.reason = why.toQString();
+      if (v.applied.none()) continue;
+      const CKtFixResult outcome =
+          chosen[i].entry->getCurrentPlugin()->FixResult(chosen[i].entry->getError());
+      if (outcome.took()) continue;
+      // The module's words, else the fix's own note, else the kind's.
+      v.setReason(reasonKindOf(QLatin1String(CKtFixResult::keyOf(outcome.kind))),
+                  outcome.text.isEmpty() ? v.reason : outcome.text.toQString());
     }
   } catch (const std::exception& e) {
     result.errors << QStringLiteral("%1: fixing failed, the drawing is not written: %2")
@@ -605,16 +606,17 @@ void BatchChecker::fix(CKtDocument* doc, const QStringList& passPaths, DrawingRe
       left.insert(keyOf(v));
       if (firstPass.count(keyOf(v))) continue;
       v.appearedAfterFix = true;
-      v.reason = QStringLiteral("found after fixing");
+      v.setReason(ReasonKind::FoundAfterFix);
       appeared.append(v);
     }
     for (Violation& v : result.violations) {
       if (v.applied.none()) continue;
       v.fixed = left.count(keyOf(v)) == 0;
       if (v.fixed) {
-        v.reason.clear();
-      } else if (v.reason.isEmpty()) {
-        v.reason = QStringLiteral("the check after fixing still finds it");
+        v.setReason(ReasonKind::None);
+      } else if (v.reasonKind == ReasonKind::None) {
+        // The fix said it took (its note, if any, stays the reason), the check says not.
+        v.setReason(ReasonKind::StillFound, v.reason);
       }
     }
     result.violations += appeared;

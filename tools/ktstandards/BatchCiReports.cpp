@@ -241,6 +241,7 @@ ReportPart sarifPart(const DrawingResult& r, const BatchOptions& options) {
       j.key("properties");
       j.beginObject();
       j.member("reason", v.reason);
+      j.member("reasonKind", reasonKey(v.reasonKind));
       j.endObject();
     }
     if (v.ignored) {

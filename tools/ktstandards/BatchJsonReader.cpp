@@ -40,6 +40,7 @@ class JsonIn {
   void get(const QJsonValue&, QByteArray&) {}
   void get(const QJsonValue& v, bool& b) { b = v.toBool(); }
   void get(const QJsonValue& v, int& n) { n = v.toInt(n); }
+  void get(const QJsonValue& v, ReasonKind& k) { k = reasonKindOf(v.toString()); }
   void get(const QJsonValue& v, QStringList& list) {
     list.clear();
     for (const QJsonValue& s : v.toArray()) list << s.toString();
@@ -77,6 +78,17 @@ void completeViolation(const QJsonObject& o, Violation& v, RunReport& report) {
   }
   if (!o.contains(QLatin1String("candidate_count"))) v.candidateCount = v.candidates.size();
   if (!o.contains(QLatin1String("reason")) && !v.fixed) v.reason = v.whyNotApplied();
+  // A report from before kinds were kept: the kind follows from the rest, and a fix that
+  // did not take is one the check after fixing still found.
+  if (!o.contains(QLatin1String("reason_kind")) && !v.fixed) {
+    if (v.appearedAfterFix) {
+      v.reasonKind = ReasonKind::FoundAfterFix;
+    } else if (v.applied.none()) {
+      v.reasonKind = v.notAppliedKind();
+    } else {
+      v.reasonKind = ReasonKind::StillFound;
+    }
+  }
 }
 
 int lineAt(const QByteArray& bytes, int offset) {

@@ -99,6 +99,7 @@ class JsonOut {
   void put(const QByteArray&) {}  // only between a worker and its parent
   void put(bool b) { m_j.value(b); }
   void put(int n) { m_j.value(n); }
+  void put(ReasonKind k) { m_j.value(reasonKey(k)); }
   void put(const QStringList& list) {
     m_j.beginArray();
     for (const QString& s : list) m_j.value(s);
@@ -136,25 +137,38 @@ QString ruleNote(const Violation& v) {
 }  // namespace
 
 QString violationNote(const Violation& v, const BatchOptions& options) {
-  if (v.appearedAfterFix) return QStringLiteral("found after fixing");
-  // A report written before reasons were kept says none: they follow from the rest.
-  const QString notApplied = v.whyNotApplied();
-  if (v.ignored) return notApplied;
+  // The note's words follow the kind of the reason; what a fix did is told by its reason.
+  const ReasonKind kind = v.reasonKind;
+  const bool fix = options.mode == Mode::Fix;
+  const QString notFixed = fix ? QStringLiteral("not fixed: ") : QString();
   const bool byRule = !v.rule.none();
   const QString how = byRule ? QStringLiteral(" by ") + ruleNote(v) : QString();
-  if (options.mode == Mode::Fix) {
-    if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.chosen()) + how;
-    if (v.applied.none()) return QStringLiteral("not fixed: ") + notApplied;
-    return QStringLiteral("not fixed: %1%2 did not take%3")
-        .arg(fromFile(v.chosen()), how,
-             v.reason.isEmpty() ? QString() : QStringLiteral(": ") + v.reason);
+  switch (kind) {
+    case ReasonKind::FoundAfterFix:
+    case ReasonKind::Ignored: return v.textOf(kind);
+    case ReasonKind::RuleNamesNone: return notFixed + v.textOf(kind);
+    case ReasonKind::NoCandidate:
+      return fix ? notFixed + v.textOf(kind) : QStringLiteral("no candidate");
+    case ReasonKind::NoRecommended:
+      if (fix) return notFixed + v.textOf(kind);
+      return QStringLiteral("no recommended candidate; %1")
+          .arg(counted(v.candidateCount, "candidate", "candidates"));
+    case ReasonKind::None:
+      if (!fix) {
+        return byRule ? QStringLiteral("chosen: ") + fromFile(v.chosen()) + how
+                      : QStringLiteral("recommended: ") + fromFile(v.recommended);
+      }
+      if (v.fixed) return QStringLiteral("fixed: ") + fromFile(v.chosen()) + how;
+      break;  // applied, but fixing the drawing came to no end
+    case ReasonKind::Refused:
+    case ReasonKind::NotApplied:
+    case ReasonKind::OldRecordKept:
+    case ReasonKind::StillDiffers:
+    case ReasonKind::StillFound: break;
   }
-  if (byRule && v.chosen().none()) return notApplied;
-  if (byRule) return QStringLiteral("chosen: ") + fromFile(v.chosen()) + how;
-  if (!v.recommended.none()) return QStringLiteral("recommended: ") + fromFile(v.recommended);
-  const int n = v.candidateCount;
-  if (n == 0) return QStringLiteral("no candidate");
-  return QStringLiteral("no recommended candidate; %1").arg(counted(n, "candidate", "candidates"));
+  return QStringLiteral("not fixed: %1%2 did not take%3")
+      .arg(fromFile(v.chosen()), how,
+           v.reason.isEmpty() ? QString() : QStringLiteral(": ") + v.reason);
 }
 
 namespace {

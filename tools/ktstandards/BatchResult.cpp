@@ -10,21 +10,76 @@
 
 #include "ReportPaths.h"
 #include "StreamBytes.h"
+#include "kernel/CKtStdsPlugins.h"
 
 namespace kt::batch {
 
-QString Violation::whyNotApplied() const {
-  if (ignored) {
-    return ignoredBy.isEmpty() ? QStringLiteral("ignored")
-                               : QStringLiteral("ignored by %1").arg(ignoredBy);
+namespace {
+
+using Kind = CKtFixResult::Kind;
+// The kinds in the order of the enumeration, with their keys: what a fix did keyed as the
+// module keys it.
+const struct {
+  ReasonKind kind;
+  QString key;
+} kReasonKeys[] = {
+    {ReasonKind::None, QString()},
+    {ReasonKind::Ignored, QStringLiteral("ignored")},
+    {ReasonKind::RuleNamesNone, QStringLiteral("rule-names-no-candidate")},
+    {ReasonKind::NoCandidate, QStringLiteral("no-candidate")},
+    {ReasonKind::NoRecommended, QStringLiteral("no-recommended-candidate")},
+    {ReasonKind::Refused, QLatin1String(CKtFixResult::keyOf(Kind::Refused))},
+    {ReasonKind::NotApplied, QLatin1String(CKtFixResult::keyOf(Kind::NotApplied))},
+    {ReasonKind::OldRecordKept, QLatin1String(CKtFixResult::keyOf(Kind::OldRecordKept))},
+    {ReasonKind::StillDiffers, QLatin1String(CKtFixResult::keyOf(Kind::StillDiffers))},
+    {ReasonKind::StillFound, QStringLiteral("still-found")},
+    {ReasonKind::FoundAfterFix, QStringLiteral("found-after-fix")},
+};
+
+}  // namespace
+
+QString reasonKey(ReasonKind kind) {
+  for (const auto& k : kReasonKeys) {
+    if (k.kind == kind) return k.key;
   }
-  if (!rule.none() && rule.candidate.none()) {
-    return QStringLiteral("rule %1 at %2 names no candidate").arg(rule.rule, rule.at);
+  return QString();
+}
+
+ReasonKind reasonKindOf(const QString& key) {
+  for (const auto& k : kReasonKeys) {
+    if (k.key == key) return k.kind;
   }
-  if (!chosen().none()) return QString();
-  if (candidateCount == 0) return QStringLiteral("no candidate");
-  return QStringLiteral("no recommended candidate among %1, no translation rule")
-      .arg(candidateCount);
+  return ReasonKind::None;
+}
+
+ReasonKind Violation::notAppliedKind() const {
+  if (ignored) return ReasonKind::Ignored;
+  if (!rule.none() && rule.candidate.none()) return ReasonKind::RuleNamesNone;
+  if (!chosen().none()) return ReasonKind::None;
+  return candidateCount == 0 ? ReasonKind::NoCandidate : ReasonKind::NoRecommended;
+}
+
+QString Violation::textOf(ReasonKind kind) const {
+  switch (kind) {
+    case ReasonKind::Ignored:
+      return ignoredBy.isEmpty() ? QStringLiteral("ignored")
+                                 : QStringLiteral("ignored by %1").arg(ignoredBy);
+    case ReasonKind::RuleNamesNone:
+      return QStringLiteral("rule %1 at %2 names no candidate").arg(rule.rule, rule.at);
+    case ReasonKind::NoCandidate: return QStringLiteral("no candidate");
+    case ReasonKind::NoRecommended:
+      return QStringLiteral("no recommended candidate among %1, no translation rule")
+          .arg(candidateCount);
+    case ReasonKind::Refused: return QStringLiteral("the fix could not be carried out");
+    case ReasonKind::NotApplied: return QStringLiteral("the fix did not change the drawing");
+    case ReasonKind::OldRecordKept: return QStringLiteral("the old record is still in use");
+    case ReasonKind::StillDiffers:
+      return QStringLiteral("the record still differs from the standards");
+    case ReasonKind::StillFound: return QStringLiteral("the check after fixing still finds it");
+    case ReasonKind::FoundAfterFix: return QStringLiteral("found after fixing");
+    case ReasonKind::None: break;
+  }
+  return QString();
 }
 
 CategoryTally Tally::total() const {
@@ -89,6 +144,7 @@ class StreamOut : public FlatFields {
   void put(const QStringList& s) { m_s << s; }
   void put(bool b) { m_s << b; }
   void put(int n) { m_s << qint32(n); }
+  void put(ReasonKind k) { m_s << reasonKey(k); }
   template <class T>
   void put(const QVector<T>& list) {
     m_s << qint32(list.size());
@@ -118,6 +174,11 @@ class StreamIn : public FlatFields {
     qint32 v = 0;
     m_s >> v;
     n = v;
+  }
+  void get(ReasonKind& k) {
+    QString key;
+    m_s >> key;
+    k = reasonKindOf(key);
   }
   template <class T>
   void get(QVector<T>& list) {

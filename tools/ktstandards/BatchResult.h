@@ -91,6 +91,27 @@ struct RuleChoice {
   }
 };
 
+/// Why a violation is not fixed (fix) or would not be fixed by fix (check), as a value:
+/// reports write its key (json `reason_kind`) and word their notes after it; the text
+/// beside it is for people. The keys of what a fix did come from the module's CKtFixResult.
+enum class ReasonKind {
+  None,           ///< "": fixed, or fix applies its candidate
+  Ignored,        ///< "ignored": a user chose to ignore it
+  RuleNamesNone,  ///< "rule-names-no-candidate": the rule's record is in no standards file
+  NoCandidate,    ///< "no-candidate": the standards files offer nothing
+  NoRecommended,  ///< "no-recommended-candidate": candidates, no recommended one, no rule
+  Refused,        ///< "refused": the fix could not be carried out; nothing changed
+  NotApplied,     ///< "not-applied": the fix did not change the drawing
+  OldRecordKept,  ///< "old-record-kept": merged, but objects still use the old record
+  StillDiffers,   ///< "still-differs": the record still differs from the standards
+  StillFound,     ///< "still-found": the check after fixing still finds it
+  FoundAfterFix,  ///< "found-after-fix": the check after fixing found it, the first did not
+};
+/// The kind's key, the same in every language and release.
+QString reasonKey(ReasonKind kind);
+/// The kind of a key; None for "" and for a key this release does not know.
+ReasonKind reasonKindOf(const QString& key);
+
 struct Violation {
   QString category;     // the plug-in's name as shown: "Layers"
   QString categoryKey;  // its stable key: "layers" (empty in reports before it)
@@ -122,14 +143,27 @@ struct Violation {
   /// what the check says of a fix that did not take ("2 objects still use the old
   /// record."); empty when it is (or would be) fixed.
   QString reason;
+  /// What `reason` says, as a value.
+  ReasonKind reasonKind = ReasonKind::None;
   /// True for a violation the check of the fixed drawing found that the first pass did not.
   bool appearedAfterFix = false;
 
   /// The candidate a fix applies: the rule's, else the recommended one.
   const Candidate& chosen() const { return rule.none() ? recommended : rule.candidate; }
   /// Why fix applies nothing to it (it is ignored, has no candidate, no recommended one and
-  /// no rule, or its rule names none); empty when fix applies chosen().
-  QString whyNotApplied() const;
+  /// no rule, or its rule names none); None when fix applies chosen().
+  ReasonKind notAppliedKind() const;
+  /// The text of notAppliedKind(); empty when fix applies chosen().
+  QString whyNotApplied() const { return textOf(notAppliedKind()); }
+  /// The batch checker's own words for `kind` ("no candidate", "found after fixing"); what
+  /// a fix did is worded by the module where it says ("2 objects still use the old
+  /// record."), these are for where it does not. Empty for None.
+  QString textOf(ReasonKind kind) const;
+  /// Sets why it is not fixed; `text` empty takes textOf(kind).
+  void setReason(ReasonKind kind, const QString& text = QString()) {
+    reasonKind = kind;
+    reason = text.isEmpty() ? textOf(kind) : text;
+  }
 
   template <class Self, class F>
   static void fields(Self& v, F& f) {
@@ -152,6 +186,7 @@ struct Violation {
     f("applied", v.applied, Shown::Fix);
     f("fixed", v.fixed);
     f("reason", v.reason);
+    f("reason_kind", v.reasonKind);
     f("found_after_fix", v.appearedAfterFix, Shown::Fix);
   }
 };

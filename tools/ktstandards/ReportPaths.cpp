@@ -41,7 +41,7 @@ class PathFields : public FlatFields {
         for (QString& s : value) s = m_map(s);
       }
     } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> ||
-                         std::is_same_v<T, QByteArray>) {
+                         std::is_same_v<T, QByteArray> || std::is_enum_v<T>) {
     } else {
       each(value);
     }

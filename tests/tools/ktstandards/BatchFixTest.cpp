@@ -26,6 +26,18 @@ namespace fs = std::filesystem;
 
 using Args = std::vector<std::string>;
 
+// Each violation's name with its reason's kind and text, from a json report of one drawing.
+using Reasons = std::map<std::string, std::pair<std::string, std::string>>;
+Reasons reasonsOf(const QJsonObject& report) {
+  Reasons out;
+  const QJsonObject drawing = report["drawings"].toArray()[0].toObject();
+  for (const QJsonValue& v : drawing["violations"].toArray()) {
+    out[v["name"].toString().toStdString()] = {v["reason_kind"].toString().toStdString(),
+                                               v["reason"].toString().toStdString()};
+  }
+  return out;
+}
+
 // Layers with their colour, linetype and lineweight, the lines per layer, the linetypes and
 // the current layer, as ezdxf reads them.
 const char* const kDescribe = R"(import sys, ezdxf
@@ -226,9 +238,11 @@ TEST(BatchFixTest, EveryReportSaysWhyAFixDidNotTake) {
        "TextStyle \"OLD\": TextStyle name is non-standard. (not fixed: A from "
        "textstyle_standards.dxf by rule OLD = A at merge.ini:2 did not take: " + why + ")"},
       {"json", "\"reason\": \"" + why + "\""},
+      {"json", "\"reason_kind\": \"old-record-kept\""},
       {"html", "<span class=\"left\">not fixed: " + why + "</span>"},
       {"junit", "did not take: " + why},
       {"sarif", "\"reason\": \"" + why + "\""},
+      {"sarif", "\"reasonKind\": \"old-record-kept\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -244,14 +258,73 @@ TEST(BatchFixTest, EveryReportSaysWhyAFixDidNotTake) {
   check.insert(check.end(), run.begin(), run.end());
   ToolRun r = ktstandards(dir, check);
   QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
-  std::map<std::string, std::string> reasons;
-  const QJsonObject drawing = report["drawings"].toArray()[0].toObject();
-  for (const QJsonValue& v : drawing["violations"].toArray()) {
-    reasons[v["name"].toString().toStdString()] = v["reason"].toString().toStdString();
+  const std::pair<std::string, std::string> none{
+      "no-recommended-candidate", "no recommended candidate among 4, no translation rule"};
+  EXPECT_EQ(reasonsOf(report), (Reasons{{"A", {"", ""}},
+                                        {"GONE", none},
+                                        {"NOTES", {"", ""}},
+                                        {"OLD", {"", ""}},
+                                        {"RENAMEME", none}}));
+}
+
+// A fix report read back (merge) keeps the kinds of its reasons and words its notes after
+// them; one written before kinds were kept words them alike, its kinds following from the
+// rest.
+TEST(BatchFixTest, AReportReadBackKeepsTheKindsOfItsReasons) {
+  std::string dir = freshInputs("fix-reason-read");
+  for (const char* f : {"textstyle_merge_r2018.dxf", "textstyle_standards.dxf"}) {
+    writeFile(dir + "/" + f, readFile(sourcePath(std::string("tests/data/textstyles/") + f)));
   }
-  EXPECT_EQ(reasons["OLD"], "");
-  EXPECT_EQ(reasons["NOTES"], "");
-  EXPECT_EQ(reasons["RENAMEME"], "no recommended candidate among 4, no translation rule");
+  writeFile(dir + "/merge.ini", "[text-styles]\nOLD = A\n");
+  fs::create_directories(dir + "/out");
+  ToolRun fixed = ktstandards(dir, {"fix", "--format", "json", "--output", "fix.json",
+                                    "--output-dir", "out", "--config", "merge.ini",
+                                    "--standards", "textstyle_standards.dxf", "--category",
+                                    "text-styles", "textstyle_merge_r2018.dxf"});
+  ASSERT_EQ(fixed.status, 1) << fixed.err;
+  QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(
+                                                   readFile(dir + "/fix.json")))
+                           .object();
+  const std::pair<std::string, std::string> none{
+      "no-recommended-candidate", "no recommended candidate among 4, no translation rule"};
+  const Reasons expected{{"A", {"", ""}},
+                         {"GONE", none},
+                         {"NOTES", {"", ""}},
+                         {"OLD", {"old-record-kept", "1 object still uses the old record."}},
+                         {"RENAMEME", none}};
+  EXPECT_EQ(reasonsOf(report), expected);
+  // The same report as an older release wrote it.
+  QJsonArray drawings = report["drawings"].toArray();
+  QJsonObject drawing = drawings[0].toObject();
+  QJsonArray violations = drawing["violations"].toArray();
+  for (QJsonValueRef v : violations) {
+    QJsonObject o = v.toObject();
+    o.remove("reason_kind");
+    v = o;
+  }
+  drawing["violations"] = violations;
+  drawings[0] = drawing;
+  report["drawings"] = drawings;
+  writeFile(dir + "/older.json", QJsonDocument(report).toJson().toStdString());
+
+  ToolRun now = ktstandards(dir, {"merge", "--format", "text", "fix.json"});
+  ToolRun older = ktstandards(dir, {"merge", "--format", "text", "older.json"});
+  EXPECT_EQ(now.out, older.out);
+  EXPECT_NE(now.out.find("by rule OLD = A at merge.ini:2 did not take: 1 object still uses "
+                         "the old record.)"),
+            std::string::npos)
+      << now.out;
+  EXPECT_NE(now.out.find("(not fixed: no recommended candidate among 4, no translation rule)"),
+            std::string::npos)
+      << now.out;
+  ToolRun merged = ktstandards(dir, {"merge", "--format", "json", "older.json"});
+  EXPECT_EQ(reasonsOf(QJsonDocument::fromJson(QByteArray::fromStdString(merged.out)).object()),
+            (Reasons{{"A", {"", ""}},
+                     {"GONE", none},
+                     {"NOTES", {"", ""}},
+                     {"OLD", {"still-found", "1 object still uses the old record."}},
+                     {"RENAMEME", none}}))
+      << "an older report says no more than that the check after fixing still found it";
 }
 
 // Drawings of other programs fixed with a rule for every name of every category: each
