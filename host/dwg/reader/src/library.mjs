@@ -10,6 +10,33 @@ import { drawingToDxf } from './drawing.mjs';
 /// reset, so that one big drawing does not make every later one pay for clearing its memory.
 const REPLACE_GROWTH = 4;
 
+/// Memory is looked at in pieces of this many bytes: a piece all 0 is compared natively.
+const PIECE = 65536;
+const ZEROS = Buffer.alloc(PIECE);
+
+function isZero(heap, from, to) {
+  return Buffer.from(heap.buffer, heap.byteOffset + from, to - from).equals(
+    to - from === PIECE ? ZEROS : ZEROS.subarray(0, to - from));
+}
+
+/// The length of `heap` up to its last byte that is not 0, from `from` on.
+export function usedLength(heap, from) {
+  let end = heap.length;
+  // Whole pieces of zeros from the end, natively; then byte by byte within the last one.
+  while (end - from >= PIECE && isZero(heap, end - PIECE, end)) end -= PIECE;
+  while (end > from && heap[end - 1] === 0) end--;
+  return end;
+}
+
+/// `heap` from `from` on set to 0, writing only the pieces that are not: memory never
+/// written stays unmapped for the system instead of being written with zeros.
+export function clearFrom(heap, from) {
+  for (let at = from; at < heap.length; at += PIECE) {
+    const to = Math.min(at + PIECE, heap.length);
+    if (!isZero(heap, at, to)) heap.fill(0, at, to);
+  }
+}
+
 /// One instance of the library that reads drawing after drawing: after each one its memory
 /// and its stack are set back to what they were when it had started, so every drawing is
 /// read by what is, to the library, a new instance (one that had read a drawing could fail
@@ -44,9 +71,7 @@ export class Reader {
     this.stackPointer = exports.emscripten_stack_get_current();
     // What it holds up to its last byte that is not 0; the rest is cleared, which costs less.
     const heap = new Uint8Array(this.memory.buffer);
-    let end = heap.length;
-    while (end > 0 && heap[end - 1] === 0) end--;
-    this.started = heap.slice(0, end);
+    this.started = heap.slice(0, usedLength(heap, 0));
     this.used = false;
   }
 
@@ -60,7 +85,7 @@ export class Reader {
       return;
     }
     heap.set(this.started);
-    heap.fill(0, this.started.length);
+    clearFrom(heap, this.started.length);
     this.stackRestore(this.stackPointer);
     this.used = false;
   }

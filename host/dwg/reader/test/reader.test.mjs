@@ -7,7 +7,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { decodeXdata, lineweightOfIndex } from '../src/dwgfile.mjs';
 import { compileLibrary, uleb, withStartMemory } from '../src/wasm.mjs';
-import { Reader } from '../src/library.mjs';
+import { Reader, clearFrom, usedLength } from '../src/library.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const samples = process.env.KT_DWG_SAMPLES || path.join(here, '../../../../tests/data/dwg');
@@ -86,6 +86,30 @@ test('the library starts with a small memory, never below its data and its stack
                              ['MEM-cut-short', moduleBytes({ minPages: 16384, stackTop: 0,
                                                              dataAt: 0 }).subarray(0, 12)]]) {
     assert.equal(withStartMemory(bytes, 256), bytes, id);
+  }
+});
+
+test('memory is kept to its last used byte and cleared after it, at and across pieces', () => {
+  const PIECE = 65536;
+  // A memory of three and a half pieces, its bytes not 0 at `set`; kept from `from` on.
+  const cases = [
+    { id: 'CLR-all-zero', set: [], from: 0, used: 0 },
+    { id: 'CLR-first-byte', set: [0], from: 0, used: 1 },
+    { id: 'CLR-last-byte', set: [3.5 * PIECE - 1], from: 0, used: 3.5 * PIECE },
+    { id: 'CLR-piece-end', set: [PIECE - 1], from: 0, used: PIECE },
+    { id: 'CLR-piece-start', set: [2 * PIECE], from: 0, used: 2 * PIECE + 1 },
+    { id: 'CLR-gap-between', set: [10, 3 * PIECE + 5], from: 0, used: 3 * PIECE + 6 },
+    { id: 'CLR-only-before-from', set: [100], from: PIECE + 7, used: PIECE + 7 },
+    { id: 'CLR-from-mid-piece', set: [100, PIECE + 9], from: PIECE + 7, used: PIECE + 10 },
+  ];
+  for (const c of cases) {
+    const heap = new Uint8Array(3.5 * PIECE);
+    for (const at of c.set) heap[at] = 0xa5;
+    assert.equal(usedLength(heap, c.from), c.used, c.id);
+    clearFrom(heap, c.from);
+    for (const at of c.set) assert.equal(heap[at], at < c.from ? 0xa5 : 0, `${c.id} at ${at}`);
+    assert.ok(heap.subarray(c.from).every((b) => b === 0), c.id);
+    assert.equal(usedLength(heap, c.from), c.from, c.id);
   }
 });
 
