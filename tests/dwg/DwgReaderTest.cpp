@@ -65,8 +65,8 @@ TEST(DwgReader, RecordsMatchTheDxfTwin) {
       {"DWG-twin-r11", "r11_entities-2d.dwg", "r11_entities-2d.dxf", {}},
       {"DWG-twin-r2000", "sample_2000.dwg", "sample_2000.dxf", {}},
       {"DWG-twin-r2018", "2018_Constraints.dwg", "2018_Constraints.dxf", {}},
-      // Made after the DWG was saved: its handle is the DWG's next free one. (Neither file
-      // has a layer Defpoints: ezdxf makes one when it loads the twin.)
+      // Made as the twin was written: its handle (9EC) is above the DWG's handle seed (838).
+      // (Neither file has a layer Defpoints: ezdxf makes one when it loads the twin.)
       {"DWG-twin-r2018-later-layer", "2018_Leader.dwg", "2018_Leader.dxf", {"0 @ 1"}},
       {"DWG-twin-dws", "office-standards.dws", "office-standards.dxf", {}},
   };

@@ -106,8 +106,8 @@ const Pair kPairs[] = {
     {"PAIR-r11", "r11_entities-2d", "dwg", {}, {}, {}},
     {"PAIR-r2000", "sample_2000", "dwg", {}, {}, {}},
     {"PAIR-r2018-constraints", "2018_Constraints", "dwg", {}, {}, {}},
-    // The twin has a layer the DWG lacks: its handle (9EC) is the DWG's next free one, so it
-    // was made after the DWG was saved, and its leader moved onto it. (The DWG checked
+    // The twin has a layer the DWG lacks, made as the twin was written: its handle (9EC) is
+    // above the DWG's handle seed (838), and the leader moved onto it. (The DWG checked
     // against the twin finds nothing: what it has, the twin has.)
     {"PAIR-r2018-leader", "2018_Leader", "dwg", {"Layer 0 @ 1 name"}, {"Layer 0 @ 1 name"},
      {}},
