@@ -14,6 +14,9 @@
 #include "ui_CKtDwgStandardsDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -156,6 +159,43 @@ TEST_F(DwgStandardsTest, FilesAreAddedMovedAndRemovedAndWrittenInListOrder) {
   EXPECT_EQ(keys(), (QStringList{"000", "001", "002"}));
   EXPECT_TRUE(otherEntryKept());
   EXPECT_EQ(manager.initCalls, 1) << "the manager reads the new associations";
+}
+
+// Add opens the file chooser on a filter that shows every kind of standards file the host
+// reads (binary DWS and DWG as well as DXF), and what is chosen there joins the list.
+TEST_F(DwgStandardsTest, AddOffersDwsDwgAndDxfStandardsFiles) {
+  kt::test::writeFile(path("d.dwg").toStdString(), "AC1015");
+  QStringList patterns;
+  bool chooserShown = false;
+  EXPECT_EQ(runDialog(1, [&](CKtDwgStandardsDialog* d) {
+              QTimer::singleShot(0, [&] {
+                auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!chooser) return;
+                chooserShown = true;
+                // "Name (*.a *.b)": the patterns between the brackets.
+                QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\(([^)]*)\\)"))
+                                                .match(chooser->selectedNameFilter());
+                patterns = m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                chooser->selectFile(path("d.dwg"));
+                static_cast<QDialog*>(chooser)->accept();  // as its Open button does
+              });
+              click(d->form()->addButton);
+              ok(d);
+            }),
+            kKtCmdNormal);
+  ASSERT_TRUE(chooserShown) << "Add opened no file chooser";
+  struct Case {
+    const char* id;
+    const char* file;
+    bool shown;
+  } cases[] = {{"ADD-dws", "office.dws", true},     {"ADD-dwg", "office.dwg", true},
+               {"ADD-dxf", "office.dxf", true},     {"ADD-upper-case", "OFFICE.DWS", true},
+               {"ADD-other-kind", "notes.txt", false}, {"ADD-backup", "office.bak", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.shown, QDir::match(patterns, QString::fromLatin1(c.file)))
+        << c.id << " with " << patterns.join(' ').toStdString();
+  }
+  EXPECT_EQ(CKtStandardsAssociations::read(db), (QStringList{path("d.dwg")}));
 }
 
 TEST_F(DwgStandardsTest, CancelChangesNothing) {
