@@ -1,8 +1,8 @@
 // Times ktstandards on a folder of generated drawings with one worker and with every core,
 // and checks that both runs give the same report; with --big, one large drawing against a
 // standards file that differs from it in one layer and in all but two, and against a full
-// standards drawing (--bin DIR takes the programs of another build); with --cache 1, runs
-// with an empty cache, over unchanged drawings and after one drawing changed.
+// standards drawing; with --cache 1, runs with an empty cache, over unchanged drawings and
+// after one drawing changed. --bin DIR takes the programs of another build beside these.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -279,47 +279,86 @@ int benchBig(const std::string& dir, const std::string& drawing, int reps, std::
 
 }  // namespace
 
-// --cache: the whole run over every drawing with an empty cache, then again over the same
-// unchanged drawings (best of the repetitions), then after one drawing changed; the reports
-// of the runs over the same drawings must be the same bytes.
-int benchCache(const std::string& dir, const std::string& tool,
+// --cache: the whole run over every drawing without the cache and with an empty one, then
+// again over the same unchanged drawings, then after one drawing changed (each the best of
+// the repetitions, the programs taking turns so that the machine's load falls on each
+// alike), and the changed drawing checked alone; the reports of the runs over the same
+// drawings must be the same bytes. `tools` are this build's program and, with --bin,
+// another build's, each with its own cache.
+int benchCache(const std::string& dir, const std::vector<std::string>& tools,
                const std::vector<std::string>& names, int lines, int reps) {
-  std::filesystem::remove_all(dir + "/cache");
-  std::vector<std::string> args{tool, "check", "--cache", "cache"};
-  args.insert(args.end(), names.begin(), names.end());
-  std::vector<std::string> plain{tool, "check"};
-  plain.insert(plain.end(), names.begin(), names.end());
+  struct Timing {
+    std::string tool, cache;
+    double none = -1, first = -1, again = -1, changed = -1, alone = -1;
+    bool same = true;
+  };
+  std::vector<Timing> t;
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    t.push_back({tools[i], "cache-" + std::to_string(i)});
+    std::filesystem::remove_all(dir + "/" + t.back().cache);
+  }
+  auto cached = [&](const Timing& x) {
+    std::vector<std::string> args{x.tool, "check", "--cache", x.cache};
+    args.insert(args.end(), names.begin(), names.end());
+    return args;
+  };
+  auto best = [](double& b, double s) {
+    if (s >= 0 && (b < 0 || s < b)) b = s;
+  };
+  auto out = [&](const Timing& x, const char* what) {
+    return dir + "/" + x.cache + "-" + what + ".txt";
+  };
   // A night's drawings were saved long before: what is younger than 2 s is read again.
   sleep(3);
-  const double none = timed(plain, dir, dir + "/cache-none.txt");
-  const double first = timed(args, dir, dir + "/cache-first.txt");
-  double again = -1;
   for (int r = 0; r < reps; ++r) {
-    double s = timed(args, dir, dir + "/cache-again.txt");
-    if (s >= 0 && (again < 0 || s < again)) again = s;
+    for (Timing& x : t) {
+      std::vector<std::string> plain{x.tool, "check"};
+      plain.insert(plain.end(), names.begin(), names.end());
+      best(x.none, timed(plain, dir, out(x, "none")));
+      std::filesystem::remove_all(dir + "/" + x.cache);
+      best(x.first, timed(cached(x), dir, out(x, "first")));
+    }
   }
-  // One drawing saved anew (another drawing's content), settled as the others are.
-  writeDrawing(dir + "/" + names.front(), 7919, lines);
-  sleep(3);
-  const double changed = timed(args, dir, dir + "/cache-changed.txt");
-  const double changedAgain = timed(args, dir, dir + "/cache-changed-again.txt");
-  if (none < 0 || first < 0 || again < 0 || changed < 0) {
-    std::printf("a cached run failed\n");
-    return 1;
+  for (int r = 0; r < reps; ++r) {
+    for (Timing& x : t) best(x.again, timed(cached(x), dir, out(x, "again")));
   }
-  const bool same = slurp(dir + "/cache-first.txt") == slurp(dir + "/cache-again.txt") &&
-                    slurp(dir + "/cache-none.txt") == slurp(dir + "/cache-first.txt") &&
-                    slurp(dir + "/cache-changed.txt") == slurp(dir + "/cache-changed-again.txt");
-  const double one = first / static_cast<double>(names.size());
-  std::printf("%-34s %10s %10s\n", "check of every drawing", "s", "of first");
-  std::printf("%-34s %10.3f %9.1f%%\n", "without --cache", none, 100 * none / first);
-  std::printf("%-34s %10.3f %9.1f%%\n", "--cache, empty (first)", first, 100.0);
-  std::printf("%-34s %10.3f %9.1f%%\n", "--cache, nothing changed", again, 100 * again / first);
-  std::printf("%-34s %10.3f %9.1f%%  (5 %% + one drawing: %.1f%%)\n",
-              "--cache, one drawing changed", changed, 100 * changed / first,
-              100 * (0.05 * first + one) / first);
-  std::printf("reports: %s\n", same ? "identical" : "DIFFERENT");
-  return same ? 0 : 1;
+  for (Timing& x : t) {
+    x.same = slurp(out(x, "none")) == slurp(out(x, "first")) &&
+             slurp(out(x, "first")) == slurp(out(x, "again"));
+  }
+  for (int r = 0; r < reps; ++r) {
+    // One drawing saved anew (another drawing's content each time), settled as the others.
+    writeDrawing(dir + "/" + names.front(), 7919 + r, lines);
+    sleep(3);
+    for (Timing& x : t) {
+      best(x.changed, timed(cached(x), dir, out(x, "changed")));
+      timed(cached(x), dir, out(x, "changed-again"));
+      x.same = x.same && slurp(out(x, "changed")) == slurp(out(x, "changed-again"));
+      best(x.alone, timed({x.tool, "check", names.front()}, dir, out(x, "alone")));
+    }
+  }
+  bool ok = true;
+  for (const Timing& x : t) {
+    if (x.none < 0 || x.first < 0 || x.again < 0 || x.changed < 0 || x.alone < 0) {
+      std::printf("a run of %s failed\n", x.tool.c_str());
+      return 1;
+    }
+    const double one = x.first / static_cast<double>(names.size());
+    std::printf("\n%s\n", x.tool.c_str());
+    std::printf("%-34s %10s %10s\n", "check of every drawing", "s", "of first");
+    std::printf("%-34s %10.3f %9.1f%%\n", "without --cache", x.none, 100 * x.none / x.first);
+    std::printf("%-34s %10.3f %9.1f%%\n", "--cache, empty (first)", x.first, 100.0);
+    std::printf("%-34s %10.3f %9.1f%%\n", "--cache, nothing changed", x.again,
+                100 * x.again / x.first);
+    std::printf("%-34s %10.3f %9.1f%%  (5 %% + its share of the first: %.1f%%)\n",
+                "--cache, one drawing changed", x.changed, 100 * x.changed / x.first,
+                100 * (0.05 * x.first + one) / x.first);
+    std::printf("%-34s %10.3f %9.1f%%\n", "that drawing checked alone", x.alone,
+                100 * x.alone / x.first);
+    std::printf("reports: %s\n", x.same ? "identical" : "DIFFERENT");
+    ok = ok && x.same;
+  }
+  return ok ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
@@ -354,7 +393,11 @@ int main(int argc, char** argv) {
               drawings, lines, static_cast<double>(bytes) / 1e6, gen, dir.c_str());
 
   const std::string tool = benchProgramDir() + "/ktstandards";
-  if (cache) return benchCache(dir, tool, names, lines, reps);
+  if (cache) {
+    std::vector<std::string> tools{tool};
+    if (!bin.empty()) tools.push_back(bin + "/ktstandards");
+    return benchCache(dir, tools, names, lines, reps);
+  }
   const int all = cores();
   std::printf("%-20s %6s %10s %14s\n", "run", "jobs", "best s", "drawings/s");
   std::string reference;

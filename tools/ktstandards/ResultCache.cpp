@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -42,8 +43,9 @@ QString absoluteOf(const QString& path) { return absolutePath(path); }
 
 qint64 nowNs() { return QDateTime::currentMSecsSinceEpoch() * 1'000'000; }
 
-// SHA-256 by OpenSSL, which uses the processor's SHA instructions: several times as fast as
-// Qt's on a folder of drawings (and on the module, hashed whenever its state is unknown).
+// SHA-256 of files by OpenSSL, which uses the processor's SHA instructions: several times as
+// fast as Qt's on a folder of drawings (and on the module, hashed whenever its state is
+// unknown).
 class Sha256 {
  public:
   Sha256() : m_ctx(EVP_MD_CTX_new()) {
@@ -68,10 +70,10 @@ class Sha256 {
   bool m_ok = false;
 };
 
+// The digest of a short text (a name, a key): Qt's, which costs nothing to start, where
+// OpenSSL's first digest of a run looks up its implementation first.
 QByteArray sha256(const QByteArray& text) {
-  Sha256 h;
-  h.add(text.constData(), static_cast<std::size_t>(text.size()));
-  return h.hex();
+  return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
 }
 
 // The digest of a file's content; empty when it cannot be read.
@@ -292,6 +294,7 @@ Result<ResultCache> ResultCache::open(const QString& folder, const BatchOptions&
     known.bytes = QByteArray::fromRawData(cache.m_indexBytes.constData() + start, at - start);
     known.head = head;
     known.entry = e;
+    if (!cache.m_index.contains(e->drawing)) cache.m_indexOrder.append(e->drawing);
     cache.m_index.insert(e->drawing, known);
   }
   return cache;
@@ -546,6 +549,7 @@ void ResultCache::store(const QString& absolute, const Digest& digest, DrawingRe
 }
 
 void ResultCache::keep(const DrawingResult& result) {
+  m_inRun.insert(result.drawing);
   auto known = m_index.constFind(result.drawing);
   if (result.fromCache && result.cacheRecord.isEmpty() && known != m_index.constEnd() &&
       known->served) {
@@ -558,6 +562,11 @@ void ResultCache::keep(const DrawingResult& result) {
 }
 
 void ResultCache::writeIndex() {
+  // A run over some of the drawings (one drawing checked by hand between two nightly runs)
+  // leaves the others' records as they were.
+  for (const QString& drawing : m_indexOrder) {
+    if (!m_inRun.contains(drawing)) m_records.append(m_index.value(drawing).bytes);
+  }
   if (!m_indexChanged && m_records.size() == m_index.size()) return;
   QByteArray bytes = kIndexMagic;
   {

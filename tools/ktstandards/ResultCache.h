@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -55,7 +56,8 @@ class ResultCache {
 
   /// Notes what the index keeps of a result of the run, in the order of the run.
   void keep(const DrawingResult& result);
-  /// Writes the run's index when it is not what the run read.
+  /// Writes the run's index when it is not what the run read; the records of drawings the
+  /// run did not have stay as they were.
   void writeIndex();
 
  private:
@@ -123,6 +125,8 @@ class ResultCache {
   bool m_standardsGiven = false;          // --standards: no association is read
   QByteArray m_indexBytes;                // the run's index as read
   QHash<QString, Indexed> m_index;        // its records, by drawing
+  QStringList m_indexOrder;               // their drawings in the order of the index
+  QSet<QString> m_inRun;                  // the drawings keep() was given
   QVector<QByteArray> m_records;          // the run's index as it is to be
   bool m_indexChanged = false;
 };

@@ -114,6 +114,15 @@ TEST(BatchCacheTest, UnchangedDrawingsAreNotReadAndGiveTheSameReports) {
     EXPECT_EQ(again.status, fresh.status);
     EXPECT_EQ(again.out, fresh.out) << "byte for byte";
   }
+  // A run over one of the drawings (a check by hand between two nightly runs) leaves the
+  // index's record of the other: the next run over both still opens nothing.
+  ktstandards(dir, {"check", "--cache", "cache", "--format", "json", "--keep-going", "plan.dxf"});
+  std::vector<std::string> watched = kInputs;
+  for (const std::string& f : entryFolders(dir)) watched.push_back(f);
+  Opened opened(dir, watched);
+  const ToolRun both = run(dir, true);
+  EXPECT_EQ(opened.take(), std::vector<std::string>{}) << "nothing read after a run over one";
+  EXPECT_NE(both.err.find("2 of 2 drawings from the cache"), std::string::npos) << both.err;
 }
 
 // What the run's index does not keep comes from the entries, still without reading the
