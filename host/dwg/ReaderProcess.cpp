@@ -237,8 +237,15 @@ bool ReaderProcess::spawn(std::string& error) {
   if (listener >= 0) posix_spawn_file_actions_adddup2(&actions, listener, 3);
   // The library's code is compiled by the quick compiler only: recompiling what runs often
   // for speed costs more than it brings on drawings of common sizes, and fights the
-  // workers for the cores.
-  std::vector<std::string> args = {node, "--liftoff-only", "--stack-size=4000", script};
+  // workers for the cores. Each function is compiled and checked when first called, as
+  // node 20 does by itself: node 18 (Debian 12's) would compile the whole library before
+  // the first drawing, 0.2 s of every run, for the few functions a drawing calls.
+  std::vector<std::string> args = {node,
+                                   "--liftoff-only",
+                                   "--wasm-lazy-compilation",
+                                   "--wasm-lazy-validation",
+                                   "--stack-size=4000",
+                                   script};
   if (listener >= 0) args.push_back("--listen=" + path);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
