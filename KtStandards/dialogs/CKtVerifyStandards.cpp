@@ -728,6 +728,9 @@ void CKtVerifyStandards::showEvent(QShowEvent* event) {
 }
 
 void CKtVerifyStandards::OnTimer() {
+  // Closed before its first step (a script run closes every dialog at once): it has said
+  // what it did, which is nothing, and must not fix anything after.
+  if (!isVisible()) return;
   clickedNext();
   const QString readOnly = readOnlyText();
   if (!readOnly.isEmpty() && !errorInfoList.isEmpty()) {

@@ -1,18 +1,35 @@
 // Fixes of all four categories undone: every check fixes every violation of the fixtures of
 // the checks and of the foreign drawings, each category as one step; undoing the steps one
 // by one gives back, byte for byte, what a save wrote before each, and redoing them what it
-// wrote after.
+// wrote after. And VERIFYSTANDARDS as a user runs it: its automatic fixes and one by hand
+// are one step, undone and redone to those bytes.
 #include "KtStandards/KtDimStylePluginImpl/CKtDimStylePluginImpl.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "KtStandards/KtLineStylePluginImpl/CKtLineStylePluginImpl.h"
 #include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
+#include "KtStandards/dialogs/CKtVerfiyCompleteMessage.h"
+#include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "db/OdError.h"
+#include "kernel/CKtCommandProcessor.h"
+#include "kernel/CKtSystemServices.h"
+#include "support/ModuleHarness.h"
 #include "support/PluginRun.h"
+#include "support/StandardsFixtures.h"
 #include "support/TestData.h"
+#include "ui_CKtVerifyStandards.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 #include <map>
 #include <string>
@@ -116,5 +133,111 @@ TEST(UndoFixTest, FixesOfEveryCategoryUndoToTheBytesBeforeAndRedoToThoseAfter) {
   }
   for (const Category& category : kCategories) {
     EXPECT_GT(fixedPerCategory[category.name], 0) << category.name << " had something to fix";
+  }
+}
+
+namespace {
+
+// What the walk of a Verify Standards dialog did, answered as a user would: the summaries
+// closed, once the automatic fixes are done one violation fixed by hand with its first
+// candidate, then the dialog closed.
+struct Walk {
+  int summaries = 0;
+  bool byHand = false;   // a violation was fixed by hand
+  bool closed = false;
+  std::string other;     // a modal dialog nobody expected
+};
+
+void answerModals(const std::shared_ptr<Walk>& walk) {
+  QTimer::singleShot(10, [walk] {
+    if (walk->closed) return;
+    // Polled again first: a click below may open a modal dialog of its own and wait on it.
+    answerModals(walk);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (qobject_cast<CKtVerfiyCompleteMessage*>(modal)) {
+      ++walk->summaries;
+      clickButton(modal, QDialogButtonBox::Close);
+      return;
+    }
+    auto* dialog = qobject_cast<CKtVerifyStandards*>(modal);
+    if (!dialog) {
+      walk->other = modal->objectName().toStdString();
+      walk->closed = true;
+      static_cast<QDialog*>(modal)->reject();
+      return;
+    }
+    if (walk->summaries == 0) return;  // the automatic fixes end with a summary
+    if (!walk->byHand && !dialog->getErrorInfoList().isEmpty()) {
+      walk->byHand = true;
+      if (dialog->getCurrentIndex() < 0) {
+        QTest::mouseClick(dialog->form()->NextIssueButton, Qt::LeftButton);
+      }
+      QTableWidget* rows = dialog->form()->ReplaceWithTableWidget;
+      if (dialog->getCurrentIndex() >= 0 && rows->rowCount() > 0) {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(0, 1)).center());
+        if (dialog->form()->FixIssueButton->isEnabled()) {
+          QTest::mouseClick(dialog->form()->FixIssueButton, Qt::LeftButton);
+          return;
+        }
+      }
+    }
+    walk->closed = true;
+    clickButton(dialog, QDialogButtonBox::Close);
+  });
+}
+
+}  // namespace
+
+TEST(UndoFixTest, AVerificationWithItsAutomaticFixesAndOneByHandIsOneStep) {
+  ensureApplication();
+  std::string dir = scratchDir("undo-verification");
+  useFreshSettings(dir);
+  LoadedModule module;
+  GetKtSystemServices()->standardsSettings()->setAutomaticFix(true);
+  const std::vector<std::string> standards = {
+      sourcePath("tests/data/layerfix/standards.dxf"),
+      sourcePath("data/samples/office-standards.dxf"),
+      sourcePath("tests/data/linestyles/office-linetypes.dxf"),
+      sourcePath("tests/data/textstyles/textstyle_standards.dxf"),
+      sourcePath("tests/data/db/dimstyle_users_r2018.dxf")};
+  // Between them violations of all four categories, recommended fixes and others (drawings
+  // that can keep an association: R12 cannot).
+  const char* const cases[][2] = {
+      {"VERIFY-UNDO-layers-dimstyles", "data/samples/office-drawing.dxf"},
+      {"VERIFY-UNDO-textstyles", "tests/data/textstyles/textstyle_merge_r2018.dxf"},
+      {"VERIFY-UNDO-dimstyles-r2000", "tests/data/db/dimstyle_xdata_r2000.dxf"},
+      {"VERIFY-UNDO-linetypes", "tests/data/linestyles/plan-r2018.dxf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    OdDbDatabasePtr db = OdDbDatabase::readDxfFile(OdString(sourcePath(c[1])));
+    associate(db.get(), standards);
+    CKtDocument* doc = openDocument(db);
+    db->enableUndo(true);
+    const std::string before = db->writeDxf();
+    const int steps = db->undoSteps();
+    auto walk = std::make_shared<Walk>();
+    answerModals(walk);
+    QStringList log;
+    GetKtSystemServices()->setMessageSink([&](const QString& line) { log << line; });
+    int status = CKtCommandProcessor::instance()->run(CKtString("VERIFYSTANDARDS"), {});
+    GetKtSystemServices()->setMessageSink(nullptr);
+    walk->closed = true;
+    ASSERT_EQ(status, kKtCmdNormal) << log.join("\n").toStdString();
+    EXPECT_EQ(walk->other, "");
+    // Both kinds of fix were made: some automatically, one by hand.
+    QRegularExpression counts(QStringLiteral("([1-9]\\d*) fixed automatically, 1 fixed manually"));
+    EXPECT_TRUE(counts.match(log.join("\n")).hasMatch()) << log.join("\n").toStdString();
+    EXPECT_GT(walk->summaries, 0) << log.join("\n").toStdString();
+    const std::string after = db->writeDxf();
+    ASSERT_NE(before, after) << "the verification fixed something";
+    EXPECT_EQ(db->undoSteps(), steps + 1) << "one step for the whole verification";
+    ASSERT_TRUE(db->undo());
+    EXPECT_EQ(firstDifference(before, db->writeDxf()), "");
+    ASSERT_TRUE(db->redo());
+    EXPECT_EQ(firstDifference(after, db->writeDxf()), "");
+    GetKtSystemServices()->documentManager()->closeDocument(doc);
   }
 }

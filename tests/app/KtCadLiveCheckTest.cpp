@@ -131,16 +131,31 @@ TEST(KtCadLiveCheckTest, WhatAnOperationMadeIsCheckedOnce) {
   }
 }
 
+// A script run closes the dialog before its first step: with automatic fix on or off it fixes
+// nothing, and the line it prints says so (automatic fixes made after the dialog had closed,
+// and had reported none, changed the drawing).
 TEST(KtCadVerifyScriptTest, VerifyStandardsInAScriptPrintsWhatItFoundAndNoPlatformNoise) {
-  QString dir = QString::fromStdString(kt::test::scratchDir("cli-verify-script"));
-  QString drawing = prepareDrawing(dir);
-  kt::test::writeFile((dir + "/verify.scr").toStdString(),
-                      "-DWGSTANDARDS Clear Add office-standards.dxf\n\nVERIFYSTANDARDS\n");
-  kt::test::KtCadOutcome r = kt::test::runKtCad(dir, {"--script", "verify.scr", drawing}, kModule);
-  ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-  EXPECT_TRUE(r.errors.contains("Standards verification of office-drawing.dxf: 4 found, 0 fixed "
-                                "automatically, 0 fixed manually, 0 ignored, 4 left."))
-      << r.errors.toStdString();
-  EXPECT_EQ(r.output.toStdString(), "") << "nothing on standard output";
-  EXPECT_FALSE(r.errors.contains("plugin does not support")) << r.errors.toStdString();
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "VERIFY-script-automatic" : "VERIFY-script");
+    QString dir = QString::fromStdString(
+        kt::test::scratchDir(automatic ? "cli-verify-script-auto" : "cli-verify-script"));
+    QString drawing = prepareDrawing(dir);
+    kt::test::writeFile((dir + "/settings.ini").toStdString(),
+                        std::string("[Standards]\nAutomaticFix=") +
+                            (automatic ? "true" : "false") + "\n");
+    kt::test::writeFile((dir + "/verify.scr").toStdString(),
+                        "-DWGSTANDARDS Clear Add office-standards.dxf\n\nSAVEAS before.dxf\n"
+                        "VERIFYSTANDARDS\nSAVEAS after.dxf\n");
+    kt::test::KtCadOutcome r =
+        kt::test::runKtCad(dir, {"--script", "verify.scr", drawing}, kModule);
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains("Standards verification of before.dxf: 4 found, 0 fixed "
+                                  "automatically, 0 fixed manually, 0 ignored, 4 left."))
+        << r.errors.toStdString();
+    EXPECT_TRUE(kt::test::readFile((dir + "/before.dxf").toStdString()) ==
+                kt::test::readFile((dir + "/after.dxf").toStdString()))
+        << "the drawing as it was";
+    EXPECT_EQ(r.output.toStdString(), "") << "nothing on standard output";
+    EXPECT_FALSE(r.errors.contains("plugin does not support")) << r.errors.toStdString();
+  }
 }
