@@ -13,6 +13,7 @@
 #include "db/OdError.h"
 #include "db/dxf/DxfReader.h"
 #include "db/dxf/DxfWriter.h"
+#include "db/dxf/internal/UnitScan.h"
 #include "db/internal/CloneEngine.h"
 #include "db/internal/NewDrawing.h"
 #include "db/internal/OdDbDatabaseImpl.h"
@@ -95,22 +96,12 @@ OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {
     ::close(fd);
     throw OdError(eOutOfMemory, odDbNotEnoughMemoryToRead(path));
   }
-  std::size_t got = 0;
-  int error = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, impl.sourceBuffer.data() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : 0;
-      break;
-    }
-    got += static_cast<std::size_t>(n);
-  }
+  int error = impl.sourceBuffer.readFile(fd, kt::dxf::UnitScan::threadsFor(size));
   ::close(fd);
-  if (got != size) {
+  if (error) {
     throw OdError(eFileAccessErr, path + ": the file could not be read" +
-                                      (error ? OdString(" (") + std::strerror(error) + ")"
-                                             : OdString(" (it changed while being read)")));
+                                      (error > 0 ? OdString(" (") + std::strerror(error) + ")"
+                                                 : OdString(" (it changed while being read)")));
   }
   impl.sourceBuffer.seal();
   impl.source = std::string_view(impl.sourceBuffer.data(), size);

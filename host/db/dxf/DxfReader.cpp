@@ -8,6 +8,7 @@
 #include "db/OdDbSymbolTable.h"
 #include "db/OdError.h"
 #include "db/dxf/internal/Tokenizer.h"
+#include "db/dxf/internal/UnitScan.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 
 #include <algorithm>
@@ -129,6 +130,9 @@ class Reader {
   }
 
   void detectLayout();
+  void onTag(const RawTag& t);
+  bool atScannedUnit();
+  void takeScanned(const ScannedUnit& u);
   void closeUnit(const char* at);
   void startSection(const RawTag& t);
   void onZero(const RawTag& t);
@@ -208,7 +212,17 @@ class Reader {
   std::vector<OdDbStub*> m_noHandle;
   uint64_t m_maxHandle = 0;
   bool m_sawSubclass = false;
+  bool m_sawAny = false;
   bool m_done = false;
+
+  // Units the scan threads read ahead (none for small texts): the slice they are taken
+  // from, the next one's index in it, and where the next one starts (null: no more).
+  std::unique_ptr<UnitScan> m_scan;
+  std::size_t m_sliceIndex = 0;
+  std::size_t m_unitIndex = 0;
+  UnitScan::Slice* m_slice = nullptr;  // the one being taken from
+  const char* m_nextUnit = nullptr;
+  long m_sliceLine = 0;
 };
 
 void Reader::detectLayout() {
@@ -275,7 +289,7 @@ OdDbStub* Reader::startStub(const RawTag& t, bool entity) {
   m_attribsFollow = false;
   m_paperSpace = false;
   m_ownerHandle = 0;
-  m_handleCode = (tr & kOwnHandleCode) ? odDbTableNamed(m_db.typeNames[typeId])->handleCode : 5;
+  m_handleCode = (tr & kOwnHandleCode) ? handleCodeOfType(m_db.typeNames[typeId]) : 5;
   m_wantName = (tr & kNamed) != 0;
   m_name.clear();
   return s;
@@ -582,29 +596,21 @@ void Reader::run() {
   m_entityOwners.reserve(m_src.size() / 160 + 16);
   // Block references with attributes and polylines: about one per 1,200 bytes of drawing.
   m_db.children.reserve(m_src.size() / 1200 + 16);
+  if (unsigned threads = UnitScan::threadsFor(m_src.size())) {
+    m_scan = std::make_unique<UnitScan>(m_src.data() + m_bom, m_src.data() + m_src.size(),
+                                        m_db.fileName, threads);
+    m_nextUnit = m_src.data() + m_bom;
+  }
   RawTag t;
-  bool sawAny = false;
-  while (!m_done && m_tz.next(t)) {
-    if (!sawAny) {
-      sawAny = true;
-      m_db.preambleLength = 0;
-    }
-    if (t.code == 0) {
-      if (m_where == Where::Top && m_db.sections.empty() && !m_unitStart) {
-        m_db.preambleLength = offsetOf(t.start);
-      }
-      onZero(t);
-    } else if (t.code == 999 && m_where == Where::Top) {
-      continue;  // comments between sections travel with the span before them
-    } else {
-      if (m_where == Where::Top && !m_expectSectionName) {
-        fail(t.line, "group 0 (SECTION or EOF) expected, found group " + std::to_string(t.code));
-      }
-      onGroup(t);
-    }
+  while (!m_done) {
+    if (m_nextUnit && m_tz.position() >= m_nextUnit && atScannedUnit()) continue;
+    if (!m_tz.next(t)) break;
+    onTag(t);
   }
   // No value holds a NUL byte: one before the end-of-file group is damage (after it, padding).
-  const char* nul = static_cast<const char*>(std::memchr(m_src.data(), '\0', m_src.size()));
+  const char* nul =
+      m_scan ? m_scan->firstNul()
+             : static_cast<const char*>(std::memchr(m_src.data(), '\0', m_src.size()));
   if (nul && (!m_done || offsetOf(nul) < m_db.eofOffset)) {
     long line = 1 + static_cast<long>(std::count(m_src.data(), nul, '\n'));
     throw OdError_FileFormat(eUnsupportedFileFormat, m_db.fileName, line,
@@ -615,10 +621,95 @@ void Reader::run() {
       fail(m_tz.line(), "the file ends inside section " + m_section->name +
                             ": ENDSEC and EOF expected");
     }
-    fail(m_tz.line(), sawAny ? "the file ends without 0 / EOF (SECTION or EOF expected)"
+    fail(m_tz.line(), m_sawAny ? "the file ends without 0 / EOF (SECTION or EOF expected)"
                              : "the file is empty");
   }
+  m_scan.reset();
   finish();
+}
+
+void Reader::onTag(const RawTag& t) {
+  if (!m_sawAny) {
+    m_sawAny = true;
+    m_db.preambleLength = 0;
+  }
+  if (t.code == 0) {
+    if (m_where == Where::Top && m_db.sections.empty() && !m_unitStart) {
+      m_db.preambleLength = offsetOf(t.start);
+    }
+    onZero(t);
+  } else if (t.code == 999 && m_where == Where::Top) {
+    return;  // comments between sections travel with the span before them
+  } else {
+    if (m_where == Where::Top && !m_expectSectionName) {
+      fail(t.line, "group 0 (SECTION or EOF) expected, found group " + std::to_string(t.code));
+    }
+    onGroup(t);
+  }
+}
+
+// The reading has come to or past where the next scanned unit starts. At it, its group 0
+// is read as ever, and when it began a record whose groups the reader need not see one by
+// one, the rest is taken from the scan and the reading goes on after the unit. True when a
+// unit was taken (its group 0 at least).
+bool Reader::atScannedUnit() {
+  const char* pos = m_tz.position();
+  for (;;) {
+    if (m_slice) {
+      // Inside a slice the reading meets every unit's start (a unit read group by group
+      // ends where the next begins); anything else and the slice is left.
+      if (m_unitIndex < m_slice->units.size() && pos == m_nextUnit) break;
+      std::vector<ScannedUnit>().swap(m_slice->units);  // done with: its memory goes
+      m_slice = nullptr;
+      ++m_sliceIndex;
+    }
+    if (m_sliceIndex >= m_scan->sliceCount()) {
+      m_nextUnit = nullptr;
+      return false;
+    }
+    UnitScan::Slice& slice = m_scan->slice(m_sliceIndex);
+    // A slice the reading passed (or one with nothing) is of no use: its first unit is not
+    // where a group begins.
+    if (!slice.first || pos > slice.first) {
+      std::vector<ScannedUnit>().swap(slice.units);
+      ++m_sliceIndex;
+      continue;
+    }
+    m_nextUnit = slice.first;
+    if (pos < slice.first) return false;
+    m_slice = &slice;  // scanned: no more waiting for it
+    m_unitIndex = 0;
+    m_sliceLine = m_tz.line();
+  }
+  const ScannedUnit& u = m_slice->units[m_unitIndex++];
+  const char* start = pos;
+  m_nextUnit = start + u.length;
+  RawTag t;
+  m_tz.next(t);
+  onTag(t);
+  if (m_done || !m_stub || m_unitStart != start || m_wantName ||
+      !(u.flags & ScannedUnit::kPlain) || (u.handle && m_db.stubOf(u.handle))) {
+    return true;  // its groups are read one by one (a duplicate handle is said so there)
+  }
+  takeScanned(u);
+  long next = m_unitIndex < m_slice->units.size() ? m_slice->units[m_unitIndex].line
+                                                  : m_slice->lines;
+  m_tz.seek(m_nextUnit, m_sliceLine + next);
+  return true;
+}
+
+// What onGroup would have made of the unit's groups.
+void Reader::takeScanned(const ScannedUnit& u) {
+  if (u.handle) {
+    m_sawHandle = true;
+    m_stub->handle = u.handle;
+    if (u.handle > m_maxHandle) m_maxHandle = u.handle;
+    m_db.handles.insert(u.handle, m_stub);
+  }
+  m_ownerHandle = u.owner;
+  m_attribsFollow = (u.flags & ScannedUnit::kAttribs) != 0;
+  m_paperSpace = (u.flags & ScannedUnit::kPaper) != 0;
+  if (u.flags & ScannedUnit::kSubclass) m_sawSubclass = true;
 }
 
 void Reader::assignMissingHandles() {

@@ -1,8 +1,14 @@
 // A buffer of whole memory pages, for the bytes of a file read.
 #include "db/internal/PageBuffer.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace kt {
 
@@ -45,6 +51,31 @@ bool PageBuffer::allocate(std::size_t size) {
   m_size = size;
   m_mapped = wanted;
   return true;
+}
+
+int PageBuffer::readFile(int fd, unsigned threads) {
+  // Parts of at least 8 MB: below that a thread costs more than it saves.
+  constexpr std::size_t kMinPart = 8u << 20;
+  std::size_t parts = std::clamp<std::size_t>(m_size / kMinPart, 1, std::max(1u, threads));
+  std::atomic<int> error{0};
+  auto readPart = [&](std::size_t i) {
+    std::size_t at = m_size * i / parts, end = m_size * (i + 1) / parts;
+    while (at < end && error.load(std::memory_order_relaxed) == 0) {
+      ssize_t n = ::pread(fd, m_data + at, end - at, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        int expected = 0;
+        error.compare_exchange_strong(expected, n < 0 ? errno : -1);
+        return;
+      }
+      at += static_cast<std::size_t>(n);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t i = 1; i < parts; ++i) pool.emplace_back(readPart, i);
+  readPart(0);
+  for (std::thread& t : pool) t.join();
+  return error;
 }
 
 void PageBuffer::seal() {

@@ -19,6 +19,11 @@ class KT_DB_EXPORT PageBuffer {
 
   /// Gives `size` writable bytes; false when the memory cannot be had.
   bool allocate(std::size_t size);
+  /// Reads the first `size()` bytes of the file `fd` into the buffer, on up to `threads`
+  /// threads for a big one (each reads and faults in its own part, so the kernel's clearing
+  /// of the pages and the copy are shared out). 0 when all were read; an errno; or -1 when
+  /// the file ended early (it changed while being read).
+  int readFile(int fd, unsigned threads);
   /// Makes the bytes read-only: nothing may change the text stubs point into.
   void seal();
   char* data() const { return m_data; }

@@ -31,6 +31,11 @@ class KT_DB_EXPORT Tokenizer {
   bool atEnd() const { return m_p >= m_end; }
   const char* position() const { return m_p; }
   long line() const { return m_line; }
+  /// Goes on at `p`, the first byte of a group, whose code line is line `line`.
+  void seek(const char* p, long line) {
+    m_p = p;
+    m_line = line;
+  }
 
   /// The next group; false at the end of the buffer.
   bool next(RawTag& t) {
