@@ -217,11 +217,16 @@ QByteArray renderJunit(const QVector<DrawingResult>& results, const BatchOptions
   return out + "\n</testsuites>\n";
 }
 
-ReportPart sarifPart(const DrawingResult& r, const BatchOptions& options) {
+ReportPart sarifPart(const DrawingResult& shown, const BatchOptions& options) {
   // Code-scanning services place an alert by its path in the checkout: relative to the
-  // folder the run was started in (a pipeline's), not to the run's root.
+  // folder the run was started in (a pipeline's), not to the run's root. The messages name
+  // standards files and check-file lines the same way, so that a path in a message is found
+  // from where the alert's own is.
   const ReportPaths paths(options.root.isEmpty() ? QDir::currentPath() : options.root);
-  const QString drawing = paths.named(r.drawing);
+  QVector<DrawingResult> asRun{shown};
+  paths.name(asRun);
+  const DrawingResult& r = asRun.first();
+  const QString& drawing = r.drawing;
   const Tally tally = tallyOf(r);
   ReportPart part;
   part.format = static_cast<int>(Format::Sarif);

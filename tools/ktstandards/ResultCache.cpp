@@ -257,6 +257,11 @@ Result<ResultCache> ResultCache::open(const QString& folder, const BatchOptions&
   if (file("module", module)) {
     return Failure(QStringLiteral("--cache: the module %1 cannot be read").arg(module));
   }
+  // The program's own file: a build of the same version may word its reports otherwise.
+  const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (file("program", program)) {
+    return Failure(QStringLiteral("--cache: the program %1 cannot be read").arg(program));
+  }
   f += "folder " + QDir::currentPath().toUtf8() + "\nmode " +
        QByteArray::number(static_cast<int>(o.mode)) + "\ncategories " +
        o.categories.join(QLatin1Char('\n')).toUtf8() + "\nall " +

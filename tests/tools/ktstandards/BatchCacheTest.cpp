@@ -53,6 +53,9 @@ class Opened {
 
 const Args kRun{"check", "--keep-going", "plan.dxf", "site.dxf"};
 
+// The program the runs start: the build's, or another build of it.
+std::string g_program = "ktstandards";
+
 // A check of the two drawings, as json unless `extra` names another format.
 ToolRun run(const std::string& dir, bool cached, Args extra = {}) {
   Args args = kRun;
@@ -61,7 +64,7 @@ ToolRun run(const std::string& dir, bool cached, Args extra = {}) {
   }
   args.insert(args.begin() + 1, extra.begin(), extra.end());
   if (cached) args.insert(args.begin() + 1, {"--cache", "cache"});
-  return ktstandards(dir, args);
+  return runProgram(g_program, dir, args);
 }
 
 // The cache's folders of entries (relative to `dir`): watched, they tell whether a run
@@ -223,6 +226,22 @@ const Change kChanges[] = {
        setenv("KTCAD_MODULE", copy.c_str(), 1);
      },
      {}, 0},
+    // Another build of the same version: the build's folder, its program one byte longer.
+    {"program",
+     [](const std::string& d) {
+       const std::string bin = std::string(KT_BINARY_DIR) + "/bin";
+       std::filesystem::create_directory(d + "/bin");
+       for (const auto& e : std::filesystem::directory_iterator(bin)) {
+         std::filesystem::create_symlink(e.path(), d + "/bin/" + e.path().filename().string());
+       }
+       g_program = d + "/bin/ktstandards";
+       std::filesystem::remove(g_program);
+       writeFile(g_program, readFile(bin + "/ktstandards") + '\0');
+       std::filesystem::permissions(g_program, std::filesystem::perms::owner_all);
+       // The module as before, by the same name: only the program differs.
+       setenv("KTCAD_MODULE", (bin + "/libKtStandards.so").c_str(), 1);
+     },
+     {}, 0},
     // What the cache itself holds, damaged: a miss, never another result.
     {"index-cut-short", [](const std::string& d) { cutCacheFiles(d, ".kti"); }, {}, 2},
     {"entries-cut-short",
@@ -259,6 +278,7 @@ TEST(BatchCacheTest, EveryInputChangedInTurnIsCheckedAgain) {
     const ToolRun cached = run(dir, true, c.extra);
     const ToolRun fresh = run(dir, false, c.extra);
     unsetenv("KTCAD_MODULE");
+    g_program = "ktstandards";
     EXPECT_NE(cached.err.find(keptNote(c.keptAfter)), std::string::npos) << cached.err;
     EXPECT_EQ(cached.status, fresh.status) << cached.err;
     EXPECT_EQ(cached.out, fresh.out);

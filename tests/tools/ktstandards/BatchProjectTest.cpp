@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <filesystem>
 #include <map>
@@ -181,6 +182,14 @@ TEST(BatchProjectTest, SarifReportHasTheRequiredStructure) {
                       .toString();
     EXPECT_TRUE(uri == "project/a.dxf" || uri == "project/sub/B.DXF" || uri == "ignored-only.dxf")
         << uri.toStdString();
+    // The files a message names (a candidate's standards file, a rule's line of the check
+    // file) are found from where the uri is: the run's folder, not the check file's.
+    const QString text = result["message"].toObject()["text"].toString();
+    static const QRegularExpression named(R"((?: from | at )([^ ,:()]+\.(?:dws|dxf|ini)))");
+    for (auto m = named.globalMatch(text); m.hasNext();) {
+      const std::string file = m.next().captured(1).toStdString();
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / file)) << file << " in " << text.toStdString();
+    }
     QJsonObject logical = location["logicalLocations"].toArray()[0].toObject();
     EXPECT_FALSE(logical["name"].toString().isEmpty());
     EXPECT_TRUE(logical["fullyQualifiedName"].toString().endsWith(logical["name"].toString()));

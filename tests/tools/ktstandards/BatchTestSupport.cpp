@@ -113,7 +113,8 @@ ToolRun runPath(const std::string& program, const std::string& dir,
 
 ToolRun runProgram(const std::string& name, const std::string& dir,
                    const std::vector<std::string>& args) {
-  return runPath(std::string(KT_BINARY_DIR) + "/bin/" + name, dir, args);
+  return runPath(name.front() == '/' ? name : std::string(KT_BINARY_DIR) + "/bin/" + name, dir,
+                 args);
 }
 
 ToolRun ktstandardsOnTerminal(const std::string& dir, const std::vector<std::string>& args) {

@@ -19,7 +19,8 @@ struct GoldenCase {
   int status;
 };
 
-/// Runs a program of the build (bin/NAME) in `dir`, standard error not a terminal.
+/// Runs a program of the build (bin/NAME; NAME itself when it is absolute) in `dir`,
+/// standard error not a terminal.
 ToolRun runProgram(const std::string& name, const std::string& dir,
                    const std::vector<std::string>& args);
 inline ToolRun ktstandards(const std::string& dir, const std::vector<std::string>& args) {
