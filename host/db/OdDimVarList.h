@@ -76,7 +76,7 @@ KT_DIMVAR(dimfxl, Dimfxl, double, Real, 49, 1, 40, AC1021, "ACAD_DSTYLE_DIMEXT_L
 KT_DIMVAR(dimfxlon, Dimfxlon, bool, Bool, 290, 0, 70, AC1021, "ACAD_DSTYLE_DIMEXT_ENABLED", 383, 0)
 KT_DIMVAR(dimjogang, Dimjogang, double, Angle, 50, 45, 40, AC1021, nullptr, 0, 0)
 KT_DIMVAR(dimtfill, Dimtfill, int16_t, I16, 69, 0, 70, AC1021, "ACAD_DSTYLE_DIMTEXT_FILL", 376, 0)
-KT_DIMVAR(dimtfillclr, Dimtfillclr, OdCmColor, Color, 70, 0, 62, AC1021, nullptr, 0, 0)
+KT_DIMVAR(dimtfillclr, Dimtfillclr, OdCmColor, Color, 70, 0, 70, AC1021, nullptr, 0, 0)
 KT_DIMVAR(dimarcsym, Dimarcsym, int16_t, I16, 90, 0, 70, AC1021, nullptr, 0, 0)
 KT_DIMVAR(dimltype, Dimltype, OdDbObjectId, Linetype, 345, 0, 6, AC1021,
           "ACAD_DSTYLE_DIM_LINETYPE", 380, 0)

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -185,7 +189,7 @@ TEST(SysVarTest, EveryDimensionVariableKeepsWhatIsSet) {
   kt::test::addLinetype(db, "DimLine");
   std::size_t n = 0;
   const Def* defs = kt::dimvars::table(n);
-  ASSERT_EQ(n, 78u);
+  ASSERT_GT(n, 0u);
   std::vector<std::string> expected(n);
   for (std::size_t i = 0; i < n; ++i) {
     const Def& d = defs[i];
@@ -200,7 +204,7 @@ TEST(SysVarTest, EveryDimensionVariableKeepsWhatIsSet) {
     }
   }
   // The typed accessors read the same values.
-  EXPECT_EQ(db->getDimasz(), defs[10].dflt + 1.25);
+  EXPECT_EQ(db->getDimasz(), kt::dimvars::find("DIMASZ")->dflt + 1.25);
   EXPECT_EQ(db->getDimjogang(), 0.5);
   EXPECT_EQ(db->getDimclrd(), OdCmColor::fromIndex(3));
   EXPECT_EQ(db->getDimlwd(), OdDb::kLnWt035);
@@ -215,6 +219,58 @@ TEST(SysVarTest, EveryDimensionVariableKeepsWhatIsSet) {
   std::string saved = db->writeDxf();
   EXPECT_NE(saved.find("$DIMBLK\n  1\nKtArrow\n"), std::string::npos);
   EXPECT_NE(saved.find("$DIMJOGANG\n 40\n0.5\n"), std::string::npos) << "radians in the header";
+}
+
+// The group after each "$DIM..." header variable of DXF text, by the variable's name.
+std::map<std::string, int> headerDimGroups(const std::string& dxf) {
+  std::istringstream in(dxf);
+  std::map<std::string, int> groups;
+  std::string code, value, pending;
+  auto trimmed = [](std::string s) {
+    s.erase(0, s.find_first_not_of(" \r"));
+    s.erase(s.find_last_not_of(" \r") + 1);
+    return s;
+  };
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const int c = std::stoi(trimmed(code));
+    value = trimmed(value);
+    if (c == 0 && value == "ENDSEC") break;
+    if (!pending.empty()) groups[pending] = c;
+    pending = c == 9 && value.rfind("$DIM", 0) == 0 ? value.substr(1) : std::string();
+  }
+  return groups;
+}
+
+// A drawing another program saved: every dimension variable of its header has a row, and is
+// written and read in the group that program gives it. Associativity and the current style
+// are settings of the drawing, not variables a dimension style keeps.
+TEST(SysVarTest, DimensionVariablesKeepTheHeaderGroupsOfAnotherProgram) {
+  std::ifstream in(std::string(KT_SOURCE_DIR) + "/tests/data/dwg/2018_Leader.dxf",
+                   std::ios::binary);
+  std::ostringstream file;
+  file << in.rdbuf();
+  std::map<std::string, int> theirs = headerDimGroups(file.str());
+  for (const char* name : {"DIMASO", "DIMSHO", "DIMASSOC", "DIMSTYLE"}) theirs.erase(name);
+  ASSERT_GT(theirs.size(), 70u) << "the fixture's header";
+  OdDbDatabasePtr db = kt::test::readText(file.str(), "2018_Leader.dxf");
+  kt::test::addBlock(db, "_KtArrow");
+  kt::test::addTextStyle(db, "DimText");
+  kt::test::addLinetype(db, "DimLine");
+  for (const auto& [name, code] : theirs) {
+    SCOPED_TRACE(name);
+    const Def* d = kt::dimvars::find(name);
+    ASSERT_NE(d, nullptr);
+    db->setSysVar(name.c_str(), testValue(*d));
+  }
+  std::map<std::string, int> ours = headerDimGroups(db->writeDxf());
+  for (const auto& [name, code] : theirs) EXPECT_EQ(ours[name], code) << name;
+
+  // The fill colour in the group the other program writes it in.
+  std::string fill = file.str();
+  const std::string zero = "$DIMTFILLCLR\r\n 70\r\n     0\r\n";
+  ASSERT_NE(fill.find(zero), std::string::npos);
+  fill.replace(fill.find(zero), zero.size(), "$DIMTFILLCLR\r\n 70\r\n     5\r\n");
+  EXPECT_EQ(valueOf(kt::test::readText(fill), "DIMTFILLCLR"), "i:5");
 }
 
 TEST(SysVarTest, TypedDimensionAccessorsMatchTheNamedOnes) {
