@@ -4,9 +4,9 @@
 #include "db/OdDbEntity.h"
 #include "db/internal/CloneEngine.h"
 #include "db/internal/OdDbDatabaseImpl.h"
+#include "db/internal/OnThreads.h"
 
 #include <algorithm>
-#include <exception>
 #include <thread>
 #include <unordered_map>
 
@@ -20,70 +20,49 @@ std::size_t OdDbDatabase::readEntityCopies(const std::vector<OdDbObjectId>& ids,
       std::min<std::size_t>(maxRuns, ids.size() / kIdsPerRun), 1,
       std::max(1u, std::thread::hardware_concurrency()));
   // Runs of about equal bytes: reading the groups is nearly all the work.
-  std::vector<std::size_t> bounds{0};
-  {
-    uint64_t total = 0;
-    for (const OdDbObjectId& id : ids) total += (id.stub() ? id.stub()->rawLength : 0) + 64;
-    uint64_t sum = 0;
-    for (std::size_t i = 0; i < ids.size() && bounds.size() < runs; ++i) {
-      sum += (ids[i].stub() ? ids[i].stub()->rawLength : 0) + 64;
-      if (sum * runs >= total * bounds.size()) bounds.push_back(i + 1);
-    }
-    while (bounds.size() <= runs) bounds.push_back(ids.size());
-    bounds.back() = ids.size();
-  }
+  const std::vector<std::size_t> bounds = kt::threads::boundsByBytes(
+      ids.size(), runs,
+      [&](std::size_t i) { return ids[i].stub() ? ids[i].stub()->rawLength : 0; });
   const bool utf8 = db.codePage.isUtf8();
-  std::vector<std::exception_ptr> raised(runs);
-  auto run = [&](std::size_t r) {
-    try {
-      // One copy per entity type, and one per place among sub-entities, their groups
-      // replaced for each entity.
-      std::unordered_map<uint16_t, OdDbObjectPtr> copies;
-      std::vector<std::pair<uint16_t, OdDbObjectPtr>> subCopies;  // type, copy
-      std::vector<const OdDbEntity*> subs;
-      auto copyInto = [&](OdDbObjectPtr& copy, const OdDbStub* s) {
-        copy->m_tags = s->object ? s->object->m_tags : db.parseSpan(s->rawOffset, s->rawLength);
-        copy->m_homeDb = const_cast<OdDbDatabase*>(this);
-        if (!utf8) kt::clone::toUtf8(*copy, &db);
-        copy->onTagsLoaded();
-      };
-      for (std::size_t i = bounds[r]; i < bounds[r + 1]; ++i) {
-        const OdDbStub* s = ids[i].stub();
-        if (!s || s->db != this || !s->has(kStubEntity)) continue;
-        OdDbObjectPtr& copy = copies[s->type];
-        if (copy.isNull()) copy = db.createForType(db.typeNames[s->type], true);
-        copyInto(copy, s);
-        subs.clear();
-        if (s->has(kStubHasChildren)) {
-          auto kids = db.children.find(s);
-          if (kids != db.children.end()) {
-            std::size_t k = 0;
-            for (const OdDbStub* c : kids->second) {
-              if (c->has(kStubErased)) continue;
-              if (subCopies.size() <= k) subCopies.emplace_back();
-              auto& [type, sub] = subCopies[k];
-              if (sub.isNull() || type != c->type) {
-                sub = db.createForType(db.typeNames[c->type], true);
-                type = c->type;
-              }
-              copyInto(sub, c);
-              subs.push_back(static_cast<const OdDbEntity*>(sub.get()));
-              ++k;
+  kt::threads::onThreads(runs, [&](std::size_t r) {
+    // One copy per entity type, and one per place among sub-entities, their groups
+    // replaced for each entity.
+    std::unordered_map<uint16_t, OdDbObjectPtr> copies;
+    std::vector<std::pair<uint16_t, OdDbObjectPtr>> subCopies;  // type, copy
+    std::vector<const OdDbEntity*> subs;
+    auto copyInto = [&](OdDbObjectPtr& copy, const OdDbStub* s) {
+      copy->m_tags = s->object ? s->object->m_tags : db.parseSpan(s->rawOffset, s->rawLength);
+      copy->m_homeDb = const_cast<OdDbDatabase*>(this);
+      if (!utf8) kt::clone::toUtf8(*copy, &db);
+      copy->onTagsLoaded();
+    };
+    for (std::size_t i = bounds[r]; i < bounds[r + 1]; ++i) {
+      const OdDbStub* s = ids[i].stub();
+      if (!s || s->db != this || !s->has(kStubEntity)) continue;
+      OdDbObjectPtr& copy = copies[s->type];
+      if (copy.isNull()) copy = db.createForType(db.typeNames[s->type], true);
+      copyInto(copy, s);
+      subs.clear();
+      if (s->has(kStubHasChildren)) {
+        auto kids = db.children.find(s);
+        if (kids != db.children.end()) {
+          std::size_t k = 0;
+          for (const OdDbStub* c : kids->second) {
+            if (c->has(kStubErased)) continue;
+            if (subCopies.size() <= k) subCopies.emplace_back();
+            auto& [type, sub] = subCopies[k];
+            if (sub.isNull() || type != c->type) {
+              sub = db.createForType(db.typeNames[c->type], true);
+              type = c->type;
             }
+            copyInto(sub, c);
+            subs.push_back(static_cast<const OdDbEntity*>(sub.get()));
+            ++k;
           }
         }
-        visit(r, i, static_cast<const OdDbEntity&>(*copy), subs);
       }
-    } catch (...) {
-      raised[r] = std::current_exception();
+      visit(r, i, static_cast<const OdDbEntity&>(*copy), subs);
     }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t r = 1; r < runs; ++r) threads.emplace_back(run, r);
-  run(0);
-  for (std::thread& t : threads) t.join();
-  for (const std::exception_ptr& e : raised) {
-    if (e) std::rethrow_exception(e);
-  }
+  });
   return runs;
 }

@@ -421,7 +421,8 @@ DrawingResult BatchChecker::check(const QString& argument, int index) {
     result.errors << QStringLiteral("%1: there is no such file").arg(argument);
     return result;
   }
-  if (m_options.mode == Mode::Fix && kt::dwg::isDwgFile(CKtString(argument).toUtf8())) {
+  const bool dwg = kt::dwg::isDwgFile(CKtString(argument).toUtf8());
+  if (m_options.mode == Mode::Fix && dwg) {
     // What the DWG reader brings is what checking needs, not the whole drawing.
     result.errors << QStringLiteral("%1: a DWG drawing is not fixed here (DWG files are only "
                                     "read): save it as DXF in a CAD program and fix that file")
@@ -529,7 +530,9 @@ DrawingResult BatchChecker::check(const QString& argument, int index) {
     chosen.push_back(Choice{&entry, choice});
     result.violations.append(v);
   }
-  if (m_options.wantsLines()) {
+  // A DWG is read through the text its reader makes, whose lines are none of the file's: its
+  // records get no line (SARIF then places them on the first).
+  if (m_options.wantsLines() && !dwg) {
     // The records' lines in the file as it was read, before a fix rewrites any of them.
     std::vector<OdDbObjectId> records;
     records.reserve(chosen.size());

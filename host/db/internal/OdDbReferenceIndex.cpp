@@ -2,13 +2,13 @@
 #include "db/internal/OdDbReferenceIndex.h"
 
 #include "db/internal/OdDbChangeWatch.h"
+#include "db/internal/OnThreads.h"
 
 #include "db/OdDbObject.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/internal/References.h"
 
 #include <algorithm>
-#include <exception>
 #include <thread>
 
 namespace {
@@ -28,31 +28,6 @@ bool indexable(const OdDbStub* s) {
 
 }  // namespace
 
-namespace {
-
-// Runs f(0) .. f(n - 1) on n threads (f(0) on this one); the first exception raised is
-// raised again here once all have ended.
-template <class F>
-void onThreads(std::size_t n, F f) {
-  std::vector<std::exception_ptr> errors(n);
-  auto run = [&](std::size_t i) {
-    try {
-      f(i);
-    } catch (...) {
-      errors[i] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t i = 1; i < n; ++i) pool.emplace_back(run, i);
-  run(0);
-  for (std::thread& t : pool) t.join();
-  for (const std::exception_ptr& e : errors) {
-    if (e) std::rethrow_exception(e);
-  }
-}
-
-}  // namespace
-
 void OdDbReferenceIndex::build() {
   // Every thread reads the tables: they are opened before.
   for (OdDbStub* t : m_db.tables) {
@@ -67,18 +42,8 @@ void OdDbReferenceIndex::build() {
   if (all.size() >= 40000) {
     threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   }
-  std::vector<std::size_t> bounds{0};
-  {
-    uint64_t total = 0;
-    for (const OdDbStub* s : all) total += s->rawLength + 64;
-    uint64_t sum = 0;
-    for (std::size_t i = 0; i < all.size() && bounds.size() < threads; ++i) {
-      sum += all[i]->rawLength + 64;
-      if (sum * threads >= total * bounds.size()) bounds.push_back(i + 1);
-    }
-    while (bounds.size() <= threads) bounds.push_back(all.size());
-    bounds.back() = all.size();
-  }
+  const std::vector<std::size_t> bounds = kt::threads::boundsByBytes(
+      all.size(), threads, [&](std::size_t i) { return all[i]->rawLength; });
   // Each thread files a user straight into the list of the name it found in its own table
   // of names (no look-up by record), or by target for handles. A user comes in a list
   // once in a row; two spellings of one name or a handle beside a name may list it twice,
@@ -93,7 +58,7 @@ void OdDbReferenceIndex::build() {
     std::map<NameKey, std::vector<OdDbStub*>> unresolved;
   };
   std::vector<Part> parts(threads);
-  onThreads(threads, [&](std::size_t p) {
+  kt::threads::onThreads(threads, [&](std::size_t p) {
     kt::refs::NameResolver names(m_db, kt::refs::NameResolver::kByView);
     Part& part = parts[p];
     OdDbStub* s = nullptr;
@@ -141,7 +106,7 @@ void OdDbReferenceIndex::build() {
     for (const Piece& x : part.named) piece(x.target, x.users);
     for (auto& e : part.byHandle) piece(e.first, e.second);
   }
-  onThreads(threads, [&](std::size_t q) {
+  kt::threads::onThreads(threads, [&](std::size_t q) {
     for (std::size_t i = q; i < lists.size(); i += threads) {
       std::size_t size = 0;
       for (const auto* users : lists[i].second) size += users->size();

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <future>
 #include <map>
 #include <set>
@@ -175,6 +176,50 @@ TEST(BatchDwgTest, PairsCheckAlike) {
     Violations ofTwin = violationsOf(check(dxf, office));
     EXPECT_EQ(p.onlyTwin, without(ofTwin, ofDwg));
     EXPECT_EQ(p.onlyDwg, without(ofDwg, ofTwin));
+  }
+}
+
+// A DWG's records have no line of its file (it is binary): json gives none and SARIF puts
+// them on the first, where the twin's come with the lines its text has.
+TEST(BatchDwgTest, ADwgsRecordsHaveNoLineOfItsFile) {
+  const std::string dir = sourcePath("tests/data/dwg");
+  const std::string office = sourcePath("data/samples/office-standards.dxf");
+  struct Case {
+    const char* id;
+    const char* drawing;
+    bool lines;  // whether the records come with lines past the first
+  };
+  const Case cases[] = {
+      {"LINES-dwg", "sample_2000.dwg", false},
+      {"LINES-dxf-twin", "sample_2000.dxf", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    for (const char* format : {"json", "sarif"}) {
+      ToolRun run = ktstandards(
+          dir, {"check", "--jobs", "1", "--format", format, "--standards", office, c.drawing});
+      ASSERT_EQ(1, run.status) << run.err;
+      QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+      std::vector<int> lines;
+      if (std::string(format) == "json") {
+        for (const QJsonValue& d : report.value("drawings").toArray()) {
+          for (const QJsonValue& v : d.toObject().value("violations").toArray()) {
+            lines.push_back(v.toObject().value("line").toInt());
+          }
+        }
+      } else {
+        for (const QJsonValue& r : report.value("runs").toArray()[0].toObject()
+                                      .value("results").toArray()) {
+          lines.push_back(r.toObject().value("locations").toArray()[0].toObject()
+                              .value("physicalLocation").toObject().value("region")
+                              .toObject().value("startLine").toInt());
+        }
+      }
+      ASSERT_FALSE(lines.empty()) << format;
+      const int past = static_cast<int>(
+          std::count_if(lines.begin(), lines.end(), [](int l) { return l > 1; }));
+      EXPECT_EQ(c.lines ? static_cast<int>(lines.size()) : 0, past) << format;
+    }
   }
 }
 
