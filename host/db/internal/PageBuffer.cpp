@@ -1,12 +1,13 @@
 // A buffer of whole memory pages, for the bytes of a file read.
 #include "db/internal/PageBuffer.h"
 
+#include "db/internal/OnThreads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <sys/mman.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -71,10 +72,7 @@ int PageBuffer::readFile(int fd, unsigned threads) {
       at += static_cast<std::size_t>(n);
     }
   };
-  std::vector<std::thread> pool;
-  for (std::size_t i = 1; i < parts; ++i) pool.emplace_back(readPart, i);
-  readPart(0);
-  for (std::thread& t : pool) t.join();
+  kt::threads::onThreads(parts, readPart);
   return error;
 }
 

@@ -97,7 +97,13 @@ UnitScan::UnitScan(const char* begin, const char* end, const OdString& fileName,
     m_slices[k].lo = begin + bytes * k / count;
     m_slices[k].hi = begin + bytes * (k + 1) / count;
   }
-  for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+  // A system that starts fewer threads than asked leaves their slices to those that did
+  // start, or to this one when none did: the scan is only slower, never stuck or ended.
+  try {
+    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+  } catch (...) {
+  }
+  if (m_threads.empty()) work();
 }
 
 UnitScan::~UnitScan() {
