@@ -70,7 +70,10 @@ int info(const OdDbDatabasePtr& db, bool json) {
     OdSmartPtr<OdDbSymbolTable> table = t.id.openObject();
     tableCounts[t.name] = table.isNull() ? 0 : table->count();
   }
-  std::map<std::string, long> entities;
+  // A drawing has a few types, mostly in runs: they are counted in a short list, the last
+  // one tried first (a map looked up per entity cost a fifth of reading a big drawing).
+  std::vector<std::pair<OdString, long>> byType;
+  std::size_t last = 0;
   long total = 0;
   OdSmartPtr<OdDbSymbolTable> blocks = db->getBlockTableId().openObject();
   for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step()) {
@@ -79,10 +82,18 @@ int info(const OdDbDatabasePtr& db, bool json) {
     for (OdDbObjectIteratorPtr e = btr->newIterator(); !e->done(); e->step()) {
       OdDbObjectId id = e->objectId();
       if (id.isErased()) continue;
-      ++entities[id.dxfName().utf8()];
+      const OdString type = id.dxfName();
+      if (last >= byType.size() || byType[last].first != type) {
+        last = 0;
+        while (last < byType.size() && byType[last].first != type) ++last;
+        if (last == byType.size()) byType.emplace_back(type, 0);
+      }
+      ++byType[last].second;
       ++total;
     }
   }
+  std::map<std::string, long> entities;
+  for (const auto& [type, count] : byType) entities[type.utf8()] = count;
   if (json) {
     std::printf("{\"file\": %s, \"version\": %s, \"code_page\": %s, \"tables\": {",
                 jsonText(db->getFilename().utf8()).c_str(), jsonText(versionName(db->version())).c_str(),
