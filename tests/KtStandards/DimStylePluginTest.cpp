@@ -62,6 +62,9 @@ TEST(DimStyleTextForms, ColoursTextsAndReferences) {
   EXPECT_EQ("Null", text(kt::stds::referenceText(OdDbObjectId())));
 }
 
+// What the check keeps of every style: each dimension variable, then the annotative flag.
+constexpr std::size_t kValuesPerStyle = kt::dimvars::kIndexCount + 1;
+
 // One style's text forms, read through the table as the check reads them.
 std::map<std::string, std::string> snapshot(const OdDbDimStyleTableRecordPtr& style) {
   std::map<std::string, std::string> out;
@@ -73,9 +76,9 @@ std::map<std::string, std::string> snapshot(const OdDbDimStyleTableRecordPtr& st
 
 TEST(DimStyleProperties, TableAndValueForms) {
   const std::vector<CKtStdsProperty>& rows = CKtDimStyleProperties::table();
-  ASSERT_EQ(79u, rows.size());
+  ASSERT_EQ(kValuesPerStyle, rows.size());
   EXPECT_STREQ("DIMADEC", rows.front().key);
-  EXPECT_STREQ("DIMALTMZS", rows[77].key);
+  EXPECT_STREQ("DIMALTMZS", rows[rows.size() - 2].key);
   EXPECT_STREQ("ANNOTATIVE", rows.back().key);
   for (const CKtStdsProperty& r : rows) EXPECT_EQ(OdResBuf::kRtString, r.type) << r.key;
 
@@ -124,9 +127,10 @@ TEST(DimStyleProperties, TableAndValueForms) {
   EXPECT_TRUE(CKtDimStylePluginImpl::compareDimStyleRecords(dimStyle(db, "Forms"),
                                                             dimStyle(other, "Forms"), false)
                   .empty());
-  EXPECT_EQ(79u, CKtDimStylePluginImpl::compareDimStyleRecords(dimStyle(db, "Forms"),
-                                                               dimStyle(other, "Forms"), true)
-                     .size());
+  EXPECT_EQ(kValuesPerStyle,
+            CKtDimStylePluginImpl::compareDimStyleRecords(dimStyle(db, "Forms"),
+                                                          dimStyle(other, "Forms"), true)
+                .size());
   EXPECT_TRUE(CKtDimStylePluginImpl::compareDimStyleRecords(dimStyle(db, "Forms"),
                                                             OdDbDimStyleTableRecordPtr(), true)
                   .empty());
@@ -238,8 +242,8 @@ TEST_F(DimStylePluginTest, DetectionCandidatesAndRecommendation) {
     std::vector<Found> found = runPlugin(*plugin, db, paths);
     EXPECT_EQ(c.expected, describe(found));
     for (const Found& f : found) {
-      // Every violation carries the 79 values under their upper-case keys.
-      EXPECT_EQ(79, f.error->propertyCount());
+      // Every violation carries every value under its upper-case key.
+      EXPECT_EQ(static_cast<int>(kValuesPerStyle), f.error->propertyCount());
       EXPECT_FALSE(f.error->property("DIMASZ").isNull());
       EXPECT_EQ(OdResBuf::kRtString, f.error->property("ANNOTATIVE")->restype());
     }
