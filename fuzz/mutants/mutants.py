@@ -12,7 +12,7 @@ passes (status 0) a mutant in which an independent reader (ezdxf, Debian's pytho
 in its recovering mode) finds more layer, linetype, text style or dimension style records
 than ktstandards read: records the check never saw.
 
-    /usr/bin/python3 fuzz/mutants/mutants.py --build build --count 20000 --jobs 3
+    /usr/bin/python3 fuzz/mutants/mutants.py --build build-asan --count 20000 --jobs 2
 
 Only the standard library and python3-ezdxf are used (no lockfile: nothing is installed
 but Debian packages). The summary goes to standard output; the mutants that broke a
@@ -170,6 +170,11 @@ def main():
     ap.add_argument("--timeout", type=float, default=20)
     ap.add_argument("--work", default=None, help="folder for the mutants (default: a new one)")
     args = ap.parse_args()
+    # The runs start in the mutants' folders: the programs are named from the root.
+    args.build = os.path.abspath(args.build)
+    # Qt's platform plugin keeps a few objects until exit; leaks of our own are still told.
+    os.environ.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" %
+                          os.path.join(root, "tests", "lsan.supp"))
 
     # Seeds: drawings with violations, beside the standards files they are checked with.
     samples = os.path.join(root, "data", "samples")
@@ -214,6 +219,9 @@ def main():
                 totals["false_passes"] += 1
             if v["broke"] or "false_pass" in v:
                 bad.append(v)
+            if totals["mutants"] % 1000 == 0:  # a long run says how far it is
+                print("%(mutants)d mutants, %(crashes)d crashes, %(hangs)d hangs, "
+                      "%(false_passes)d false passes" % totals, file=sys.stderr, flush=True)
     print(json.dumps({"totals": totals, "work": work, "broken": bad[:50]}, indent=1))
     return 1 if bad else 0
 
