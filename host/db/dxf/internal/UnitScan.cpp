@@ -99,20 +99,32 @@ UnitScan::UnitScan(const char* begin, const char* end, const OdString& fileName,
   }
   // A system that starts fewer threads than asked leaves their slices to those that did
   // start, or to this one when none did: the scan is only slower, never stuck or ended.
+  m_window = 2 * std::max(1u, threads);
   try {
     for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
   } catch (...) {
   }
-  if (m_threads.empty()) work();
+  if (m_threads.empty()) {
+    m_window = SIZE_MAX;  // all of it now, before the reader takes any
+    work();
+  }
 }
 
 UnitScan::~UnitScan() {
-  m_stop = true;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wantedChanged.notify_all();
   for (std::thread& t : m_threads) t.join();
 }
 
 UnitScan::Slice& UnitScan::slice(std::size_t k) {
   std::unique_lock<std::mutex> lock(m_mutex);
+  if (k > m_wanted) {
+    m_wanted = k;
+    m_wantedChanged.notify_all();
+  }
   m_doneChanged.wait(lock, [&] { return m_slices[k].done; });
   return m_slices[k].slice;
 }
@@ -128,6 +140,13 @@ const char* UnitScan::firstNul() {
 
 void UnitScan::work() {
   for (std::size_t k; !m_stop && (k = m_nextSlice++) < m_slices.size();) {
+    {
+      // No further ahead of the reader than keeps every thread busy: the notes of slices
+      // it has not taken yet would otherwise add up to a tenth of the drawing's memory.
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wantedChanged.wait(lock, [&] { return m_stop || k < m_wanted + m_window; });
+      if (m_stop) return;
+    }
     scan(k);
     {
       std::lock_guard<std::mutex> lock(m_mutex);

@@ -95,6 +95,11 @@ class KT_DB_EXPORT UnitScan {
   std::atomic<bool> m_stop{false};
   std::mutex m_mutex;
   std::condition_variable m_doneChanged;
+  // Under m_mutex: the last slice the reader asked for, and how many slices past it the
+  // threads may scan.
+  std::size_t m_wanted = 0;
+  std::size_t m_window = SIZE_MAX;
+  std::condition_variable m_wantedChanged;
   std::vector<std::thread> m_threads;
 };
 
