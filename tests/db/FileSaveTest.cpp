@@ -255,17 +255,20 @@ TEST(FileSaveTest, TemporariesOfKilledRunsGoWithTheNextSaveIntoTheFolder) {
   EXPECT_EQ(handedOver, 1) << "the worker's temporary is this process's to put in place";
 }
 
-// Out of memory while reading is a reason like a damaged file, not the end of the program.
-TEST(FileSaveTest, ReadingWithTooLittleMemorySaysSo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
-#endif
+// Four million points: the text is scanned ahead on threads, and the objects need far more
+// memory than the text.
+std::string manyPoints() {
   std::string text = "  0\nSECTION\n  2\nENTITIES\n";
   for (int i = 0; i < 4000000; ++i) text += "  0\nPOINT\n";
-  text += "  0\nENDSEC\n  0\nEOF\n";
+  return text + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// How a read of `text` ends in a child with room for what runs now, the text and `extra`
+// bytes more: its wait status, exit 0 when it said "not enough memory to read the file",
+// 1 when it read, 2 on another error, 3 when no limit could be set.
+int readWithRoomFor(std::string text, rlim_t extra) {
   pid_t child = ::fork();
   if (child == 0) {
-    // Room for what runs now and the text, not for four million objects.
     long pages = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
       if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
@@ -274,7 +277,7 @@ TEST(FileSaveTest, ReadingWithTooLittleMemorySaysSo) {
     struct rlimit limit {};
     limit.rlim_cur = limit.rlim_max =
         static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-        text.size() + (16u << 20);
+        text.size() + extra;
     if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
     try {
       OdDbDatabase::readDxf(std::move(text), "big.dxf");
@@ -286,9 +289,35 @@ TEST(FileSaveTest, ReadingWithTooLittleMemorySaysSo) {
     }
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
+// Out of memory while reading is a reason like a damaged file, not the end of the program.
+TEST(FileSaveTest, ReadingWithTooLittleMemorySaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
+#endif
+  int status = readWithRoomFor(manyPoints(), 16u << 20);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read all the same, 2: another error, 3: no limit";
+}
+
+// Wherever the memory runs out (the threads scanning ahead, their stacks, the reader, the
+// objects), the read says so or succeeds: a thread's failure once ended the program.
+TEST(FileSaveTest, MemoryRunningOutAnywhereInTheReadIsSaidNeverAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
+#endif
+  const std::string text = manyPoints();
+  int said = 0;
+  for (rlim_t extra = 24u << 20; extra <= (600u << 20); extra += 24u << 20) {
+    SCOPED_TRACE(std::to_string(extra >> 20) + " MB beyond the text");
+    int status = readWithRoomFor(text, extra);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_LE(WEXITSTATUS(status), 1) << "2: another error, 3: no limit";
+    said += WEXITSTATUS(status) == 0;
+  }
+  EXPECT_GT(said, 0) << "no limit was tight enough to test anything";
 }
 
 }  // namespace

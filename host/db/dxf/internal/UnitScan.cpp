@@ -147,7 +147,13 @@ void UnitScan::work() {
       m_wantedChanged.wait(lock, [&] { return m_stop || k < m_wanted + m_window; });
       if (m_stop) return;
     }
-    scan(k);
+    try {
+      scan(k);
+    } catch (...) {
+      // No memory for the slice's notes (an exception leaving a thread ends the program):
+      // the slice is left to the reader, which reads it itself and says what went wrong.
+      m_slices[k].slice = Slice();
+    }
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_slices[k].done = true;
