@@ -556,7 +556,9 @@ void CKtStandardsPluginImpl::reportNamesakes(const CKtStdsCacheRecord& first,
          "compares with \"%3\", a fix takes the one chosen.")
           .arg(second.standardsFile.toQString(), tr(m_info.kindWord), first.name.toQString(),
                second.name.toQString());
-  services->standardsFault(second.standardsFile.toQString(), text);
+  services->standardsFault({second.standardsFile.toQString(),
+                            keyOf(QLatin1String(m_info.name)),
+                            {first.name.toQString(), second.name.toQString()}, text});
 }
 
 OdDbObjectId CKtStandardsPluginImpl::oldRecordOf(CKtStdsError& error,

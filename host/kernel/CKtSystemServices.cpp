@@ -195,13 +195,17 @@ void CKtSystemServices::endStandardsRun() {
   if (m_standardsRuns > 0 && --m_standardsRuns == 0) m_standards.clear();
 }
 
-void CKtSystemServices::standardsFault(const QString& path, const QString& text) {
-  QFileInfo info(path);
-  QString key = path + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n') +
-                QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n') +
-                text;
+void CKtSystemServices::standardsFault(const StandardsFault& fault) {
+  if (m_faultSink) {
+    m_faultSink(fault);
+    return;
+  }
+  QFileInfo info(fault.file);
+  QString key = fault.file + QLatin1Char('\n') + QString::number(info.size()) +
+                QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                QLatin1Char('\n') + fault.text;
   if (!m_toldFaults.insert(key).second) return;
-  message(CKtString(text));
+  message(CKtString(fault.text));
 }
 
 OdDbDatabasePtr CKtSystemServices::readFile(const CKtString& path, bool, bool, int,
@@ -311,8 +315,12 @@ QStringList CKtSystemServices::packageFolders(const QString& name) const {
   QString kernel = kernelFolder();
   QStringList candidates;
   if (!kernel.isEmpty()) candidates << kernel + QLatin1Char('/') + name;
-  if (QCoreApplication::instance())
-    candidates << QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+  // The program's folder: Qt's word for it, else the system's (a program that asks before
+  // it has an application object, or has none).
+  const QString program = QCoreApplication::instance()
+                              ? QCoreApplication::applicationDirPath()
+                              : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  if (!program.isEmpty()) candidates << program + QLatin1Char('/') + name;
   // An installed tree keeps the libraries and the shared files apart, at a distance fixed
   // when it was built; the kernel's own folder is the one place both the host and the
   // batch checker share.

@@ -97,10 +97,23 @@ class KT_KERNEL_EXPORT CKtSystemServices {
   void beginStandardsRun() { ++m_standardsRuns; }
   /// Ends a run; the outermost end lets the drawings go (checks that hold one keep it).
   void endStandardsRun();
-  /// Tells a fault of a standards file that still reads (two records whose names differ
-  /// only in case) in the log, once per run: the same text of the same file, unchanged on
-  /// disk, is not told again however many checks and drawings find it.
-  void standardsFault(const QString& path, const QString& text);
+  /// A fault of a standards file that still reads: two records of one table whose names
+  /// differ only in letter case.
+  struct StandardsFault {
+    QString file;         ///< the standards file, as the check was given it
+    QString category;     ///< the key of the check that found it ("layers")
+    QStringList names;    ///< the records' names, the one the check compares with first
+    QString text;         ///< the sentence for people, naming the file
+  };
+  /// Tells a fault of a standards file in the log, once per run: the same text of the same
+  /// file, unchanged on disk, is not told again however many checks and drawings find it.
+  /// With a fault sink, the sink is given it instead, every time a check finds it.
+  void standardsFault(const StandardsFault& fault);
+  /// Where faults of standards files go instead of the log: a caller whose drawings are
+  /// checked in several processes tells each once for all of them.
+  void setStandardsFaultSink(std::function<void(const StandardsFault&)> sink) {
+    m_faultSink = std::move(sink);
+  }
 
   /// Looks a bare file name up: the drawing's folder, then the support folders of the
   /// settings, then the application's data folders (which hold inch.lin and mm.lin).
@@ -156,6 +169,7 @@ class KT_KERNEL_EXPORT CKtSystemServices {
   void readFailed(const QString& path, const QString& text);
 
   std::function<void(const QString&)> m_sink;
+  std::function<void(const StandardsFault&)> m_faultSink;
   int m_readHolds = 0;
   std::vector<ReadFailure> m_readFailures;
   std::set<QString> m_toldFaults;  // file, its state on disk and the text

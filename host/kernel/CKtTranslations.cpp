@@ -9,6 +9,53 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace {
+
+bool isEnglish(const QString& language) {
+  return language.isEmpty() || language == QLatin1String("en") ||
+         language.startsWith(QLatin1String("en_"));
+}
+
+// The files of the first of `codes` that has some, in every translations folder.
+QStringList filesOfCodes(const QStringList& codes) {
+  QStringList out;
+  const QString translations = QStringLiteral("translations");
+  for (const QString& folder : GetKtSystemServices()->packageFolders(translations)) {
+    QDir dir(folder);
+    for (const QString& code : codes) {
+      const QStringList files =
+          dir.entryList({QStringLiteral("*_%1.qm").arg(code)}, QDir::Files);
+      for (const QString& f : files) out << dir.filePath(f);
+      if (!files.isEmpty()) break;
+    }
+  }
+  return out;
+}
+
+// English's own plural forms.
+QStringList pluralFiles() { return filesOfCodes({QStringLiteral("en")}); }
+
+// The language's files ("de_DE" falls back to "de"), then Qt's own for its standard buttons.
+QStringList languageFiles(const QString& language) {
+  QStringList codes{language};
+  QString base = language.section(QLatin1Char('_'), 0, 0);
+  if (base != language) codes << base;
+  QStringList out = filesOfCodes(codes);
+  // Qt's own texts (the standard buttons' "Cancel", "Close") when Qt's translations are
+  // installed; without them those few stay in English.
+  QDir qt(QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+  for (const QString& code : codes) {
+    QString file = qt.filePath(QStringLiteral("qtbase_%1.qm").arg(code));
+    if (QFileInfo::exists(file)) {
+      out << file;
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 CKtTranslations::CKtTranslations() = default;
 
 CKtTranslations::~CKtTranslations() {
@@ -31,6 +78,12 @@ QString CKtTranslations::userLanguage() {
   return language;
 }
 
+QStringList CKtTranslations::filesOf(const QString& language) {
+  QStringList files = pluralFiles();
+  if (!isEnglish(language)) files += languageFiles(language);
+  return files;
+}
+
 int CKtTranslations::install(const QString& language) {
   if (!QCoreApplication::instance()) return 0;
   int loaded = 0;
@@ -41,38 +94,11 @@ int CKtTranslations::install(const QString& language) {
     m_translators.push_back(std::move(translator));
     ++loaded;
   };
-  // The first of `codes` that has files, in every translations folder.
-  auto addFiles = [&](const QStringList& codes) {
-    const QString translations = QStringLiteral("translations");
-    for (const QString& folder : GetKtSystemServices()->packageFolders(translations)) {
-      QDir dir(folder);
-      for (const QString& code : codes) {
-        QStringList files = dir.entryList({QStringLiteral("*_%1.qm").arg(code)}, QDir::Files);
-        for (const QString& f : files) add(dir.filePath(f));
-        if (!files.isEmpty()) break;
-      }
-    }
-  };
   // English's own plural forms come first: Qt asks the translator installed last first, so
   // the language's text wins and English is what a text it lacks falls back to.
-  addFiles({QStringLiteral("en")});
+  for (const QString& f : pluralFiles()) add(f);
   const int plurals = loaded;
-  const bool english = language.isEmpty() || language == QLatin1String("en") ||
-                       language.startsWith(QLatin1String("en_"));
-  if (english) return 0;
-  QStringList codes{language};
-  QString base = language.section(QLatin1Char('_'), 0, 0);
-  if (base != language) codes << base;
-  addFiles(codes);
-  // Qt's own texts (the standard buttons' "Cancel", "Close") when Qt's translations are
-  // installed; without them those few stay in English.
-  QDir qt(QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-  for (const QString& code : codes) {
-    QString file = qt.filePath(QStringLiteral("qtbase_%1.qm").arg(code));
-    if (QFileInfo::exists(file)) {
-      add(file);
-      break;
-    }
-  }
+  if (isEnglish(language)) return 0;
+  for (const QString& f : languageFiles(language)) add(f);
   return loaded - plurals;
 }

@@ -4,6 +4,7 @@
 #include "kernel/KernelExport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -31,6 +32,10 @@ class KT_KERNEL_EXPORT CKtTranslations {
   int install(const QString& language);
   /// Loads the translations of userLanguage().
   int installForUser() { return install(userLanguage()); }
+  /// The files install(language) loads, in its order, found without an application
+  /// object: what words the programs' texts take besides the programs themselves (a cache
+  /// of results made of those texts depends on them).
+  static QStringList filesOf(const QString& language);
 
  private:
   std::vector<std::unique_ptr<QTranslator>> m_translators;

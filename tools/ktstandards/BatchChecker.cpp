@@ -28,6 +28,7 @@
 #include "kernel/CKtStdsManager.h"
 #include "kernel/CKtSystemServices.h"
 #include "kernel/CKtUtils.h"
+#include "ReportPaths.h"
 #include "ResultCache.h"
 
 namespace kt::batch {
@@ -162,6 +163,7 @@ BatchChecker::~BatchChecker() {
   // The drawings go first: closing one still calls into the module.
   m_loader.unload();
   services->setMessageSink(nullptr);
+  services->setStandardsFaultSink(nullptr);
   // The library stays mapped, as in the host: objects it made may outlive this.
 }
 
@@ -172,6 +174,16 @@ Result<> BatchChecker::start() {
       m_log->append(line);
     } else {
       std::cerr << "ktstandards: " << line.toStdString() << std::endl;
+    }
+  });
+  // A check reads its standards files once per process and tells their faults then, in
+  // whichever drawing's log: kept apart, the run tells each once for all its processes.
+  services->setStandardsFaultSink([this](const CKtSystemServices::StandardsFault& f) {
+    QVector<StandardsFault>& known = m_standardsFaults[absolutePath(f.file)];
+    const StandardsFault fault{f.file, f.category, f.names, f.text};
+    if (std::none_of(known.begin(), known.end(),
+                     [&](const StandardsFault& k) { return k.sameAs(fault); })) {
+      known.append(fault);
     }
   });
   QString path = CKtModuleLoader::defaultPath();
@@ -474,6 +486,16 @@ DrawingResult BatchChecker::check(const QString& argument, int index) {
     for (const CKtString& p : manager->getDwsPathArray()) {
       result.standards << shownOnce(p.toQString(), argument);
       result.passStandards << p.toQString();
+      for (StandardsFault f : m_standardsFaults.value(absolutePath(p.toQString()))) {
+        // The module's words start with the file as it had it; the run names it as its
+        // reports do.
+        const QString named = f.file + QStringLiteral(": ");
+        if (f.message.startsWith(named)) {
+          f.message.replace(0, named.size(), result.standards.last() + QStringLiteral(": "));
+        }
+        f.file = result.standards.last();
+        result.standardsFaults.append(f);
+      }
     }
   }
   const CKtOfficeRules* officeRules = rulesOfDrawing(result);

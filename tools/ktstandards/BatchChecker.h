@@ -115,6 +115,9 @@ class BatchChecker {
   /// Paths as reports show them: [0] for drawings given absolute, [1] relative.
   QHash<QString, QString> m_shownPaths[2];
   QHash<QString, NamesByType> m_standardsNames;
+  /// The faults the checks found in standards files in this process, by absolute path:
+  /// every drawing checked with a file carries them, whichever drawing found them.
+  QHash<QString, QVector<StandardsFault>> m_standardsFaults;
   /// The check file's sections of the enabled categories (start()).
   QVector<const CKtCategoryRules*> m_rulesToFind;
   /// Check files found beside standards files: their rules, or their faults.

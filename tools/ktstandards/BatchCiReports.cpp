@@ -330,6 +330,20 @@ QByteArray renderSarif(const QVector<DrawingResult>& results, const BatchOptions
     }
   }
   j.endArray();
+  // A standards file that reads but is at fault is a fault of the run's configuration,
+  // told once, at the file (the paths of the run, as results give them).
+  const QVector<StandardsFault> faults = standardsFaultsOf(results);
+  if (!faults.isEmpty()) {
+    j.key("toolConfigurationNotifications");
+    j.beginArray();
+    for (const StandardsFault& f : faults) {
+      j.beginObject();
+      j.member("level", QStringLiteral("warning"));
+      messageAndDrawing(j, f.message, f.file);
+      j.endObject();
+    }
+    j.endArray();
+  }
   j.endObject();
   j.endArray();
   j.key("results");

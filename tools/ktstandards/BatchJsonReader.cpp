@@ -145,6 +145,17 @@ Result<RunReport> readJsonReport(const QString& path) {
   const ReportPaths paths(report.root);
   paths.name(report.drawings);
   for (QString& d : report.shard.inputs) d = paths.named(d);
+  // The run's faults of standards files go with the drawings checked with those files, as
+  // the run had them.
+  QVector<StandardsFault> faults;
+  JsonIn run(top);
+  run("standards_faults", faults);
+  for (StandardsFault& f : faults) {
+    f.file = paths.named(f.file);
+    for (DrawingResult& r : report.drawings) {
+      if (r.standards.contains(f.file)) r.standardsFaults.append(f);
+    }
+  }
   return report;
 }
 

@@ -16,6 +16,10 @@ namespace kt::batch {
 enum class Mode { Check, Fix, Merge, InitConfig };
 enum class Format { Text, Json, Html, Junit, Sarif };
 
+/// The language the reports are worded in, whatever the user's: English, in its plural forms
+/// ("1 object still uses the old record.").
+inline QString reportLanguage() { return QString(); }
+
 struct BatchOptions {
   Mode mode = Mode::Check;
   /// --help was asked for (the usage of `mode`, or the general one when `generalHelp`).

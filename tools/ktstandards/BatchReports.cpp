@@ -288,6 +288,11 @@ QByteArray renderJson(const QVector<DrawingResult>& results, const BatchOptions&
   const ReportPaths paths(options.root.isEmpty() ? QDir::currentPath() : options.root);
   for (const QString& d : options.runDrawings) shard.inputs << paths.shown(d);
   out("shard", shard, Shown::NonEmpty);
+  // Faults of the run's standards files, each once: reports of runs without any are as
+  // they were.
+  QVector<StandardsFault> faults = standardsFaultsOf(results);
+  for (StandardsFault& f : faults) f.file = paths.shown(f.file);
+  if (!faults.isEmpty()) out("standards_faults", faults);
   j.key("drawings");
   j.beginArray();
   for (const DrawingResult& r : results) j.raw(filled(partOf(r, options), r, 0));

@@ -200,6 +200,26 @@ class StreamIn : public FlatFields {
 
 }  // namespace
 
+bool StandardsFault::sameAs(const StandardsFault& other) const {
+  return category == other.category && names == other.names &&
+         (file == other.file || absolutePath(file) == absolutePath(other.file));
+}
+
+QVector<StandardsFault> standardsFaultsOf(const QVector<DrawingResult>& results) {
+  QVector<StandardsFault> out;
+  for (const DrawingResult& r : results) {
+    for (const StandardsFault& f : r.standardsFaults) {
+      // A handful per run at most: a list is enough.
+      if (std::none_of(out.begin(), out.end(), [&](const StandardsFault& o) {
+            return o.sameAs(f);
+          })) {
+        out.append(f);
+      }
+    }
+  }
+  return out;
+}
+
 void dropStandardsFiles(QVector<DrawingResult>& results) {
   // Drawings share their standards files: each is made absolute once.
   QSet<QString> named, standards;

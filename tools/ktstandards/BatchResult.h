@@ -276,6 +276,25 @@ struct ReportPart {
   }
 };
 
+/// A fault of a standards file that still reads (two records whose names differ only in
+/// letter case): a fault of the file, told once per run whatever drawings found it.
+struct StandardsFault {
+  QString file;      // the standards file, as the drawing's `standards` name it
+  QString category;  // the key of the check that found it: "layers"
+  QStringList names;  // the namesakes, the one the check compares with first
+  QString message;   // the module's words, naming the file
+
+  /// True when both say the same of the same file.
+  bool sameAs(const StandardsFault& other) const;
+  template <class Self, class F>
+  static void fields(Self& s, F& f) {
+    f("file", s.file, Shown::Always, As::Path);
+    f("category", s.category);
+    f("names", s.names);
+    f("message", s.message);
+  }
+};
+
 struct DrawingResult {
   QString drawing;        // as given on the command line
   QStringList standards;  // the standards files the pass used, for the report
@@ -294,6 +313,9 @@ struct DrawingResult {
   QStringList associations, associationsFound, passStandards;
   /// Lines the host's message log received while the drawing was worked on.
   QStringList log;
+  /// The faults of the standards files the drawing was checked with, whichever drawing of
+  /// the process found them first: the run tells each once (standardsFaultsOf).
+  QVector<StandardsFault> standardsFaults;
   QVector<Violation> violations;
   /// Names a naming rule allows that would otherwise be name violations.
   int allowed = 0;
@@ -349,6 +371,7 @@ struct DrawingResult {
     f("associations_found", r.associationsFound, Shown::Stream);
     f("pass_standards", r.passStandards, Shown::Stream);
     f("log", r.log, Shown::Stream);
+    f("standards_faults", r.standardsFaults, Shown::Stream);
     f("temp_output", r.tempOutput, Shown::Stream);
     f("save_target", r.saveTarget, Shown::Stream);
     f("read_identity", r.readIdentity, Shown::Stream);
@@ -374,6 +397,9 @@ struct ShardInfo {
     f("inputs", s.inputs, Shown::Always, As::Path);
   }
 };
+
+/// The distinct faults of the standards files of `results`, in the order they first occur.
+QVector<StandardsFault> standardsFaultsOf(const QVector<DrawingResult>& results);
 
 /// Drops the drawings that a folder or a pattern brought in and that are standards files
 /// of another drawing of the results (and the temporary file fix wrote for one): one run

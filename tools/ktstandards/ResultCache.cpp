@@ -26,6 +26,7 @@
 #include "kernel/CKtCheckFile.h"
 #include "kernel/CKtStandardsAssociations.h"
 #include "kernel/CKtString.h"
+#include "kernel/CKtTranslations.h"
 #include "kt_version.h"
 
 namespace kt::batch {
@@ -261,6 +262,13 @@ Result<ResultCache> ResultCache::open(const QString& folder, const BatchOptions&
   const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
   if (file("program", program)) {
     return Failure(QStringLiteral("--cache: the program %1 cannot be read").arg(program));
+  }
+  // The translations the reports are worded by (English's plural forms): a change to one
+  // alone changes the words of reports.
+  for (const QString& t : CKtTranslations::filesOf(reportLanguage())) {
+    if (file("translation", t)) {
+      return Failure(QStringLiteral("--cache: the translation %1 cannot be read").arg(t));
+    }
   }
   f += "folder " + QDir::currentPath().toUtf8() + "\nmode " +
        QByteArray::number(static_cast<int>(o.mode)) + "\ncategories " +

@@ -75,7 +75,7 @@ std::unique_ptr<Application> makeApplication(const char* argv0) {
   static char* argv[] = {const_cast<char*>(argv0), nullptr};
   auto out = std::make_unique<Application>();
   out->app = std::make_unique<QApplication>(argc, argv);
-  out->plurals.install(QString());
+  out->plurals.install(reportLanguage());
   return out;
 }
 
@@ -510,6 +510,9 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
   for (int i = 0; i < results.size(); ++i) results[i].broughtIn = o.broughtIn.contains(i);
   dropStandardsFiles(results);
 
+  // A fault of a standards file is the file's, not a drawing's: told once for the run,
+  // however many processes found it and whether the cache kept the drawings.
+  for (const StandardsFault& f : standardsFaultsOf(results)) printError(f.message);
   for (const DrawingResult& r : results) {
     for (const QString& line : r.log) printError(r.drawing + QStringLiteral(": ") + line);
   }

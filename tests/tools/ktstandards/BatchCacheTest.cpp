@@ -285,5 +285,41 @@ TEST(BatchCacheTest, EveryInputChangedInTurnIsCheckedAgain) {
   }
 }
 
+// The words of reports come from the translations too (English's plural forms): a program
+// of its own folder, whose translation file alone changes, checks every drawing again.
+TEST(BatchCacheTest, AChangedTranslationIsCheckedAgain) {
+  const std::string dir = freshInputs("cache-translation");
+  const std::string bin = std::string(KT_BINARY_DIR) + "/bin";
+  std::filesystem::create_directories(dir + "/bin/translations");
+  for (const auto& e : std::filesystem::directory_iterator(bin)) {
+    const std::string name = e.path().filename().string();
+    if (name == "ktstandards" || name == "translations") continue;
+    std::filesystem::create_symlink(e.path(), dir + "/bin/" + name);
+  }
+  std::filesystem::copy_file(bin + "/ktstandards", dir + "/bin/ktstandards");
+  for (const auto& e : std::filesystem::directory_iterator(bin + "/translations")) {
+    std::filesystem::copy_file(e.path(), dir + "/bin/translations/" +
+                                             e.path().filename().string());
+  }
+  g_program = dir + "/bin/ktstandards";
+  sleep(3);
+  run(dir, true);
+  EXPECT_NE(run(dir, true).err.find(keptNote(2)), std::string::npos);
+  // One letter of English's plural of "object", in the file's UTF-16: another wording.
+  const std::string qm = dir + "/bin/translations/ktstandards_en.qm";
+  std::string text = readFile(qm);
+  const std::string objects("\0o\0b\0j\0e\0c\0t\0s", 14);
+  const std::size_t at = text.find(objects);
+  ASSERT_NE(at, std::string::npos);
+  text[at + 13] = 'z';
+  writeFile(qm, text);
+  const ToolRun cached = run(dir, true);
+  const ToolRun fresh = run(dir, false);
+  g_program = "ktstandards";
+  EXPECT_NE(cached.err.find(keptNote(0)), std::string::npos) << cached.err;
+  EXPECT_EQ(cached.status, fresh.status);
+  EXPECT_EQ(cached.out, fresh.out);
+}
+
 }  // namespace
 }  // namespace kt::test::batch
