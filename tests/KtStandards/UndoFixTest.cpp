@@ -54,6 +54,15 @@ const Category kCategories[] = {{"Dimension Styles", &check<CKtDimStylePluginImp
                                 {"Line Styles", &check<CKtLineStylePluginImpl>},
                                 {"Text Styles", &check<CKtTextStylePluginImpl>}};
 
+// Standards of every category, for the drawings below.
+std::vector<std::string> standardsFiles() {
+  return {sourcePath("tests/data/layerfix/standards.dxf"),
+          sourcePath("data/samples/office-standards.dxf"),
+          sourcePath("tests/data/linestyles/office-linetypes.dxf"),
+          sourcePath("tests/data/textstyles/textstyle_standards.dxf"),
+          sourcePath("tests/data/db/dimstyle_users_r2018.dxf")};
+}
+
 std::vector<std::string> drawings() {
   std::vector<std::string> out = {
       sourcePath("tests/data/layerfix/drawing.dxf"),
@@ -87,12 +96,7 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 }  // namespace
 
 TEST(UndoFixTest, FixesOfEveryCategoryUndoToTheBytesBeforeAndRedoToThoseAfter) {
-  const std::vector<std::string> standards = {
-      sourcePath("tests/data/layerfix/standards.dxf"),
-      sourcePath("data/samples/office-standards.dxf"),
-      sourcePath("tests/data/linestyles/office-linetypes.dxf"),
-      sourcePath("tests/data/textstyles/textstyle_standards.dxf"),
-      sourcePath("tests/data/db/dimstyle_users_r2018.dxf")};
+  const std::vector<std::string> standards = standardsFiles();
   std::map<std::string, int> fixedPerCategory;
   for (const std::string& path : drawings()) {
     SCOPED_TRACE(path);
@@ -196,12 +200,7 @@ TEST(UndoFixTest, AVerificationWithItsAutomaticFixesAndOneByHandIsOneStep) {
   useFreshSettings(dir);
   LoadedModule module;
   GetKtSystemServices()->standardsSettings()->setAutomaticFix(true);
-  const std::vector<std::string> standards = {
-      sourcePath("tests/data/layerfix/standards.dxf"),
-      sourcePath("data/samples/office-standards.dxf"),
-      sourcePath("tests/data/linestyles/office-linetypes.dxf"),
-      sourcePath("tests/data/textstyles/textstyle_standards.dxf"),
-      sourcePath("tests/data/db/dimstyle_users_r2018.dxf")};
+  const std::vector<std::string> standards = standardsFiles();
   // Between them violations of all four categories, recommended fixes and others (drawings
   // that can keep an association: R12 cannot).
   const char* const cases[][2] = {
