@@ -16,12 +16,14 @@
 #include "db/dxf/internal/UnitScan.h"
 #include "db/internal/CloneEngine.h"
 #include "db/internal/NewDrawing.h"
+#include "db/internal/OnThreads.h"
 #include "db/internal/OdDbDatabaseImpl.h"
 #include "db/internal/OdDbReferenceIndex.h"
 #include "db/internal/References.h"
 #include "db/internal/UndoJournal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 KT_RX_DEFINE_BUILTIN_CLASS(OdDbDatabase, OdRxObject, nullptr, "")
@@ -69,6 +72,17 @@ OdDbDatabasePtr OdDbDatabase::readDxf(std::string bytes, const OdString& fileNam
   db->m_impl->source = db->m_impl->sourceText;
   readWithin(*db->m_impl);
   return db;
+}
+
+namespace {
+std::atomic<unsigned> g_coresPerDrawing{0};
+}  // namespace
+
+void OdDbDatabase::setCoresPerDrawing(unsigned cores) { g_coresPerDrawing = cores; }
+
+unsigned kt::threads::coresPerDrawing() {
+  unsigned cores = g_coresPerDrawing;
+  return cores ? cores : std::max(1u, std::thread::hardware_concurrency());
 }
 
 OdDbDatabasePtr OdDbDatabase::readDxfFile(const OdString& path) {

@@ -52,6 +52,10 @@ class KT_DB_EXPORT OdDbDatabase : public OdRxObject {
   /// eFileAccessErr, eUnsupportedFileFormat (binary DXF, DWG), or OdError_FileFormat
   /// naming the line and what was expected. Reading never writes.
   static OdDbDatabasePtr readDxfFile(const OdString& path);
+  /// The cores the work on one drawing may take (reading it, its users index): by default
+  /// every core the machine has; a program working on several drawings at once gives each
+  /// its share, so that their threads do not crowd one another out. 0: the default again.
+  static void setCoresPerDrawing(unsigned cores);
   /// The same from bytes in memory; `fileName` is used in messages.
   static OdDbDatabasePtr readDxf(std::string bytes, const OdString& fileName = OdString());
   /// Writes the drawing as DXF of the version it was read in. The file is written beside

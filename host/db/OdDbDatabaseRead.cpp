@@ -18,7 +18,7 @@ std::size_t OdDbDatabase::readEntityCopies(const std::vector<OdDbObjectId>& ids,
   constexpr std::size_t kIdsPerRun = 4096;
   std::size_t runs = std::clamp<std::size_t>(
       std::min<std::size_t>(maxRuns, ids.size() / kIdsPerRun), 1,
-      std::max(1u, std::thread::hardware_concurrency()));
+      kt::threads::coresPerDrawing());
   // Runs of about equal bytes: reading the groups is nearly all the work.
   const std::vector<std::size_t> bounds = kt::threads::boundsByBytes(
       ids.size(), runs,

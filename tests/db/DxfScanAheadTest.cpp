@@ -270,4 +270,22 @@ TEST(DxfScanAheadTest, DamagedDrawingsFailAsWhenReadAlone) {
   EXPECT_GT(failures, 0u);  // the damage is seen at all
 }
 
+// A worker of a run with a job per core is given one core: its drawings are read alone, or
+// fifteen workers would each start eight threads on fifteen cores.
+TEST(DxfScanAheadTest, ADrawingTakesTheCoresItIsGiven) {
+  constexpr std::size_t kBig = 100u << 20;
+  struct Case {
+    const char* id;
+    unsigned cores;
+    unsigned threads;
+  } cases[] = {{"one core: alone", 1, 0}, {"two", 2, 2}, {"four", 4, 4}, {"eight at most", 64, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OdDbDatabase::setCoresPerDrawing(c.cores);
+    EXPECT_EQ(UnitScan::threadsFor(kBig), c.threads);
+  }
+  OdDbDatabase::setCoresPerDrawing(0);
+  EXPECT_EQ(UnitScan::threadsFor(1u << 20), 0u);  // a small drawing is read alone anyway
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 
 #include "BatchChecker.h"
 #include "db/FileSave.h"
+#include "db/OdDbDatabase.h"
 
 namespace kt::batch {
 
@@ -55,7 +57,7 @@ QString exitText(int status) {
 
 // Starts a worker: a copy of this process that serves `started` (its module already
 // running) when given, else this program run again as a worker.
-bool spawn(const std::vector<std::string>& argv, BatchChecker* started,
+bool spawn(const std::vector<std::string>& argv, BatchChecker* started, unsigned coresEach,
            const std::vector<Worker>& pool, Worker& w, QString& error) {
   auto failed = [&error] {
     error =
@@ -92,6 +94,7 @@ bool spawn(const std::vector<std::string>& argv, BatchChecker* started,
           if (fd >= 0) close(fd);
         }
       }
+      OdDbDatabase::setCoresPerDrawing(coresEach);
       int status = serve(*started, QString());
       std::fflush(nullptr);
       // The parent's objects are the parent's to end: this copy leaves without them.
@@ -139,8 +142,11 @@ Result<> runInWorkers(const std::vector<std::string>& arguments, const QStringLi
   argv.insert(argv.end(), arguments.begin(), arguments.end());
 
   std::vector<Worker> pool(static_cast<std::size_t>(workers));
+  // Each worker's drawing gets its share of the cores: a worker reading on as many threads
+  // as the machine has cores would crowd out the others.
+  const unsigned coresEach = static_cast<unsigned>(std::max(1, availableCores() / workers));
   for (Worker& w : pool) {
-    if (!spawn(argv, started, pool, w, fatal)) break;
+    if (!spawn(argv, started, coresEach, pool, w, fatal)) break;
   }
   int next = 0, done = 0;
   // Drawings a stopped worker had been handed but not started: another one takes them.
@@ -345,6 +351,9 @@ int serve(BatchChecker& checker, const QString& startError) {
 }  // namespace
 
 int workerMain(const BatchOptions& options) {
+  // One of as many workers as the run has jobs (one per core by default).
+  const int jobs = options.jobs > 0 ? options.jobs : availableCores();
+  OdDbDatabase::setCoresPerDrawing(static_cast<unsigned>(std::max(1, availableCores() / jobs)));
   BatchChecker checker(options);
   Result<> started = checker.start();
   return serve(checker, started ? QString() : started.errors().join(QLatin1Char('\n')));

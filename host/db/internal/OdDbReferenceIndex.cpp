@@ -40,7 +40,7 @@ void OdDbReferenceIndex::build() {
   // pool is cut into parts of about equal bytes, one per thread.
   std::size_t threads = 1;
   if (all.size() >= 40000) {
-    threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    threads = std::clamp<std::size_t>(kt::threads::coresPerDrawing(), 1, 8);
   }
   const std::vector<std::size_t> bounds = kt::threads::boundsByBytes(
       all.size(), threads, [&](std::size_t i) { return all[i]->rawLength; });

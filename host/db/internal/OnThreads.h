@@ -2,6 +2,8 @@
 // that will not start another thread.
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -9,6 +11,9 @@
 #include <vector>
 
 namespace kt::threads {
+
+/// The cores one drawing's work may take (OdDbDatabase::setCoresPerDrawing), at least 1.
+KT_DB_EXPORT unsigned coresPerDrawing();
 
 // The bounds of `parts` runs over `count` items of about equal bytes, bytesOf(i) each (plus a
 // little for the item itself): parts + 1 indices, the first 0 and the last count.

@@ -3,6 +3,7 @@
 
 #include "db/OdDbTableInfo.h"
 #include "db/dxf/internal/Tokenizer.h"
+#include "db/internal/OnThreads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +81,9 @@ void UnitScan::forceForTesting(unsigned threads, std::size_t sliceBytes) {
 unsigned UnitScan::threadsFor(std::size_t bytes) {
   if (g_forcedSlice) return g_forcedThreads;
   if (bytes < 8 * kMinSlice) return 0;
-  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // One core is the reader's own: the threads would only take turns with it.
+  unsigned cores = kt::threads::coresPerDrawing();
+  if (cores < 2) return 0;
   return static_cast<unsigned>(
       std::min<std::size_t>({8, cores, bytes / (kSlicesPerThread * kMinSlice)}));
 }
