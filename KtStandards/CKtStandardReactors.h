@@ -1,12 +1,14 @@
 // The live check's reactors: command events, and object events of drawings with standards.
 #pragma once
 
+#include "KtStandards/KtStandardsExport.h"
 #include "db/OdDbDimStyleTableRecord.h"
 #include "kernel/CKtReactors.h"
 
 /// Empties the pending set when an operation starts, and asks for INTERSTATEVERIFY when
-/// one ends with something pending.
-class CKtStandardEditorReactor : public CKtEditorReactor {
+/// one ends with something pending. Shown beyond the module, as the manager's getters hand
+/// them out: a sanitizer build's type checks of a call through one need its type info.
+class KT_STANDARDS_EXPORT CKtStandardEditorReactor : public CKtEditorReactor {
  public:
   void commandEnded(OdEdCommand* command, OdEdCommandContext* context) override;
   void commandCancelled(OdEdCommand* command, OdEdCommandContext* context) override;
@@ -20,7 +22,7 @@ class CKtStandardEditorReactor : public CKtEditorReactor {
 };
 
 /// Collects the ids of created and modified objects of a drawing with standards.
-class CKtStandardDatabaseReactor : public CKtDatabaseReactor {
+class KT_STANDARDS_EXPORT CKtStandardDatabaseReactor : public CKtDatabaseReactor {
  public:
   void objectOpenedForModify(const OdDbDatabase* db, const OdDbObject* object) override;
   void objectModified(const OdDbDatabase* db, const OdDbObject* object) override;
