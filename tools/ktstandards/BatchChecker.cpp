@@ -234,12 +234,24 @@ Result<> BatchChecker::start() {
     p->setEnabled(wanted.isEmpty() || wanted.contains(p.get()));
   }
   m_rulesToFind = enabledSections(m_options.rules);
-  if (!m_options.cache.isEmpty() && m_options.mode == Mode::Check) {
-    Result<ResultCache> opened = ResultCache::open(m_options.cache, m_options, path);
+  if (!m_cache) {
+    Result<std::unique_ptr<ResultCache>> opened = openCache(m_options);
     if (!opened) return Failure(opened.errors());
-    m_cache = std::make_unique<ResultCache>(std::move(*opened));
+    m_cache = std::move(*opened);
   }
   return {};
+}
+
+void BatchChecker::useCache(std::unique_ptr<ResultCache> cache) { m_cache = std::move(cache); }
+
+Result<std::unique_ptr<ResultCache>> openCache(const BatchOptions& options) {
+  if (options.cache.isEmpty() || options.mode != Mode::Check) {
+    return std::unique_ptr<ResultCache>();
+  }
+  Result<ResultCache> opened =
+      ResultCache::open(options.cache, options, CKtModuleLoader::defaultPath());
+  if (!opened) return Failure(opened.errors());
+  return std::make_unique<ResultCache>(std::move(*opened));
 }
 
 QVector<const CKtCategoryRules*> BatchChecker::enabledSections(

@@ -37,6 +37,10 @@ QString saveFailureReason(const OdError& e, const std::string& target);
 /// relative, so that reports do not depend on where the files lie.
 QString shownPath(const QString& path, const QString& drawingArgument);
 
+/// The cache of a check with --cache (null without one, and for a fix); fails when its
+/// folder cannot be made. Needs no module: a run whose drawings it all keeps starts none.
+Result<std::unique_ptr<ResultCache>> openCache(const BatchOptions& options);
+
 /// Loads libKtStandards through its entry points as the host does, and runs the
 /// verification pass over drawings one after another. Needs a QApplication.
 class BatchChecker {
@@ -52,6 +56,8 @@ class BatchChecker {
   Result<> start();
   /// The cache that process() takes results from; null without --cache.
   ResultCache* cache() { return m_cache.get(); }
+  /// Takes the cache the run opened already (start() opens none then).
+  void useCache(std::unique_ptr<ResultCache> cache);
   /// The rules of the enabled categories: each of their translation rules must name a
   /// record that some drawing's standards files have.
   const QVector<const CKtCategoryRules*>& rulesToFind() const { return m_rulesToFind; }

@@ -382,6 +382,35 @@ void addRulesFoundBeside(const BatchChecker& checker, const QVector<DrawingResul
   }
 }
 
+// True when the run cannot do without the module: there is no cache, a drawing is to be
+// checked, or a translation rule (of the run's check file, or of one found beside standards
+// files) was found by no drawing: whether that is a fault of the check file depends on the
+// categories the module enables.
+bool needsModule(const BatchOptions& o, const ResultCache* cache,
+                 const QVector<DrawingResult>& results, int toCheck) {
+  if (!cache || toCheck > 0) return true;
+  QSet<QString> found, checkFiles;
+  for (const DrawingResult& r : results) {
+    for (const QString& w : r.rulesFound) found.insert(w);
+    if (!r.checkFile.isEmpty()) checkFiles.insert(r.checkFile);
+  }
+  auto allFound = [&](const CKtOfficeRules& rules) {
+    for (const CKtCategoryRules& c : rules.categories) {
+      for (const CKtNameRule& rule : c.translations) {
+        if (!found.contains(rule.where)) return false;
+      }
+    }
+    return true;
+  };
+  if (!allFound(o.rules)) return true;
+  for (const QString& file : checkFiles) {
+    CKtOfficeRules rules;
+    QStringList faults;
+    if (!CKtCheckFile::read(file, rules, faults) || !allFound(rules)) return true;
+  }
+  return false;
+}
+
 // True when the run names a DWG drawing or standards file: its reader is started early.
 bool namesDwg(const BatchOptions& o) {
   auto dwg = [](const QString& name) {
@@ -445,22 +474,20 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     }
   }
 
-  QVector<DrawingResult> results;
+  QVector<DrawingResult> results(drawings);
   QVector<const CKtCategoryRules*> rulesToFind;
   std::list<CKtOfficeRules> foundRules;  // where the sections of rulesToFind are kept
   {
     Progress progress(drawings);
-    auto app = makeApplication(argv0);
-    BatchChecker checker(o);
-    if (Result<> r = checker.start(); !r) {
-      printErrors(r.errors());
+    Result<std::unique_ptr<ResultCache>> opened = openCache(o);
+    if (!opened) {
+      printErrors(opened.errors());
       return 2;
     }
-    rulesToFind = checker.rulesToFind();
+    std::unique_ptr<ResultCache> ownCache = std::move(*opened);
     // What the cache's index of the run keeps of unchanged drawings is taken as it is: they
     // are not read, nor handed to a worker.
-    ResultCache* cache = checker.cache();
-    results = QVector<DrawingResult>(drawings);
+    ResultCache* cache = ownCache.get();
     QVector<int> todo;
     QStringList todoNames;
     for (int i = 0; i < drawings; ++i) {
@@ -475,26 +502,40 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     }
     const int kept = drawings - todo.size();
     if (kept > 0) progress(kept);
-    QVector<DrawingResult> checked;
-    workers = std::min(workers, static_cast<int>(todo.size()));
-    if (workers <= 1) {
-      for (int k = 0; k < todo.size(); ++k) {
-        checked.append(checker.process(todoNames[k], todo[k]));
-        progress(kept + k + 1);
-      }
-    } else {
-      // Workers copied from this process once its module runs start at no cost; a module
-      // that started threads rules that out, and each worker then starts its own.
-      BatchChecker* started = canForkWorkers() ? &checker : nullptr;
-      Result<> ran = runInWorkers(arguments, todoNames, workers, started,
-                                  [&](int done) { progress(kept + done); }, checked);
-      if (!ran) {
-        removeTemporaries(checked);
-        printErrors(ran.errors());
+    // The module (and the application it needs) start only when there is work for them:
+    // a night's run over unchanged drawings is over in the time the module takes to start.
+    std::unique_ptr<Application> app;
+    std::unique_ptr<BatchChecker> checker;
+    if (needsModule(o, cache, results, todo.size())) {
+      app = makeApplication(argv0);
+      checker = std::make_unique<BatchChecker>(o);
+      checker->useCache(std::move(ownCache));
+      if (Result<> r = checker->start(); !r) {
+        printErrors(r.errors());
         return 2;
       }
+      rulesToFind = checker->rulesToFind();
+      QVector<DrawingResult> checked;
+      workers = std::min(workers, static_cast<int>(todo.size()));
+      if (workers <= 1) {
+        for (int k = 0; k < todo.size(); ++k) {
+          checked.append(checker->process(todoNames[k], todo[k]));
+          progress(kept + k + 1);
+        }
+      } else {
+        // Workers copied from this process once its module runs start at no cost; a module
+        // that started threads rules that out, and each worker then starts its own.
+        BatchChecker* started = canForkWorkers() ? checker.get() : nullptr;
+        Result<> ran = runInWorkers(arguments, todoNames, workers, started,
+                                    [&](int done) { progress(kept + done); }, checked);
+        if (!ran) {
+          removeTemporaries(checked);
+          printErrors(ran.errors());
+          return 2;
+        }
+      }
+      for (int k = 0; k < todo.size(); ++k) results[todo[k]] = std::move(checked[k]);
     }
-    for (int k = 0; k < todo.size(); ++k) results[todo[k]] = std::move(checked[k]);
     if (cache) {
       int fromCache = 0;
       for (const DrawingResult& r : results) {
@@ -505,7 +546,7 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
       printError(
           QStringLiteral("note: %1 of %2 drawings from the cache").arg(fromCache).arg(drawings));
     }
-    addRulesFoundBeside(checker, results, foundRules, rulesToFind);
+    if (checker) addRulesFoundBeside(*checker, results, foundRules, rulesToFind);
   }
   for (int i = 0; i < results.size(); ++i) results[i].broughtIn = o.broughtIn.contains(i);
   dropStandardsFiles(results);

@@ -285,6 +285,49 @@ TEST(BatchCacheTest, EveryInputChangedInTurnIsCheckedAgain) {
   }
 }
 
+// A run whose drawings the cache keeps starts no module: what the check file's rules need is
+// settled by what the drawings found. A translation rule that no drawing found is a fault
+// only in a category the module enables: that run starts it, and tells the fault as a run
+// without the cache does.
+TEST(BatchCacheTest, TheModuleStartsOnlyWhenTheRunNeedsIt) {
+  struct ModuleCase {
+    const char* id;
+    const char* checkFile;  // empty: none
+    bool starts;
+  };
+  const ModuleCase cases[] = {
+      {"no-check-file", "", false},
+      {"every-rule-found", "[layers]\nWALL* = A-WALL\n", false},
+      {"a-rule-found-by-none", "[layers]\nWALL* = A-WALLS\n", true},
+  };
+  std::map<std::string, std::string> dirs;
+  for (const ModuleCase& c : cases) {
+    dirs[c.id] = freshInputs(std::string("cache-start-") + c.id);
+    std::filesystem::copy_file(std::string(KT_BINARY_DIR) + "/bin/libKtStandards.so",
+                               dirs[c.id] + "/libKtStandards.so");
+    if (*c.checkFile) writeFile(dirs[c.id] + "/run.ini", c.checkFile);
+  }
+  sleep(3);
+  for (const ModuleCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string& dir = dirs[c.id];
+    setenv("KTCAD_MODULE", (dir + "/libKtStandards.so").c_str(), 1);
+    const Args extra = *c.checkFile ? Args{"--config", "run.ini"} : Args{};
+    run(dir, true, extra);
+    Opened opened(dir, {"libKtStandards.so"});
+    const ToolRun cached = run(dir, true, extra);
+    const std::vector<std::string> opens = opened.take();
+    const ToolRun fresh = run(dir, false, extra);
+    unsetenv("KTCAD_MODULE");
+    EXPECT_NE(cached.err.find(keptNote(2)), std::string::npos) << cached.err;
+    EXPECT_EQ(!opens.empty(), c.starts);
+    EXPECT_EQ(cached.status, fresh.status);
+    EXPECT_EQ(cached.out, fresh.out);
+    EXPECT_EQ(cached.err.substr(cached.err.find(keptNote(2)) + keptNote(2).size()),
+              fresh.err);
+  }
+}
+
 // The words of reports come from the translations too (English's plural forms): a program
 // of its own folder, whose translation file alone changes, checks every drawing again.
 TEST(BatchCacheTest, AChangedTranslationIsCheckedAgain) {
