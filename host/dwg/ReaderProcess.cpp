@@ -239,7 +239,8 @@ bool ReaderProcess::spawn(std::string& error) {
   // for speed costs more than it brings on drawings of common sizes, and fights the
   // workers for the cores. Each function is compiled and checked when first called, as
   // node 20 does by itself: node 18 (Debian 12's) would compile the whole library before
-  // the first drawing, 0.2 s of every run, for the few functions a drawing calls.
+  // the first drawing, 0.2 s of every run, for the few functions a drawing calls. (A reader
+  // that serves forked processes has those few compiled ahead, by a list it keeps.)
   std::vector<std::string> args = {node,
                                    "--liftoff-only",
                                    "--wasm-lazy-compilation",

@@ -19,6 +19,11 @@ import { compileLibrary } from './wasm.mjs';
 import { LocalPool, ThreadPool, coreCount } from './pool.mjs';
 
 const LIBRARY_VERSION = '0.7.14';
+/// Threads started with the process when it serves children, who come in numbers: they start
+/// while the library compiles, so their start costs no time (beyond it, a thread is started
+/// only for drawings that have waited). With two, a batch of 24 small drawings took about
+/// 0.03 s longer than with three or four; six were no sooner, and took more of the cores.
+const PRESTART_SHARED = 4;
 
 // Serves one connection: `input` is read, answers go to `output`.
 function serveConnection(pool, input, output) {
@@ -71,11 +76,10 @@ function serveConnection(pool, input, output) {
 function serve(listenPath) {
   // Anything the library prints would land in the answers.
   console.log = console.info = console.warn = console.debug = () => {};
-  const compiled = compileLibrary();
+  const compiled = compileLibrary({ ahead: Boolean(listenPath) });
   compiled.catch(() => {});
   const pool = listenPath ? new ThreadPool(compiled, coreCount()) : new LocalPool(compiled);
-  // Children come in numbers: two threads are ready for them from the start.
-  pool.prestart(listenPath ? 2 : 1);
+  pool.prestart(listenPath ? PRESTART_SHARED : 1);
   serveConnection(pool, process.stdin, process.stdout);
   const removeSocket = () => {
     if (!listenPath) return;

@@ -1,7 +1,9 @@
 // The DWG library's WebAssembly, compiled once per process and shared by its threads.
 import fs from 'node:fs';
+import v8 from 'node:v8';
+import { HOT_FUNCTIONS } from './hotfunctions.mjs';
 
-const WASM = new URL('../node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.wasm',
+export const WASM = new URL('../node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.wasm',
                      import.meta.url);
 
 /// The memory an instance starts with, in 64 KiB pages. The library asks for 1 GiB: every
@@ -9,9 +11,65 @@ const WASM = new URL('../node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.
 /// drawing costs. It grows its memory by itself when a drawing needs more.
 const START_PAGES = 256;
 
-/// The library compiled (a WebAssembly.Module, which worker threads share).
-export async function compileLibrary() {
-  return WebAssembly.compile(withStartMemory(await fs.promises.readFile(WASM), START_PAGES));
+/// How a function is compiled, as V8's compilation hints say it: when first called, or
+/// ahead, by the quick compiler, on background threads while the module compiles.
+const HINT_LAZY = 0x01;
+const HINT_EAGER = 0x02;
+
+/// The V8 versions (of node 18 to 24) known to read compilation hints; others are not given
+/// them, nor the flags, and compile every function when first called.
+const HINTS_V8 = [10, 13];
+
+/// The library compiled (a WebAssembly.Module, which worker threads share). With `ahead`,
+/// the functions drawings call are compiled ahead, on background threads while the reader's
+/// threads start: compiled when first called, they made the threads' first drawings 50 to
+/// 110 ms slower than the next ones. A caller alone waits for the compiling, which costs as
+/// much as it saves him, and has them compiled when first called.
+export async function compileLibrary({ ahead = false } = {}) {
+  const bytes = withStartMemory(await fs.promises.readFile(WASM), START_PAGES);
+  const major = Number(process.versions.v8.split('.')[0]);
+  if (!ahead || major < HINTS_V8[0] || major > HINTS_V8[1]) return WebAssembly.compile(bytes);
+  const hinted = withCompileHints(bytes, HOT_FUNCTIONS);
+  if (hinted === bytes) return WebAssembly.compile(bytes);
+  // The hints choose for each function, lazy or ahead; without them all would be ahead.
+  v8.setFlagsFromString('--experimental-wasm-compilation-hints');
+  v8.setFlagsFromString('--no-wasm-lazy-compilation');
+  return WebAssembly.compile(hinted);
+}
+
+/// The module's bytes with a compilation hints section: the functions `hot.eager` names
+/// (indexes among the module's own functions) compiled ahead, the others when first called.
+/// The bytes unchanged when they are not the module `hot` was taken from (its count of
+/// functions and its code's size differ) or do not read as expected.
+export function withCompileHints(bytes, hot) {
+  const shape = codeShape(bytes);
+  if (!shape || shape.codeSize !== hot.codeSize || shape.declared !== hot.declared) {
+    return bytes;
+  }
+  const count = shape.declared;
+  const hints = Buffer.alloc(count, HINT_LAZY);
+  for (const f of hot.eager) if (f < count) hints[f] = HINT_EAGER;
+  // Read only between the function and the code sections: it goes just before the code.
+  const name = Buffer.from('compilationHints');
+  const body = Buffer.concat([Buffer.from(uleb(name.length)), name, Buffer.from(uleb(count)),
+                              hints]);
+  return Buffer.concat([bytes.subarray(0, shape.codeAt), Buffer.from([0, ...uleb(body.length)]),
+                        body, bytes.subarray(shape.codeAt)]);
+}
+
+/// The count of the module's own functions (imported ones not counted), the size of its code
+/// section and where that starts; null when the bytes are no module with both.
+export function codeShape(bytes) {
+  const sections = wasmSections(bytes);
+  const functions = sections && sections.find((s) => s.id === 3);
+  const code = sections && sections.find((s) => s.id === 10);
+  if (!functions || !code) return null;
+  try {
+    return { declared: lebReader(bytes, functions.start).u(), codeSize: code.size,
+             codeAt: code.at };
+  } catch {
+    return null;
+  }
 }
 
 /// The module's bytes with its memory's start lowered to `pages` (never below what its data

@@ -6,7 +6,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { decodeXdata, lineweightOfIndex } from '../src/dwgfile.mjs';
-import { compileLibrary, uleb, withStartMemory } from '../src/wasm.mjs';
+import { WASM, codeShape, compileLibrary, uleb, withCompileHints, withStartMemory }
+  from '../src/wasm.mjs';
+import { HOT_FUNCTIONS } from '../src/hotfunctions.mjs';
 import { Reader, clearFrom, usedLength } from '../src/library.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -87,6 +89,59 @@ test('the library starts with a small memory, never below its data and its stack
                                                              dataAt: 0 }).subarray(0, 12)]]) {
     assert.equal(withStartMemory(bytes, 256), bytes, id);
   }
+});
+
+// A module of `count` functions that do nothing, one imported before them; `export` adds
+// an export section (between the function and the code sections).
+function functionsModule(count, { exportFirst = false } = {}) {
+  const section = (id, body) => [id, ...uleb(body.length), ...body];
+  const type = section(1, [1, 0x60, 0, 0]);
+  const imp = section(2, [1, 1, ...Buffer.from('m'), 1, ...Buffer.from('f'), 0, 0]);
+  const funcs = section(3, [...uleb(count), ...Array(count).fill(0)]);
+  const exp = exportFirst ? section(7, [1, 1, ...Buffer.from('g'), 0, 1]) : [];
+  const bodies = Array(count).fill([2, 0, 0x0b]).flat();
+  const code = section(10, [...uleb(count), ...bodies]);
+  return Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, ...type, ...imp, ...funcs, ...exp,
+                      ...code]);
+}
+
+test('the functions drawings call are hinted to compile ahead, only in their own module', () => {
+  const three = functionsModule(3);
+  const exported = functionsModule(3, { exportFirst: true });
+  const cases = [
+    // One byte per function: 1 when first called, 2 ahead.
+    { id: 'HINT-some-ahead', bytes: three, hot: { declared: 3, eager: [0, 2] },
+      want: [3, 2, 1, 2] },
+    { id: 'HINT-none-ahead', bytes: three, hot: { declared: 3, eager: [] }, want: [3, 1, 1, 1] },
+    { id: 'HINT-after-exports', bytes: exported, hot: { declared: 3, eager: [1] },
+      want: [3, 1, 2, 1] },
+    { id: 'HINT-index-beyond', bytes: three, hot: { declared: 3, eager: [1, 7] },
+      want: [3, 1, 2, 1] },
+    // Not the module the list was taken from: no hints.
+    { id: 'HINT-other-count', bytes: functionsModule(4), hot: { declared: 3, eager: [0] } },
+    { id: 'HINT-other-code', bytes: three, hot: { declared: 3, eager: [0], codeSize: 99 } },
+    { id: 'HINT-not-wasm', bytes: Buffer.from('AC1032 and more'),
+      hot: { declared: 3, eager: [], codeSize: 10 } },
+  ];
+  for (const c of cases) {
+    const hot = { codeSize: codeShape(c.bytes)?.codeSize, ...c.hot };
+    const hinted = withCompileHints(c.bytes, hot);
+    if (!c.want) {
+      assert.equal(hinted, c.bytes, c.id);
+      continue;
+    }
+    const module = new WebAssembly.Module(hinted);
+    const [section] = WebAssembly.Module.customSections(module, 'compilationHints');
+    assert.deepEqual([...new Uint8Array(section)], c.want, c.id);
+    // Between the function section and the code section, the only place it is read.
+    const at = hinted.indexOf(Buffer.from('compilationHints'));
+    assert.ok(at > hinted.indexOf(Buffer.from([3, 4, 3])) && at < codeShape(hinted).codeAt, c.id);
+  }
+  // The list kept with the reader is the library's: a library changed without writing the
+  // list again would compile every function when first called, each thread's first drawing
+  // slower by as much as the rest of its start.
+  const library = withStartMemory(fs.readFileSync(WASM), 256);
+  assert.notEqual(withCompileHints(library, HOT_FUNCTIONS), library, 'HINT-kept-list');
 });
 
 test('memory is kept to its last used byte and cleared after it, at and across pieces', () => {
