@@ -569,6 +569,7 @@ int CKtSceneBuilder::blockIndex(const OdDbObjectId& id) {
   if (id.isNull()) return -1;
   auto known = m_blockByHandle.find(id.getHandle().value());
   if (known != m_blockByHandle.end()) return known->second;  // -2: it references itself
+  if (takeRead(id.getHandle().value())) return m_blockByHandle[id.getHandle().value()];
   // Blocks are read from the innermost outwards on a stack of this function's own, not the
   // program's: a drawing may nest its blocks thousands deep.
   struct Frame {
@@ -611,7 +612,7 @@ int CKtSceneBuilder::blockIndex(const OdDbObjectId& id) {
     DbEntityGeometry g = DbEntityGeometry::read(*e);
     if ((g.kind == DbEntityGeometry::kInsert || g.kind == DbEntityGeometry::kDimension) &&
         !g.block.isNull() && !m_blockByHandle.count(g.block.getHandle().value()) &&
-        open(g.block)) {
+        (takeRead(g.block.getHandle().value()) || open(g.block))) {
       continue;
     }
     addEntity(*e, g, f.block, false);

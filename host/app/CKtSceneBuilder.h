@@ -11,6 +11,7 @@
 
 class OdDbDatabase;
 class OdDbEntity;
+class OdDbSymbolTable;
 struct DbEntityGeometry;
 
 /// Reads the drawing's layers and linetypes and the entities of one layout (model space or
@@ -50,7 +51,22 @@ class CKtSceneBuilder {
   struct Run;
   /// Big layouts: their entities read on several threads, then put together in order.
   void buildInRuns(const std::vector<OdDbObjectId>& ids, CKtDrawingScene& scene);
-  void readInRun(const OdDbEntity& e, const std::vector<const OdDbEntity*>& subs, Run& run);
+  void readInRun(const OdDbEntity& e, const std::vector<const OdDbEntity*>& subs, Run& run,
+                 bool topLevel);
+  /// The blocks the runs' references name, and those these name, read on the threads too;
+  /// blockIndex() takes them from m_readBlocks.
+  void readBlocksInRuns(std::vector<Run>& runs, CKtDrawingScene& scene,
+                        const OdDbSymbolTable* blocks);
+  /// Fresh readers, one a thread, with the drawing's layers and linetypes looked up as here.
+  std::vector<Run> newRuns(std::size_t count, const CKtDrawingScene& scene);
+  /// Moves a run's points and texts into `scene`, its counts into this builder's, and finds
+  /// its layers and types there; inScene() then gives each of its prims as the scene has it
+  /// (a reference's `first` still indexes the run's placements).
+  void adopt(Run& run, CKtDrawingScene& scene);
+  static CKtDrawingScene::Prim inScene(const Run& run, CKtDrawingScene::Prim prim);
+  /// A block read on the threads put into the scene, after the blocks it references; false
+  /// when none was read, or when it references one that was not read alone.
+  bool takeRead(uint64_t handle);
   static Placement placementOf(const DbEntityGeometry& g);
   void place(const Placement& p, int block, CKtDrawingScene::Prim style,
              CKtDrawingScene::Block& into);
@@ -83,5 +99,14 @@ class CKtSceneBuilder {
   std::vector<Placement>* m_placements = nullptr;
   // ... and the sub-entities of the entity being read come as copies with it.
   const std::vector<const OdDbEntity*>* m_subEntities = nullptr;
+  // Blocks read on the threads, by handle, until blockIndex() puts them in the scene (in the
+  // order it would have read them): their prims (a reference's `first` indexes the block's
+  // placements) and the references they hold.
+  struct ReadBlock {
+    CKtDrawingScene::Block block;
+    std::vector<Placement> placements;
+  };
+  std::unordered_map<uint64_t, ReadBlock> m_readBlocks;
+  const OdDbSymbolTable* m_blockTable = nullptr;  // while building in runs
   std::size_t m_threadsFrom;
 };

@@ -302,7 +302,8 @@ std::vector<std::string> described(const CKtDrawingScene& s) {
 }
 
 // An R12 drawing of `n` entities of every kind the reader treats apart: lines, circles and
-// texts on 30 layers (every 50th on a layer the table lacks), references to two blocks,
+// texts on 30 layers (every 50th on a layer the table lacks), references to blocks (some
+// holding references to others, to a block the drawing lacks, nested two deep, to itself),
 // old-style polylines (their vertices are other objects) and references with attributes.
 std::string bigDrawing(int n) {
   std::string d = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
@@ -317,6 +318,19 @@ std::string bigDrawing(int n) {
          "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 11\n2.0\n 21\n1.0\n"
          "  0\nCIRCLE\n  8\nL3\n 10\n1.0\n 20\n1.0\n 40\n0.5\n  0\nENDBLK\n  8\n0\n";
   }
+  // A room holds desks and a block the drawing lacks; a floor holds rooms.
+  d += "  0\nBLOCK\n  8\n0\n  2\nROOM\n 70\n0\n 10\n1.0\n 20\n1.0\n"
+       "  0\nINSERT\n  8\n0\n  2\nDESK\n 10\n2.0\n 20\n2.0\n"
+       "  0\nINSERT\n  8\nL5\n  2\nNOSUCH\n 10\n3.0\n 20\n3.0\n"
+       "  0\nLINE\n  8\nMISSING9\n 10\n0.0\n 20\n0.0\n 11\n6.0\n 21\n4.0\n"
+       "  0\nINSERT\n  8\n0\n  2\nDESK\n 10\n4.0\n 20\n2.0\n 41\n2.0\n 42\n2.0\n"
+       "  0\nENDBLK\n  8\n0\n"
+       "  0\nBLOCK\n  8\n0\n  2\nFLOOR\n 70\n0\n 10\n0.0\n 20\n0.0\n"
+       "  0\nINSERT\n  8\n0\n  2\nROOM\n 10\n0.0\n 20\n0.0\n 50\n90.0\n"
+       "  0\nCIRCLE\n  8\nL4\n 10\n1.0\n 20\n1.0\n 40\n9.0\n  0\nENDBLK\n  8\n0\n"
+       "  0\nBLOCK\n  8\n0\n  2\nSELF\n 70\n0\n 10\n0.0\n 20\n0.0\n"
+       "  0\nINSERT\n  8\n0\n  2\nSELF\n 10\n5.0\n 20\n0.0\n"
+       "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n  0\nENDBLK\n  8\n0\n";
   d += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
   for (int i = 0; i < n; ++i) {
     std::string layer =
@@ -335,10 +349,15 @@ std::string bigDrawing(int n) {
         d += "  0\nTEXT\n  8\n" + layer + "\n 10\n" + x + "\n 20\n" + y +
              "\n 40\n0.5\n  1\nRoom " + std::to_string(i) + "\n";
         break;
-      case 4:
-        d += "  0\nINSERT\n  8\n" + layer + "\n  2\nDESK\n 10\n" + x + "\n 20\n" + y +
-             "\n 50\n30.0\n";
+      case 4: {
+        const char* block = i % 24 == 10   ? "ROOM"
+                            : i % 24 == 16 ? "FLOOR"
+                            : i % 48 == 22 ? "SELF"
+                                           : "DESK";
+        d += "  0\nINSERT\n  8\n" + layer + "\n  2\n" + block + "\n 10\n" + x + "\n 20\n" +
+             y + "\n 50\n30.0\n";
         break;
+      }
       default:
         if (i % 12 == 5) {
           d += "  0\nPOLYLINE\n  8\n" + layer + "\n 66\n1\n 70\n1\n";
