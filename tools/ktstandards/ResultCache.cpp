@@ -298,18 +298,26 @@ Result<ResultCache> ResultCache::open(const QString& folder, const BatchOptions&
       fingerprint != f) {
     return cache;
   }
+  cache.m_indexWhole = true;
   for (int start = at; sliceAt(cache.m_indexBytes, at, meta) &&
                        sliceAt(cache.m_indexBytes, at, head);
        start = at) {
     auto e = std::make_shared<Entry>();
-    if (!read(meta, *e) || e->fingerprint != f) continue;
+    if (!read(meta, *e) || e->fingerprint != f) {
+      ++cache.m_recordsRead;  // counts against appending: the index is to be written anew
+      cache.m_indexWhole = false;
+      continue;
+    }
     Indexed known;
     known.bytes = QByteArray::fromRawData(cache.m_indexBytes.constData() + start, at - start);
     known.head = head;
     known.entry = e;
     if (!cache.m_index.contains(e->drawing)) cache.m_indexOrder.append(e->drawing);
     cache.m_index.insert(e->drawing, known);
+    ++cache.m_recordsRead;
   }
+  // Records added after a damaged end would be lost with it.
+  cache.m_indexWhole = cache.m_indexWhole && at == cache.m_indexBytes.size();
   return cache;
 }
 
@@ -571,6 +579,7 @@ void ResultCache::keep(const DrawingResult& result) {
   }
   if (result.cacheRecord.isEmpty()) return;
   m_records.append(result.cacheRecord);
+  m_newRecords.append(result.cacheRecord);
   m_indexChanged = true;
 }
 
@@ -581,12 +590,31 @@ void ResultCache::writeIndex() {
     if (!m_inRun.contains(drawing)) m_records.append(m_index.value(drawing).bytes);
   }
   if (!m_indexChanged && m_records.size() == m_index.size()) return;
+  // One drawing changed among thousands: its record goes at the end of the index read, as
+  // one write (a later record of a drawing stands for it). The index is written anew once
+  // the records it holds beside its drawings' latest would pass a quarter of them, or
+  // when it did not read.
+  const int total = m_recordsRead + m_newRecords.size();
+  if (m_indexWhole && !m_newRecords.isEmpty() && total * 4 <= m_records.size() * 5) {
+    QByteArray added;
+    for (const QByteArray& r : m_newRecords) added += r;
+    const int fd = ::open(QFile::encodeName(m_indexPath).constData(),
+                          O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+      const ssize_t n = ::write(fd, added.constData(), static_cast<std::size_t>(added.size()));
+      ::close(fd);
+      if (n == added.size()) return;
+    }
+  }
   QByteArray bytes = kIndexMagic;
   {
     QDataStream s(&bytes, QIODevice::WriteOnly | QIODevice::Append);
     s.setVersion(kStream);
     s << m_fingerprint;
   }
+  qsizetype size = bytes.size();
+  for (const QByteArray& r : m_records) size += r.size();
+  bytes.reserve(static_cast<int>(size));
   for (const QByteArray& r : m_records) bytes += r;
   writeWhole(m_indexPath, bytes);
 }

@@ -57,7 +57,8 @@ class ResultCache {
   /// Notes what the index keeps of a result of the run, in the order of the run.
   void keep(const DrawingResult& result);
   /// Writes the run's index when it is not what the run read; the records of drawings the
-  /// run did not have stay as they were.
+  /// run did not have stay as they were. A few new records are added at its end (where
+  /// they take the place of their drawings' earlier ones) instead of writing it anew.
   void writeIndex();
 
  private:
@@ -127,7 +128,10 @@ class ResultCache {
   QHash<QString, Indexed> m_index;        // its records, by drawing
   QStringList m_indexOrder;               // their drawings in the order of the index
   QSet<QString> m_inRun;                  // the drawings keep() was given
+  bool m_indexWhole = false;              // the index read to its end, every record whole
+  int m_recordsRead = 0;                  // records of the index as read, superseded too
   QVector<QByteArray> m_records;          // the run's index as it is to be
+  QVector<QByteArray> m_newRecords;       // the records of m_records the index lacks
   bool m_indexChanged = false;
 };
 

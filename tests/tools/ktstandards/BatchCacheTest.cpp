@@ -285,6 +285,63 @@ TEST(BatchCacheTest, EveryInputChangedInTurnIsCheckedAgain) {
   }
 }
 
+// A few drawings checked again add their records at the end of the run's index, where they
+// stand for the drawings' earlier ones; past a quarter of records superseded the index is
+// written anew. Either way the next run takes them from the index.
+TEST(BatchCacheTest, AFewNewRecordsAreAddedToTheIndex) {
+  const std::string dir = freshInputs("cache-append");
+  std::vector<std::string> drawings;
+  for (int i = 1; i <= 8; ++i) {
+    drawings.push_back("p" + std::to_string(i) + ".dxf");
+    writeFile(dir + "/" + drawings.back(), readFile(dir + "/plan.dxf"));
+  }
+  auto check = [&](const std::vector<std::string>& some) {
+    Args args{"check", "--cache", "cache", "--format", "json"};
+    args.insert(args.end(), some.begin(), some.end());
+    return ktstandards(dir, args);
+  };
+  sleep(3);
+  check(drawings);
+  std::string index;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir + "/cache")) {
+    if (e.path().extension() == ".kti") index = e.path().string();
+  }
+  ASSERT_FALSE(index.empty());
+  auto inode = [&] {
+    struct stat st {};
+    ::stat(index.c_str(), &st);
+    return st.st_ino;
+  };
+  for (const char* d : {"p1.dxf", "p2.dxf", "p3.dxf"}) {
+    sameSizeEdit(dir + "/" + d, "\nWALLS\n", "\nWALLZ\n");
+  }
+  sleep(3);  // a record is kept for a drawing that has settled
+  struct Step {
+    const char* drawing;
+    bool added;  // false: the index written anew
+  };
+  for (const Step& step : {Step{"p1.dxf", true}, Step{"p2.dxf", true}, Step{"p3.dxf", false}}) {
+    SCOPED_TRACE(step.drawing);
+    const auto before = inode();
+    const std::uintmax_t size = std::filesystem::file_size(index);
+    EXPECT_NE(check({step.drawing}).err.find("0 of 1 drawings"), std::string::npos);
+    EXPECT_EQ(inode() == before, step.added);
+    if (step.added) {
+      EXPECT_GT(std::filesystem::file_size(index), size);
+    }
+    Opened opened(dir, {step.drawing});
+    EXPECT_NE(check({step.drawing}).err.find("1 of 1 drawings"), std::string::npos);
+    EXPECT_EQ(opened.take(), std::vector<std::string>{});
+  }
+  Opened opened(dir, drawings);
+  const ToolRun cached = check(drawings);
+  EXPECT_EQ(opened.take(), std::vector<std::string>{});
+  EXPECT_NE(cached.err.find("8 of 8 drawings from the cache"), std::string::npos) << cached.err;
+  Args fresh{"check", "--format", "json"};
+  fresh.insert(fresh.end(), drawings.begin(), drawings.end());
+  EXPECT_EQ(cached.out, ktstandards(dir, fresh).out);
+}
+
 // A run whose drawings the cache keeps starts no module: what the check file's rules need is
 // settled by what the drawings found. A translation rule that no drawing found is a fault
 // only in a category the module enables: that run starts it, and tells the fault as a run
