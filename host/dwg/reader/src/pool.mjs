@@ -49,6 +49,7 @@ export class ThreadPool {
     this.idle = [];
     this.queue = [];
     this.starting = 0;
+    this.readyAt = 0;  // when a thread last became ready
   }
 
   /// Starts `count` threads ahead of the first drawing: they load their code while the
@@ -69,7 +70,9 @@ export class ThreadPool {
     while (this.queue.length && this.idle.length) this.idle.pop().take(this.queue.shift());
     if (!this.queue.length || this.starting || this.threads.size >= this.max) return;
     // One thread started at a time, and only for drawings that wait long.
-    const waited = performance.now() - this.queue[0].since;
+    // Waiting while the first threads were starting is no sign that more are needed: a batch's
+    // drawings all come before them, and a thread started then was ready only as the last were.
+    const waited = performance.now() - Math.max(this.queue[0].since, this.readyAt);
     if (waited >= WAIT_FOR_THREAD_MS) {
       this.startThread();
     } else if (!this.timer) {
@@ -114,6 +117,7 @@ export class ThreadPool {
       if (m.ready) {
         t.ready = true;
         this.starting--;
+        this.readyAt = performance.now();
         this.idle.push(t);
       } else {
         done(m.ok ? { ok: true, dxf: Buffer.from(m.body) } : { ok: false, text: m.text });
