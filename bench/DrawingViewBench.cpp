@@ -1,6 +1,7 @@
 // Times ktcad's drawing view on a big drawing: reading it, building the view's scene, the
 // first full view, and a redraw at the extents and zoomed in; the same rendering as on screen,
 // into an image.
+#include "BenchClock.h"
 #include "app/CKtDrawingScene.h"
 #include "app/CKtSceneBuilder.h"
 #include "app/CKtScenePainter.h"
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,11 +28,7 @@ double seconds(const std::function<void()>& step) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double peakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024.0;
-}
+using kt::bench::peakMb;
 
 }  // namespace
 
@@ -48,7 +44,7 @@ int main(int argc, char** argv) {
   OdDbDatabasePtr db;
   try {
     double read = seconds([&] { db = OdDbDatabase::readDxfFile(argv[1]); });
-    std::printf("read %s: %.3f s, peak RSS %.0f MB\n", argv[1], read, peakMb());
+    std::printf("read %s: %.3f s, peak RSS %ld MB\n", argv[1], read, peakMb());
   } catch (const OdError& e) {
     std::fprintf(stderr, "%s\n", e.description().c_str());
     return 2;
@@ -74,7 +70,7 @@ int main(int argc, char** argv) {
   int drawn = 0;
   double first = seconds([&] { drawn = paint(extents); });
   std::printf("scene: %d entities shown, %d not, %zu prims in model space, %zu blocks, "
-              "%zu points; peak RSS %.0f MB\n",
+              "%zu points; peak RSS %ld MB\n",
               scene->drawnCount(), scene->skippedCount(), scene->top.prims.size(),
               scene->blocks.size(), scene->points.size(), peakMb());
   std::printf("%-34s %10s\n", "step", "seconds");

@@ -5,6 +5,7 @@
 //
 // --extra-linetypes N adds N line styles that no standards file has and spreads them over the
 // drawing's entities before anything is timed (the generated drawings have few of their own).
+#include "BenchClock.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "KtStandards/KtLineStylePluginImpl/CKtLineStylePluginImpl.h"
 #include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
@@ -20,20 +21,14 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-long peakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024;
-}
+using kt::bench::Clock;
+using kt::bench::since;
+using kt::bench::peakMb;
 
 const std::map<std::string, std::function<OdSmartPtr<CKtStdsPlugins>()>> kChecks = {
     {"Layers", [] { return OdSmartPtr<CKtStdsPlugins>(CKtLayerPluginImpl::createObject()); }},

@@ -2,6 +2,7 @@
 // 100,000 entities and 10,000 layer records, run with the module loaded (its reactor
 // collecting every change) and without it, in alternating rounds; then the check of what
 // was collected.
+#include "BenchClock.h"
 #include "KtStandards/CKtStdsManagerImpl.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbEntity.h"
@@ -77,9 +78,7 @@ OdDbDatabasePtr makeDrawing(ChangeEverything& command, const std::string& standa
   return db;
 }
 
-double since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using kt::bench::since;
 
 // What one round measured.
 struct Round {

@@ -7,6 +7,7 @@
 // the entities are bytes nobody has open, as in a file read); then every layer renamed, and
 // in a second copy every layer but one merged into that one (users re-pointed, the old
 // layer purged and erased). Prints the time per operation and the ratio to the first N.
+#include "BenchClock.h"
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbEntity.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using kt::bench::Clock;
+using kt::bench::since;
 
 OdDbDatabasePtr drawing(int layers, int users) {
   OdDbDatabasePtr db = OdDbDatabase::createObject();

@@ -7,6 +7,7 @@
 // generated 100 MB drawing: 3,000 layers merged, nearly every entity re-pointed), once with
 // undo off and once as one undo step; then the step is undone and redone, and each result is
 // compared byte for byte with the save it must give.
+#include "BenchClock.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDatabaseReactor.h"
@@ -14,19 +15,13 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-long peakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024;
-}
+using kt::bench::Clock;
+using kt::bench::since;
+using kt::bench::peakMb;
 
 // Told of every change by id, as ktcad's document, drawing view and live check are.
 class ById : public OdDbDatabaseReactor {

@@ -9,8 +9,8 @@ namespace kt::fuzz {
 
 /// Reads the bytes as a DXF drawing. Refused input (an OdError) is fine; a drawing that
 /// reads must be written back byte for byte, hold every style record its text has, open
-/// every record and entity, and pass through the integrity check. Returns what broke, empty when nothing did; other
-/// exceptions and crashes are for the caller (the fuzzer) to see.
+/// every record and entity, and pass through the integrity check. Returns what broke, empty
+/// when nothing did; other exceptions and crashes are for the caller (the fuzzer) to see.
 std::string readAndWriteBack(std::string_view bytes);
 
 /// Reads the bytes as a .lin file: refused (an OdError) or read, every definition with a

@@ -250,11 +250,10 @@ int CKtCommandLoadScript::Execute(CKtCommandContext* context) {
     if (token.text.trimmed().isEmpty()) continue;
     OdEdCommandPtr command = odedRegCmds()->lookupCmd(CKtString(token.text.trimmed()).toOdString());
     if (command.isNull()) {
-      services->message(QCoreApplication::translate(
-                            "CKtCommandLoadScript", "Script %1, line %2: unknown command \"%3\". %4")
-                            .arg(fileName)
-                            .arg(token.line)
-                            .arg(token.text, CKtCommandNames::hint(token.text.trimmed())));
+      const QString text = QCoreApplication::translate(
+          "CKtCommandLoadScript", "Script %1, line %2: unknown command \"%3\". %4");
+      services->message(text.arg(fileName).arg(token.line).arg(
+          token.text, CKtCommandNames::hint(token.text.trimmed())));
       return kKtCmdError;
     }
     services->message(

@@ -188,7 +188,8 @@ TEST(BatchProjectTest, SarifReportHasTheRequiredStructure) {
     static const QRegularExpression named(R"((?: from | at )([^ ,:()]+\.(?:dws|dxf|ini)))");
     for (auto m = named.globalMatch(text); m.hasNext();) {
       const std::string file = m.next().captured(1).toStdString();
-      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / file)) << file << " in " << text.toStdString();
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / file))
+          << file << " in " << text.toStdString();
     }
     QJsonObject logical = location["logicalLocations"].toArray()[0].toObject();
     EXPECT_FALSE(logical["name"].toString().isEmpty());
