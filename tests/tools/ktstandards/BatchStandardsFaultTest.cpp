@@ -109,6 +109,24 @@ TEST(BatchStandardsFaultTest, ANamesakeInAStandardsFileIsToldOncePerRun) {
   }
 }
 
+// The parts of a sharded run each carry the fault; the merged report has it once.
+TEST(BatchStandardsFaultTest, AMergeOfPartsKeepsTheFaultOnce) {
+  const std::string dir = inputsWithNamesakes("standards-fault-merge");
+  for (const char* part : {"1/2", "2/2"}) {
+    Args args{"check", "--shard", part, "--format", "json", "--output",
+              std::string("p") + part[0] + ".json"};
+    args.insert(args.end(), kDrawings.begin(), kDrawings.end());
+    ASSERT_EQ(ktstandards(dir, args).status, 1);
+  }
+  const ToolRun merged = ktstandards(dir, {"merge", "--format", "json", "p1.json", "p2.json"});
+  ASSERT_EQ(merged.status, 1) << merged.err;
+  const QJsonArray faults = QJsonDocument::fromJson(QByteArray::fromStdString(merged.out))
+                                .object()["standards_faults"]
+                                .toArray();
+  ASSERT_EQ(faults.size(), 1) << merged.out;
+  EXPECT_EQ(faults[0].toObject()["file"].toString(), "office.dxf");
+}
+
 // A run whose standards files are sound says nothing of faults, in any report.
 TEST(BatchStandardsFaultTest, SoundStandardsFilesGiveNoFault) {
   const std::string dir = freshInputs("standards-sound");
