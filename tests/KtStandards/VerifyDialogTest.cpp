@@ -17,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QDir>
 #include <QHeaderView>
@@ -49,8 +54,11 @@ void catchSummaries(Summary& s) {
     if (!*alive) return;
     auto* summary = qobject_cast<CKtVerfiyCompleteMessage*>(w);
     if (!summary) {
-      // Another modal dialog (the Verify Standards dialog run modally): keep waiting.
-      QTimer::singleShot(10, [target] { catchSummaries(*target); });
+      // Another modal dialog (the Verify Standards dialog run modally): keep waiting, unless
+      // the test, and its summary with it, is over by the next look.
+      QTimer::singleShot(10, [alive, target] {
+        if (*alive) catchSummaries(*target);
+      });
       return;
     }
     ++target->shown;
@@ -890,4 +898,41 @@ TEST_F(VerifyDialogTest, DimensionStyleViolationPreviewsItsPropertiesByLabel) {
   EXPECT_DOUBLE_EQ(2.5, fixed->dimtxt());
   d.close();
   list.clear();
+}
+
+// A catcher that saw another modal dialog waits on after its test: when that test's summary
+// is gone by then, the catcher must leave it alone (it read the freed summary, and crashed the
+// test that ran next when the machine was busy).
+TEST_F(VerifyDialogTest, ASummaryCatcherOutlivingItsTestTouchesNothing) {
+  auto summary = std::make_unique<Summary>();
+  QDialog other;
+  other.setModal(true);
+  other.show();
+  ASSERT_EQ(&other, QApplication::activeModalWidget());
+  catchSummaries(*summary);
+  // The catcher's first look finds the other dialog; its next look is due a little later.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  other.hide();
+  summary.reset();
+  QTest::qWait(50);
+  CKtVerfiyCompleteMessage later(nullptr);
+  later.setModal(true);
+  later.show();
+  QTest::qWait(50);
+  EXPECT_TRUE(later.isVisible()) << "a catcher of an ended test closed a summary";
+}
+
+// A catcher that may see no dialog is over at its time, even when the event loop comes back
+// to it late on a busy machine: what it writes to may be gone with its test.
+TEST_F(VerifyDialogTest, AnOptionalCatcherPastItsTimeActsOnNoLaterDialog) {
+  auto seen = std::make_shared<int>(0);
+  onNextModal([seen](QWidget*) { ++*seen; }, 50, false);
+  QCoreApplication::processEvents();  // its first look: nothing is open yet
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the loop is late
+  QDialog other;
+  other.setModal(true);
+  other.show();
+  QTest::qWait(50);
+  EXPECT_EQ(0, *seen);
 }

@@ -80,6 +80,12 @@ struct ModalPoller {
   int timeoutMs;
   bool required;
   void step() {
+    // One that may see no dialog is over at its time, even when the loop comes back late: its
+    // test may have ended, and what `handle` refers to with it.
+    if (!required && timer.elapsed() > timeoutMs) {
+      delete this;
+      return;
+    }
     QWidget* w = QApplication::activeModalWidget();
     if (w && w->isVisible()) {
       auto h = std::move(handle);
