@@ -40,7 +40,8 @@ QString CKtModuleLoader::defaultPath() {
       CKtStandardsSettings::openSettings()->value(QStringLiteral("Module/Path")).toString();
   if (!configured.isEmpty()) return configured;
   const QString name = QStringLiteral("/libKtStandards.so");
-  QString beside = QCoreApplication::applicationDirPath() + name;
+  // Asked before the application object too (a batch run's cache keys the module).
+  QString beside = CKtSystemServices::programFolder() + name;
   // Installed, the module shares the private library folder with the kernel.
   QString kernel = CKtSystemServices::kernelFolder();
   QString installed = kernel.isEmpty() ? beside : kernel + name;

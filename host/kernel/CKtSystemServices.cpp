@@ -39,6 +39,11 @@ QString CKtSystemServices::kernelFolder() {
   return QString();
 }
 
+QString CKtSystemServices::programFolder() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
 namespace {
 
 // What the first bytes of a file say it is not: binary DXF has a marker of its own, and
@@ -315,11 +320,7 @@ QStringList CKtSystemServices::packageFolders(const QString& name) const {
   QString kernel = kernelFolder();
   QStringList candidates;
   if (!kernel.isEmpty()) candidates << kernel + QLatin1Char('/') + name;
-  // The program's folder: Qt's word for it, else the system's (a program that asks before
-  // it has an application object, or has none).
-  const QString program = QCoreApplication::instance()
-                              ? QCoreApplication::applicationDirPath()
-                              : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  const QString program = programFolder();
   if (!program.isEmpty()) candidates << program + QLatin1Char('/') + name;
   // An installed tree keeps the libraries and the shared files apart, at a distance fixed
   // when it was built; the kernel's own folder is the one place both the host and the

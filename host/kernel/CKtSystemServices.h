@@ -162,6 +162,9 @@ class KT_KERNEL_EXPORT CKtSystemServices {
   /// The folder the kernel library was loaded from (the installed module sits there too);
   /// empty when the system cannot say.
   static QString kernelFolder();
+  /// The folder of the running program: Qt's word for it, else the system's (a program that
+  /// asks before it has an application object, or has none).
+  static QString programFolder();
 
  private:
   QWidget* m_mainWindow = nullptr;

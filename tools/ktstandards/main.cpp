@@ -79,8 +79,9 @@ std::unique_ptr<Application> makeApplication(const char* argv0) {
   return out;
 }
 
-/// Checks that can be made before any drawing is opened: every error, not just the first.
-Result<> checkArguments(const BatchOptions& o) {
+/// The standards files given (--standards, --preferred) read, once for the run: every one
+/// that cannot be used, not just the first.
+Result<> checkStandardsFiles(const BatchOptions& o) {
   Faults errors;
   for (const QString& s : o.standards) {
     // A file the check file names is reported at its line there.
@@ -97,6 +98,14 @@ Result<> checkArguments(const BatchOptions& o) {
       errors.add(QStringLiteral("preferred standards file %1").arg(problem));
     }
   }
+  return errors.result();
+}
+
+/// Checks that can be made before any drawing is opened: every error, not just the first.
+/// The standards files given are read here too unless `standardsLater`.
+Result<> checkArguments(const BatchOptions& o, bool standardsLater) {
+  Faults errors;
+  if (!standardsLater) errors.take(checkStandardsFiles(o));
   if (o.mode != Mode::Fix) return errors.result();
   if (!o.outputDir.isEmpty() && !QFileInfo(o.outputDir).isDir()) {
     errors.add(QFileInfo::exists(o.outputDir)
@@ -446,7 +455,10 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     StandardsRun() { GetKtSystemServices()->beginStandardsRun(); }
     ~StandardsRun() { GetKtSystemServices()->endStandardsRun(); }
   } standardsRun;
-  if (Result<> r = checkArguments(o); !r) {
+  // A check whose drawings the cache all keeps reads no standards file: the cache holds
+  // results only of runs whose standards files, the same bytes as now, read.
+  const bool standardsLater = !o.cache.isEmpty() && o.mode == Mode::Check;
+  if (Result<> r = checkArguments(o, standardsLater); !r) {
     printErrors(r.errors());
     return 2;
   }
@@ -507,6 +519,12 @@ int runBatch(const char* argv0, const std::vector<std::string>& arguments, Batch
     std::unique_ptr<Application> app;
     std::unique_ptr<BatchChecker> checker;
     if (needsModule(o, cache, results, todo.size())) {
+      if (standardsLater) {
+        if (Result<> r = checkStandardsFiles(o); !r) {
+          printErrors(r.errors());
+          return 2;
+        }
+      }
       app = makeApplication(argv0);
       checker = std::make_unique<BatchChecker>(o);
       checker->useCache(std::move(ownCache));

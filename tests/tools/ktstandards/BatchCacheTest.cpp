@@ -385,6 +385,26 @@ TEST(BatchCacheTest, TheModuleStartsOnlyWhenTheRunNeedsIt) {
   }
 }
 
+// The standards files given are read once a drawing is to be checked: a run the cache gives
+// whole opens none of them; one that cannot be used is refused with the cache as without it.
+TEST(BatchCacheTest, GivenStandardsFilesAreReadOnlyWhenADrawingIsChecked) {
+  const std::string dir = freshInputs("cache-given-standards");
+  sleep(3);
+  const Args given{"--standards", "office.dxf"};
+  run(dir, true, given);
+  Opened opened(dir, {"office.dxf"});
+  const ToolRun cached = run(dir, true, given);
+  EXPECT_EQ(opened.take(), std::vector<std::string>{});
+  EXPECT_EQ(cached.err, keptNote(2)) << "nothing else on standard error";
+  EXPECT_EQ(cached.out, run(dir, false, given).out);
+  const Args broken{"--standards", "broken.dxf"};
+  const ToolRun refused = run(dir, true, broken);
+  const ToolRun plain = run(dir, false, broken);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, plain.err);
+  EXPECT_NE(refused.err.find("broken.dxf"), std::string::npos) << refused.err;
+}
+
 // The words of reports come from the translations too (English's plural forms): a program
 // of its own folder, whose translation file alone changes, checks every drawing again.
 TEST(BatchCacheTest, AChangedTranslationIsCheckedAgain) {
