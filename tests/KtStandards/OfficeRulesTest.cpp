@@ -172,7 +172,13 @@ TEST_F(OfficeRulesTest, TheDialogRecommendsTheRulesCandidateAndSaysWhy) {
   onNextModal([&shown](QWidget* w) {
     auto* d = qobject_cast<CKtVerifyStandards*>(w);
     ASSERT_NE(d, nullptr);
-    QTest::qWait(20);
+    // The dialog shows its first violation once it is on screen: on a busy machine that comes
+    // later than any fixed wait, and a walk begun before it stops one violation short.
+    if (!QTest::qWaitFor([d] { return d->getCurrentIndex() >= 0; }, 5000)) {
+      ADD_FAILURE() << "the dialog showed no violation";
+      clickButton(w, QDialogButtonBox::Close);
+      return;
+    }
     for (const CKtVerifyStandardsInfo& e : d->getErrorInfoList()) {
       shown.names.push_back(e.getError()->objectName().toUtf8());
     }
