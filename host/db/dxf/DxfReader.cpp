@@ -1,63 +1,18 @@
 // The DXF reader: one pass over the groups, recording structure and object spans.
 #include "db/dxf/DxfReader.h"
 
-#include "db/DxfFormat.h"
+#include "db/dxf/internal/DxfReaderImpl.h"
+
 #include "db/OdDbBlockTableRecord.h"
 #include "db/OdDbDictionary.h"
 #include "db/OdDbEntity.h"
 #include "db/OdDbSymbolTable.h"
 #include "db/OdError.h"
-#include "db/dxf/internal/Tokenizer.h"
-#include "db/dxf/internal/UnitScan.h"
-#include "db/internal/OdDbDatabaseImpl.h"
 
 #include <algorithm>
 
 namespace kt::dxf {
-namespace {
-
-struct TableScan {
-  OdDbStub* table = nullptr;
-  std::string name;
-  long line = 0;
-  std::vector<OdDbStub*> records;
-  std::vector<long> recordLines;
-  uint64_t endOffset = 0;
-  uint32_t endLength = 0;
-  bool closed = false;
-};
-
-struct BlockScan {
-  OdDbStub* begin = nullptr;
-  std::vector<OdDbStub*> entities;
-  OdDbStub* end = nullptr;
-  std::string name;
-  uint64_t ownerHandle = 0;
-  int section = -1;
-};
-
-enum class Where { Top, Header, Classes, Tables, Blocks, Entities, Objects, Raw };
-
-// The sections a DXF file has. Those this reader does not model are kept whole and written
-// back as read; the names are known all the same.
-struct SectionKind {
-  const char* name;
-  OdDxfSection::Kind kind;
-  Where where;
-  bool recordsInside;  // kept whole: whether group 0 begins records of its own in it
-};
-constexpr SectionKind kSectionKinds[] = {
-    {"HEADER", OdDxfSection::Header, Where::Header, false},
-    {"CLASSES", OdDxfSection::Classes, Where::Classes, false},
-    {"TABLES", OdDxfSection::Tables, Where::Tables, false},
-    {"BLOCKS", OdDxfSection::Blocks, Where::Blocks, false},
-    {"ENTITIES", OdDxfSection::Entities, Where::Entities, false},
-    {"OBJECTS", OdDxfSection::Objects, Where::Objects, false},
-    // The preview image: groups 90 and 310 only.
-    {"THUMBNAILIMAGE", OdDxfSection::Raw, Where::Raw, false},
-    // Data of other applications, in records of their own types.
-    {"ACDSDATA", OdDxfSection::Raw, Where::Raw, true},
-};
+namespace reader {
 
 const SectionKind* sectionKindOf(std::string_view name) {
   for (const SectionKind& k : kSectionKinds) {
@@ -76,18 +31,10 @@ std::string sectionNames() {
   return out;
 }
 
-// Group 0 values that only the structure of another section has: met in a section kept
-// whole, they mean that its end was lost and it swallowed what followed.
 bool isStructureOfOtherSections(std::string_view v) {
   return v == "TABLE" || v == "ENDTAB" || v == "BLOCK" || v == "ENDBLK" || v == "CLASS" ||
          odDbTableNamed(v) != nullptr;
 }
-
-// What the scan needs to know of a record type, worked out once per type.
-enum TypeTrait : uint8_t {
-  kInsert = 1, kPolyline = 2, kOwnHandleCode = 4, kNamed = 8, kChild = 16, kSeqend = 32,
-  kTable = 64, kTableRecord = 128
-};
 
 uint8_t traitsOf(std::string_view type) {
   uint8_t t = 0;
@@ -105,125 +52,11 @@ uint8_t traitsOf(std::string_view type) {
   return t;
 }
 
-// The version a file's $ACADVER number is read as. Numbers up to the newest known version
-// are kept as they are (old files compare as older than R12); later ones read as the newest
-// version, and what is no version at all as none.
 OdDb::DwgVersion versionOf(long long n) {
   if (n <= 0) return OdDb::kDHL_Unknown;
   if (n > OdDb::kDHL_CURRENT) return OdDb::kDHL_CURRENT;
   return static_cast<OdDb::DwgVersion>(n);
 }
-
-class Reader {
- public:
-  // A UTF-8 byte-order mark some editors put first is read past and kept in the preamble.
-  explicit Reader(OdDbDatabaseImpl& db)
-      : m_db(db), m_src(db.source), m_bom(db.source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0),
-        m_tz(db.source.data() + m_bom, db.source.data() + db.source.size(), db.fileName) {}
-
-  void run();
-
- private:
-  uint64_t offsetOf(const char* p) const { return static_cast<uint64_t>(p - m_src.data()); }
-  [[noreturn]] void fail(long line, const std::string& what, OdResult code = eDxfStructureError) {
-    throw OdError_FileFormat(code, m_db.fileName, line, OdString(what));
-  }
-
-  void detectLayout();
-  void onTag(const RawTag& t);
-  bool atScannedUnit();
-  void takeScanned(const ScannedUnit& u);
-  void closeUnit(const char* at);
-  void startSection(const RawTag& t);
-  void onZero(const RawTag& t);
-  void onGroup(const RawTag& t);
-  OdDbStub* startStub(const RawTag& t, bool entity);
-  void startEntity(const RawTag& t, std::vector<OdDbStub*>* topLevel);
-  void refuseTableRecord(const RawTag& t, const OdDbStub* s);
-  void finish();
-  void finishTables();
-  void checkRecord(const OdDbSymbolTableRecord& r, const std::string& type, long line);
-  void finishBlocks();
-  void finishEntities();
-  void finishHeader();
-  void assignMissingHandles();
-
-  // The type id of a record name; runs of one type and a few alternating types are the
-  // common case, so the last ones are tried first.
-  uint16_t typeOf(std::string_view name) {
-    for (uint16_t id : m_recentTypes) {
-      if (id && m_db.typeNames[id] == name) return id;
-    }
-    uint16_t id = m_db.typeIdOf(name);
-    m_recentTypes[m_recentNext] = id;
-    m_recentNext = (m_recentNext + 1) % 8;
-    if (m_traits.size() <= id) m_traits.resize(id + 1u, 0xFF);
-    if (m_traits[id] == 0xFF) m_traits[id] = traitsOf(name);
-    return id;
-  }
-  uint8_t traits(const OdDbStub* s) const { return m_traits[s->type]; }
-
-  OdDbDatabaseImpl& m_db;
-  std::string_view m_src;
-  std::size_t m_bom;
-  Tokenizer m_tz;
-  uint16_t m_recentTypes[8] = {};
-  unsigned m_recentNext = 0;
-  std::vector<uint8_t> m_traits;
-
-  Where m_where = Where::Top;
-  OdDxfSection* m_section = nullptr;
-  bool m_expectSectionName = false;
-  long m_sectionLine = 0;
-  // Where each known section begins, 0 before it is seen.
-  long m_sectionLines[std::size(kSectionKinds)] = {};
-  const SectionKind* m_sectionKind = nullptr;
-
-  // The unit being read: from its 0 group to the next one.
-  const char* m_unitStart = nullptr;
-  OdDbStub* m_stub = nullptr;
-  uint64_t* m_spanOffset = nullptr;  // structural spans (section ends, ENDTAB, ...)
-  uint32_t* m_spanLength = nullptr;
-  bool m_sawHandle = false;
-  bool m_sawOwner = false;
-  int m_handleCode = 5;
-  int m_braceDepth = 0;
-  bool m_attribsFollow = false;
-  bool m_paperSpace = false;
-  uint64_t m_ownerHandle = 0;
-  bool m_wantName = false;
-  std::string m_name;
-
-  // Header variable being read.
-  OdDbHeaderVar* m_var = nullptr;
-
-  std::vector<TableScan> m_tables;
-  std::vector<BlockScan> m_blocks;
-  OdDbStub* m_complexParent = nullptr;
-  const OdDbStub* m_childrenOf = nullptr;
-  std::vector<OdDbStub*>* m_children = nullptr;
-  std::vector<OdDbStub*>* m_entityList = nullptr;
-  struct EntityOwner {
-    OdDbStub* stub;
-    uint64_t owner;
-    bool paper;
-  };
-  std::vector<EntityOwner> m_entityOwners;
-  std::vector<OdDbStub*> m_noHandle;
-  uint64_t m_maxHandle = 0;
-  bool m_sawSubclass = false;
-  bool m_sawAny = false;
-  bool m_done = false;
-
-  // Units the scan threads read ahead (none for small texts): the slice they are taken
-  // from, the next one's index in it, and where the next one starts (null: no more).
-  std::unique_ptr<UnitScan> m_scan;
-  std::size_t m_sliceIndex = 0;
-  std::size_t m_unitIndex = 0;
-  UnitScan::Slice* m_slice = nullptr;  // the one being taken from
-  const char* m_nextUnit = nullptr;
-  long m_sliceLine = 0;
-};
 
 void Reader::detectLayout() {
   const char* nl = static_cast<const char*>(std::memchr(m_src.data(), '\n', m_src.size()));
@@ -712,220 +545,9 @@ void Reader::takeScanned(const ScannedUnit& u) {
   if (u.flags & ScannedUnit::kSubclass) m_sawSubclass = true;
 }
 
-void Reader::assignMissingHandles() {
-  uint64_t seed = 0;
-  if (const OdDbHeaderVar* v = m_db.findVar("$HANDSEED")) {
-    for (const Tag& tag : v->tags) {
-      if (tag.code == 5) seed = parseHandle(tag.value).value_or(0);
-    }
-  }
-  m_db.handseedRead = seed;
-  m_db.nextHandle = std::max<uint64_t>(seed, m_maxHandle + 1);
-  if (m_db.nextHandle == 0) m_db.nextHandle = 1;
-  for (OdDbStub* s : m_noHandle) {
-    s->set(kStubNoFileHandle);
-    s->handle = m_db.allocateHandle();
-    m_db.handles.insert(s->handle, s);
-  }
-  // Handles of duplicates were cleared while reading; they need their own too.
-  m_db.stubs.forEach([&](OdDbStub* s) {
-    if (s->handle == 0) {
-      s->handle = m_db.allocateHandle();
-      m_db.handles.insert(s->handle, s);
-    }
-  });
-  m_db.layout.hasHandles = m_maxHandle != 0;
-}
+}  // namespace reader
 
-void Reader::finishHeader() {
-  m_db.version = OdDb::kDHL_Unknown;
-  if (const OdDbHeaderVar* v = m_db.findVar("$ACADVER")) {
-    for (const Tag& tag : v->tags) {
-      std::string_view s = trim(tag.value);
-      if (s.size() == 6 && s.substr(0, 2) == "AC") {
-        auto n = parseInt(s.substr(2));
-        if (n) m_db.version = versionOf(*n);
-        if (n && m_db.version != *n) {
-          m_db.readNotes.push_back("$ACADVER " + std::string(s) + " is not a version this "
-                                   "program knows; read as " +
-                                   (m_db.version ? "AC" + std::to_string(m_db.version)
-                                                 : std::string("a drawing of no version")));
-        }
-      }
-    }
-  }
-  // A file that says it is R12 gets R12 records from us, even when its writer put subclass
-  // markers into some of its own: R12 readers go by the version.
-  bool r12 = m_db.version != OdDb::kDHL_Unknown && m_db.version < OdDb::kDHL_AC1012;
-  m_db.layout.hasSubclasses = m_db.version >= OdDb::kDHL_AC1012 || (m_sawSubclass && !r12);
-  if (m_db.version >= OdDb::kDHL_AC1021) {
-    m_db.codePage = CodePage::utf8();
-  } else {
-    std::string page;
-    if (const OdDbHeaderVar* v = m_db.findVar("$DWGCODEPAGE")) {
-      for (const Tag& tag : v->tags) {
-        if (tag.code == 3) page = std::string(trim(tag.value));
-      }
-    }
-    m_db.codePage = CodePage::forDxfName(page);
-  }
-}
-
-void Reader::finish() {
-  finishHeader();
-  assignMissingHandles();
-  finishTables();
-  finishBlocks();
-  finishEntities();
-  if (m_db.objectsSection >= 0) {
-    for (OdDbStub* s : m_db.sections[static_cast<std::size_t>(m_db.objectsSection)].items) {
-      if (m_db.typeNames[s->type] == "DICTIONARY") {
-        m_db.nod = s;
-        break;
-      }
-    }
-  }
-}
-
-// Everything after this relies on what is checked here: a table holds records of its own
-// type only (a block record is written into as one), each record has its subclass marker
-// and its name, and each table is there once.
-void Reader::finishTables() {
-  long firstLine[kTableKindCount] = {};
-  for (TableScan& ts : m_tables) {
-    if (ts.name.empty()) fail(ts.line, "a table name (group 2) expected after TABLE");
-    const OdDbTableInfo* info = odDbTableNamed(ts.name);
-    if (!info) {
-      fail(ts.line, std::string("a table name (") + odDbTableNames() + ") expected, found " +
-                        quoteValue(ts.name));
-    }
-    OdDbTableKind kind = info->kind;
-    if (firstLine[kind]) {
-      fail(ts.line, "one " + ts.name + " table expected, found a second (the first begins at "
-                    "line " + std::to_string(firstLine[kind]) + ")");
-    }
-    firstLine[kind] = ts.line;
-    auto* table = m_db.attachTable(ts.table, kind);
-    table->endOffset = ts.endOffset;
-    table->endLength = ts.endLength;
-    m_db.tables[kind] = ts.table;
-    for (std::size_t i = 0; i < ts.records.size(); ++i) {
-      OdDbStub* rec = ts.records[i];
-      long line = ts.recordLines[i];
-      const std::string& type = m_db.typeNames[rec->type];
-      if (type != ts.name) {
-        fail(line, "only " + ts.name + " records expected in the " + ts.name + " table, found " +
-                       quoteValue(type));
-      }
-      rec->owner = ts.table;
-      OdDbObject* obj = m_db.materialize(rec);
-      m_db.validateValues(rec);
-      auto* r = dynamic_cast<OdDbSymbolTableRecord*>(obj);
-      if (!r) fail(line, "a symbol table record expected, found " + quoteValue(type));
-      checkRecord(*r, type, line);
-      table->attachRecord(rec, r->getName());
-    }
-  }
-}
-
-void Reader::checkRecord(const OdDbSymbolTableRecord& r, const std::string& type, long line) {
-  // Fields are found after their subclass marker: a record with markers but not its own
-  // would read with no name, and a change would append a second set of groups to it.
-  // (Records without any marker read as a whole; R12 writers that add markers elsewhere
-  // leave them off records.)
-  const char* own = r.recordSubclass();
-  bool anyMarker = false, ownMarker = false;
-  // A record names itself once: with two names, programs differ in the one they read
-  // (this one the first, others the last), and a check would pass what they show.
-  const Tag* name = nullptr;
-  int braces = 0;
-  for (const Tag& t : r.tags()) {
-    if (t.code == 1001) break;
-    if (t.code == 102) braces += !t.value.empty() && t.value[0] == '{' ? 1 : (braces ? -1 : 0);
-    if (t.code == 2 && braces == 0) {
-      if (name) {
-        fail(line, "one name (group 2) expected in this " + type + " record, found two: " +
-                       quoteValue(name->value) + " and " + quoteValue(t.value));
-      }
-      name = &t;
-    }
-    if (t.code != 100) continue;
-    anyMarker = true;
-    if (own && t.value == own) ownMarker = true;
-  }
-  if (own && anyMarker && !ownMarker) {
-    fail(line, std::string("the subclass marker 100 / ") + own + " expected in this " + type +
-                   " record");
-  }
-  // Text styles of shape files have no name; every other record is found by its name.
-  if (!odDbTable(r.tableKind()).unnamedRecords && r.getName().isEmpty()) {
-    fail(line, "a name (group 2) expected in this " + type + " record");
-  }
-}
-
-void Reader::finishBlocks() {
-  OdDbSymbolTable* table = m_db.table(kBlockRecordTable);
-  for (BlockScan& bs : m_blocks) {
-    OdDbStub* rec = nullptr;
-    if (bs.ownerHandle) {
-      OdDbStub* s = m_db.stubOf(bs.ownerHandle);
-      if (s && s->owner == m_db.tables[kBlockRecordTable]) rec = s;
-    }
-    if (!rec) {
-      OdDbObjectId id = table->getAt(m_db.decode(bs.name));
-      if (!id.isNull()) rec = id.stub();
-    }
-    auto* btr = rec ? dynamic_cast<OdDbBlockTableRecord*>(m_db.materialize(rec)) : nullptr;
-    if (!btr || btr->blockBegin) {
-      rec = m_db.addVirtualBlockRecord(m_db.decode(bs.name));
-      btr = static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec));
-    }
-    btr->blockBegin = bs.begin;
-    btr->blockEnd = bs.end;
-    btr->blockEntities = std::move(bs.entities);
-    bs.begin->owner = rec;
-    if (bs.end) bs.end->owner = rec;
-    for (OdDbStub* e : btr->blockEntities) e->owner = rec;
-    m_db.sections[static_cast<std::size_t>(bs.section)].items.push_back(rec);
-  }
-}
-
-void Reader::finishEntities() {
-  OdDbSymbolTable* table = m_db.table(kBlockRecordTable);
-  auto space = [&](const char* name) {
-    OdDbObjectId id = table->getAt(name);
-    return id.isNull() ? m_db.addVirtualBlockRecord(name) : id.stub();
-  };
-  m_db.modelSpace = space("*Model_Space");
-  m_db.paperSpace = space("*Paper_Space");
-  OdDbStub* btrTable = m_db.tables[kBlockRecordTable];
-  m_db.materialize(m_db.modelSpace);
-  static_cast<OdDbBlockTableRecord*>(m_db.modelSpace->object)
-      ->sectionEntities.reserve(m_entityOwners.size());
-  // Entities come in long runs of one owner: look each owner up once per run.
-  uint64_t lastOwner = 0;
-  bool lastPaper = false;
-  OdDbBlockTableRecord* lastRecord = nullptr;
-  OdDbStub* lastStub = nullptr;
-  for (const EntityOwner& eo : m_entityOwners) {
-    if (!lastRecord || eo.owner != lastOwner || eo.paper != lastPaper) {
-      OdDbStub* rec = nullptr;
-      if (eo.owner) {
-        OdDbStub* s = m_db.stubOf(eo.owner);
-        if (s && s->owner == btrTable && s != btrTable) rec = s;
-      }
-      if (!rec) rec = eo.paper ? m_db.paperSpace : m_db.modelSpace;
-      lastOwner = eo.owner;
-      lastPaper = eo.paper;
-      lastStub = rec;
-      lastRecord = static_cast<OdDbBlockTableRecord*>(m_db.materialize(rec));
-    }
-    eo.stub->owner = lastStub;
-    lastRecord->sectionEntities.push_back(eo.stub);
-  }
-}
-
-}  // namespace
+using reader::Reader;
 
 void readDxf(OdDbDatabaseImpl& db) {
   Reader r(db);
