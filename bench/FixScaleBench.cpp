@@ -6,6 +6,7 @@
 // --extra-linetypes N adds N line styles that no standards file has and spreads them over the
 // drawing's entities before anything is timed (the generated drawings have few of their own).
 #include "BenchClock.h"
+#include "BenchFixes.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "KtStandards/KtLineStylePluginImpl/CKtLineStylePluginImpl.h"
 #include "KtStandards/KtTextStylePluginImpl/CKtTextStylePluginImpl.h"
@@ -91,18 +92,7 @@ int main(int argc, char** argv) {
 
   OdSmartPtr<CKtStdsPlugins> plugin = check->second();
   t = Clock::now();
-  plugin->SetContext(OdArray<OdDbObjectId>(), true);
-  plugin->SetupForAudit(db, CKtString(), {CKtString("standards.dxf")}, {CKtString(standards.c_str())});
-  std::vector<OdSmartPtr<CKtStdsError>> errors;
-  std::vector<OdSmartPtr<CKtStdsFix>> chosen;
-  for (plugin->Start(OdSmartPtr<CKtStdsError>()); !plugin->Done(); plugin->Next()) {
-    OdSmartPtr<CKtStdsError> e = plugin->GetError();
-    int count = 0;
-    OdSmartPtr<CKtStdsFix> rec;
-    plugin->GetCandidateSummary(e, count, rec);
-    errors.push_back(e);
-    chosen.push_back(rec);
-  }
+  kt::bench::Violations v = kt::bench::findViolations(*plugin, db, standards);
   double checkTime = since(t);
 
   // The candidate of each violation: its recommended one, else the first one offered, as a
@@ -110,18 +100,12 @@ int main(int argc, char** argv) {
   std::vector<double> each;
   t = Clock::now();
   long fixed = 0;
-  for (std::size_t i = 0; i < errors.size() && (limit < 0 || fixed < limit); ++i) {
-    OdSmartPtr<CKtStdsFix> fix = chosen[i];
-    if (fix.isNull()) {
-      OdArray<OdSmartPtr<CKtStdsFix>> all;
-      int r = -1;
-      plugin->GetAllFixes(errors[i], all, r);
-      if (all.isEmpty()) continue;
-      fix = all[0];
-    }
+  for (std::size_t i = 0; i < v.errors.size() && (limit < 0 || fixed < limit); ++i) {
+    OdSmartPtr<CKtStdsFix> fix = kt::bench::candidateOf(*plugin, v, i);
+    if (fix.isNull()) continue;
     auto one = Clock::now();
     CKtString message;
-    plugin->FixError(errors[i], fix, message);
+    plugin->FixError(v.errors[i], fix, message);
     each.push_back(since(one));
     ++fixed;
   }
@@ -138,7 +122,7 @@ int main(int argc, char** argv) {
   std::sort(rest.begin(), rest.end());
   double median = rest.empty() ? 0 : rest[rest.size() / 2];
   double worst = rest.empty() ? 0 : rest.back();
-  std::printf("check: %s, %zu violations, %ld fixed\n", category.c_str(), errors.size(), fixed);
+  std::printf("check: %s, %zu violations, %ld fixed\n", category.c_str(), v.errors.size(), fixed);
   std::printf("%-28s %10s\n", "step", "seconds");
   std::printf("%-28s %10.3f\n", "read", read);
   std::printf("%-28s %10.3f\n", "check", checkTime);

@@ -8,6 +8,7 @@
 // undo off and once as one undo step; then the step is undone and redone, and each result is
 // compared byte for byte with the save it must give.
 #include "BenchClock.h"
+#include "BenchFixes.h"
 #include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "db/OdDbDatabase.h"
 #include "db/OdDbDatabaseReactor.h"
@@ -37,37 +38,18 @@ class ById : public OdDbDatabaseReactor {
 // Every layer violation fixed; the seconds it took.
 double fixAll(OdDbDatabase* db, const std::string& standards, long& fixed) {
   OdSmartPtr<CKtStdsPlugins> plugin(CKtLayerPluginImpl::createObject());
-  plugin->SetContext(OdArray<OdDbObjectId>(), true);
-  plugin->SetupForAudit(db, CKtString(), {CKtString("standards.dxf")},
-                        {CKtString(standards.c_str())});
-  std::vector<OdSmartPtr<CKtStdsError>> errors;
-  std::vector<OdSmartPtr<CKtStdsFix>> chosen;
-  for (plugin->Start(OdSmartPtr<CKtStdsError>()); !plugin->Done(); plugin->Next()) {
-    OdSmartPtr<CKtStdsError> e = plugin->GetError();
-    int count = 0;
-    OdSmartPtr<CKtStdsFix> rec;
-    plugin->GetCandidateSummary(e, count, rec);
-    errors.push_back(e);
-    chosen.push_back(rec);
-  }
+  kt::bench::Violations v = kt::bench::findViolations(*plugin, db, standards);
   auto t = Clock::now();
   fixed = 0;
-  for (std::size_t i = 0; i < errors.size(); ++i) {
-    OdSmartPtr<CKtStdsFix> fix = chosen[i];
-    if (fix.isNull()) {
-      OdArray<OdSmartPtr<CKtStdsFix>> all;
-      int r = -1;
-      plugin->GetAllFixes(errors[i], all, r);
-      if (all.isEmpty()) continue;
-      fix = all[0];
-    }
+  for (std::size_t i = 0; i < v.errors.size(); ++i) {
+    OdSmartPtr<CKtStdsFix> fix = kt::bench::candidateOf(*plugin, v, i);
+    if (fix.isNull()) continue;
     CKtString message;
-    plugin->FixError(errors[i], fix, message);
+    plugin->FixError(v.errors[i], fix, message);
     ++fixed;
   }
   double seconds = since(t);
-  errors.clear();
-  chosen.clear();
+  v = kt::bench::Violations();
   delete plugin.detach();
   return seconds;
 }
