@@ -242,6 +242,14 @@ void forEachSite(OdDbDatabaseImpl& db, OdDbStub* s, NameResolver& names,
         return;
       } else if (g.code == 330 && depth == 0 && !sawOwner) {
         sawOwner = true;
+        // The owner group names the object that holds this one, which names it back: no
+        // use. One that names another object (an ENDBLK of a damaged drawing naming a
+        // layer) is a use of it like any handle, so that what erases that object knows.
+        if (s->owner) {
+          auto h = kt::dxf::parseHandle(g.value);
+          OdDbStub* t = h && *h ? db.stubOf(*h) : nullptr;
+          if (t && t != s && t != s->owner) f(Site{t, kTableKindCount, g.value, index, g.code});
+        }
         return;
       }
     }
