@@ -157,3 +157,12 @@ void CKtStandardDatabaseReactor::entityModifiedById(const OdDbDatabase*, const O
 void CKtStandardDatabaseReactor::objectAppended(const OdDbDatabase*, const OdDbObject* object) {
   if (CKtStdsManagerImpl* m = manager()) m->addObject(object);
 }
+
+void CKtStandardDatabaseReactor::objectErased(const OdDbDatabase*, const OdDbObject* object,
+                                             bool erased) {
+  if (erased || !object || object->isKindOf(OdDbViewportTableRecord::desc())) return;
+  if (CKtStdsManagerImpl* m = manager()) {
+    m->addObject(object);
+    waitForQuiet(m);
+  }
+}

@@ -21,12 +21,15 @@ class KT_STANDARDS_EXPORT CKtStandardEditorReactor : public CKtEditorReactor {
   void clearSet();
 };
 
-/// Collects the ids of created and modified objects of a drawing with standards.
+/// Collects the ids of created, modified and restored objects of a drawing with standards.
 class KT_STANDARDS_EXPORT CKtStandardDatabaseReactor : public CKtDatabaseReactor {
  public:
   void objectOpenedForModify(const OdDbDatabase* db, const OdDbObject* object) override;
   void objectModified(const OdDbDatabase* db, const OdDbObject* object) override;
   void objectAppended(const OdDbDatabase* db, const OdDbObject* object) override;
+  /// A record brought back (an undo of its purge, a redo of what made it) is collected like
+  /// one just made: it may be as non-standard as it was.
+  void objectErased(const OdDbDatabase* db, const OdDbObject* object, bool erased) override;
   /// An entity re-pointed in its bytes is collected like any modified entity.
   bool takesChangesById() const override { return true; }
   void entityModifiedById(const OdDbDatabase* db, const OdDbObjectId& id) override;

@@ -1,5 +1,6 @@
 // Live checking: what commands change is collected, checked when they end, and notified.
 #include "KtStandards/CKtStdsManagerImpl.h"
+#include "KtStandards/KtLayerPluginImpl/CKtLayerPluginImpl.h"
 #include "KtStandards/dialogs/CKtStandardViolationMessage.h"
 #include "KtStandards/dialogs/CKtVerifyStandards.h"
 #include "db/OdDbDictionary.h"
@@ -10,6 +11,7 @@
 #include "kernel/CKtCommandProcessor.h"
 #include "kernel/CKtSystemServices.h"
 #include "support/ModuleHarness.h"
+#include "support/PluginRun.h"
 #include "support/StandardsFixtures.h"
 #include "support/TestData.h"
 
@@ -27,13 +29,15 @@ namespace {
 
 CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
 
-// A command that runs a function on the current drawing, under the name it is given.
+// A command that runs a function on the current drawing, under the name it is given; one
+// that takes steps back or forth (UNDO, REDO) is no undo step itself.
 class LambdaCommand : public CKtCommand {
  public:
-  LambdaCommand(const char* name, std::function<void(OdDbDatabase*)> body)
-      : m_name(name), m_body(std::move(body)) {}
+  LambdaCommand(const char* name, std::function<void(OdDbDatabase*)> body, bool step = true)
+      : m_name(name), m_body(std::move(body)), m_step(step) {}
   const OdString globalName() const override { return m_name; }
   const OdString groupName() const override { return "KT_TEST"; }
+  bool IsUndoStep() const override { return m_step; }
   int Execute(CKtCommandContext* ctx) override {
     if (m_body) m_body(ctx->database());
     return kKtCmdNormal;
@@ -42,6 +46,7 @@ class LambdaCommand : public CKtCommand {
  private:
   OdString m_name;
   std::function<void(OdDbDatabase*)> m_body;
+  bool m_step;
 };
 
 void addLayer(OdDbDatabase* db, const char* name) {
@@ -97,9 +102,9 @@ class LiveCheckTest : public ::testing::Test {
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     useFreshSettings(dir);
     module.reset(new LoadedModule);
-    std::string s = saveStandards(dir, "office.dxf", {{"A", 1}});
+    standards = saveStandards(dir, "office.dxf", {{"A", 1}});
     OdDbDatabasePtr db = makeDrawing({{"A", 1}});
-    associate(db, {s});
+    associate(db, {standards});
     doc = openDocument(db);
     ASSERT_TRUE(manager()->isAttached(doc));
   }
@@ -108,8 +113,9 @@ class LiveCheckTest : public ::testing::Test {
     closeAllDocuments();
     module.reset();
   }
-  LambdaCommand* command(const char* name, std::function<void(OdDbDatabase*)> body) {
-    commands.emplace_back(new LambdaCommand(name, std::move(body)));
+  LambdaCommand* command(const char* name, std::function<void(OdDbDatabase*)> body,
+                         bool step = true) {
+    commands.emplace_back(new LambdaCommand(name, std::move(body), step));
     odedRegCmds()->addCommand(commands.back().get());
     return commands.back().get();
   }
@@ -119,7 +125,7 @@ class LiveCheckTest : public ::testing::Test {
     return manager()->getSet().count(layerId(doc->database(), layer)) != 0;
   }
 
-  std::string dir;
+  std::string dir, standards;
   std::unique_ptr<LoadedModule> module;
   CKtDocument* doc = nullptr;
   std::vector<OdSmartPtr<LambdaCommand>> commands;
@@ -398,4 +404,65 @@ TEST_F(LiveCheckTest, EachOperationIsCheckedOnceForWhatItMade) {
     manager()->clearSet();
     manager()->liveTimer()->stop();
   }
+}
+
+// UNDO and REDO are changes like any other: what they bring back is checked once they end
+// (REDO once the drawing is idle), what they take away is not named, and a fix undone
+// makes its record non-standard again.
+TEST_F(LiveCheckTest, UndoAndRedoAreCheckedAsTheChangesTheyMake) {
+  OdDbDatabase* db = doc->database();
+  db->enableUndo(true);
+  addLayer(db, "WALLS");  // a violation of the drawing, for the fix below
+  manager()->clearSet();
+  manager()->liveTimer()->stop();
+  command("_UNDO", [](OdDbDatabase* d) { d->undo(); }, false);
+  command("_REDO", [](OdDbDatabase* d) { d->redo(); }, false);
+  command("_TESTNEWLAYER", [](OdDbDatabase* d) { addLayer(d, "ROGUE"); });
+  command("_TESTCOLOURA", [](OdDbDatabase* d) {
+    OdDbLayerTableRecordPtr a = layerId(d, "A").openObject(OdDb::kForWrite);
+    a->setColor(OdCmColor::fromIndex(4));
+  });
+  const std::string office = standards;
+  command("_TESTFIXWALLS", [office](OdDbDatabase* d) {
+    OdSmartPtr<CKtLayerPluginImpl> plugin = CKtLayerPluginImpl::createObject();
+    for (const Found& f : runPlugin(*plugin, OdDbDatabasePtr(d), {office})) {
+      if (f.name != "WALLS" || f.fixes.empty()) continue;
+      CKtString message;
+      plugin->FixError(f.error, f.fixes.front(), message);  // merged into A
+    }
+  });
+  struct Case {
+    const char* id;
+    const char* command;
+    // What the Verify Standards dialog lists after the command, its UNDO, its REDO (nothing
+    // listed: no notification).
+    std::vector<std::string> made, undone, redone;
+  };
+  const Case cases[] = {
+      {"UNDO-LIVE-new-layer", "_TESTNEWLAYER", {"ROGUE"}, {}, {"ROGUE"}},
+      {"UNDO-LIVE-colour", "_TESTCOLOURA", {"A"}, {}, {"A"}},
+      {"UNDO-LIVE-fix", "_TESTFIXWALLS", {}, {"WALLS"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const int steps = db->undoSteps();
+    const std::pair<const char*, const std::vector<std::string>*> stages[] = {
+        {c.command, &c.made}, {"_UNDO", &c.undone}, {"_REDO", &c.redone}};
+    for (const auto& stage : stages) {
+      SCOPED_TRACE(stage.first);
+      Notified n;
+      answerNotification(n, Choice::RunOk, 300);
+      run(stage.first);
+      settle(450);
+      EXPECT_EQ(stage.second->empty() ? 0 : 1, n.count);
+      EXPECT_EQ(*stage.second, n.verifyNames);
+    }
+    ASSERT_EQ(db->undoSteps(), steps + 1) << "the command was a step";
+    // Back to where the case began, unchecked.
+    ASSERT_TRUE(db->undo());
+    manager()->clearSet();
+    manager()->liveTimer()->stop();
+  }
+  EXPECT_TRUE(layerId(db, "ROGUE").isNull());
+  EXPECT_FALSE(layerId(db, "WALLS").isNull());
 }

@@ -1,9 +1,10 @@
 // UNDO and REDO: each command that changes the sample drawing undone to the bytes saved
 // before it and redone to those after it; UNDO n; the modification state; Ctrl+Z and
-// Ctrl+Y in the main window, with the drawing's page following.
+// Ctrl+Y in the main window, with the drawing's page and its drawing following.
 #include "AppTestSupport.h"
 
 #include "app/CKtCommandLine.h"
+#include "app/CKtDrawingScene.h"
 #include "app/CKtDrawingView.h"
 #include "app/CKtMainWindow.h"
 #include "kernel/CKtCommand.h"
@@ -133,6 +134,70 @@ TEST_F(UndoCommandsTest, CtrlZAndCtrlYInTheWindowUndoAndRedoAndThePageFollows) {
   QTest::qWait(20);
   EXPECT_FALSE(layer("UNDONE").isNull());
   EXPECT_EQ(rows(), withLayer);
+}
+
+// What the drawing view draws: the entities per type, and for each named layer its colour,
+// visibility and the count of the layout's own entities it draws.
+std::string drawnState(const CKtDrawingScene& scene, const QStringList& layers) {
+  std::string out;
+  for (const auto& type : scene.drawn) {
+    out += type.first.toStdString() + "=" + std::to_string(type.second) + " ";
+  }
+  for (const QString& name : layers) {
+    out += "| " + name.toStdString() + ":";
+    for (std::size_t i = 0; i < scene.layers.size(); ++i) {
+      const CKtDrawingScene::Layer& l = scene.layers[i];
+      if (l.name != name) continue;
+      int prims = 0;
+      for (const CKtDrawingScene::Prim& p : scene.top.prims) {
+        prims += p.layer == static_cast<int>(i);
+      }
+      out += " #" + QStringLiteral("%1").arg(l.color, 6, 16, QLatin1Char('0')).toStdString() +
+             (l.visible() ? " shown " : " hidden ") + std::to_string(prims);
+    }
+  }
+  return out;
+}
+
+TEST_F(UndoCommandsTest, TheDrawingViewFollowsUndoAndRedo) {
+  struct Case {
+    const char* id;
+    const char* name;
+    QStringList answers;
+    QStringList layers;  // whose look and entities are compared
+  };
+  const Case cases[] = {
+      // A layer's colour changes what its entities look like, not which are drawn.
+      {"VIEW-layer-colour", "-LAYER", {"C", "1", "A-WALL", ""}, {"A-WALL"}},
+      // The layer's entities are re-pointed in their bytes, not opened.
+      {"VIEW-rename-layer", "RENAME", {"LAyer", "A-WALL", "WALLS"}, {"A-WALL", "WALLS"}},
+      // A block reference and its block come and go.
+      {"VIEW-insert-drawing", "INSERT", {sample("office-standards.dxf"), "STANDARDS"}, {}},
+  };
+  CKtMainWindow window;
+  window.setAskBeforeClosing(false);
+  window.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_EQ(run("OPEN", {sample("office-drawing.dxf")}), kKtCmdNormal);
+    QCoreApplication::processEvents();
+    CKtDrawingView* view = window.viewOf(doc);
+    ASSERT_NE(view, nullptr);
+    auto shown = [&] {
+      QCoreApplication::processEvents();  // the view reads changes once the loop runs
+      const CKtDrawingScene* scene = view->scene();
+      return scene ? drawnState(*scene, c.layers) : std::string("no scene");
+    };
+    const std::string before = shown();
+    ASSERT_EQ(run(c.name, c.answers), kKtCmdNormal) << log.all().toStdString();
+    const std::string after = shown();
+    ASSERT_NE(before, after) << "the command changes what is drawn";
+    ASSERT_EQ(run("UNDO", {""}), kKtCmdNormal);
+    EXPECT_EQ(shown(), before);
+    ASSERT_EQ(run("REDO"), kKtCmdNormal);
+    EXPECT_EQ(shown(), after);
+    run("CLOSE", {"No"});
+  }
 }
 
 }  // namespace

@@ -109,6 +109,10 @@ TEST(KtCadLiveCheckTest, WhatAnOperationMadeIsCheckedOnce) {
        "-LAYER C 7 0\n\n", false, false, false, 1, {"ROGUE"}},
       {"LIVE-ignored-hidden", "-LAYER C 3 TEXT\n\n", nullptr, true, false, false, 0, {}},
       {"LIVE-ignored-shown", "-LAYER C 3 TEXT\n\n", nullptr, true, true, false, 1, {"TEXT"}},
+      // What the script made and then undid is not named; redone, it is again.
+      {"LIVE-undone", "-LAYER N ROGUE\n\nUNDO\n\n", nullptr, false, false, false, 0, {}},
+      {"LIVE-undone-redone", "-LAYER N ROGUE\n\nUNDO\n\nREDO\n", nullptr, false, false,
+       false, 1, {"ROGUE"}},
       {"LIVE-insert-keeps", "-LAYER N ROGUE\n\nINSERT part.dxf\n\n", nullptr, false, false, true,
        1, {"ROGUE", "PARTROGUE"}},
   };
