@@ -27,8 +27,6 @@ using namespace kt::test;
 
 namespace {
 
-CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
-
 // A command that runs a function on the current drawing, under the name it is given; one
 // that takes steps back or forth (UNDO, REDO) is no undo step itself.
 class LambdaCommand : public CKtCommand {

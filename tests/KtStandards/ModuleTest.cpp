@@ -23,8 +23,6 @@ void deleteModuleObject();
 
 namespace {
 
-CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
-
 bool attached(CKtDocument* doc) {
   return manager() && doc->database()->hasReactor(manager()->databaseReactorObject());
 }

@@ -25,9 +25,6 @@ using namespace kt::test;
 
 namespace {
 
-CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
-CKtStandardsSettings* settings() { return GetKtSystemServices()->standardsSettings(); }
-
 const char* const kRules =
     "[Layers]\n"
     "WALL* = A-WALL\n"

@@ -29,8 +29,6 @@ using namespace kt::test;
 
 namespace {
 
-CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
-
 // One violation as every program must tell it: "Layers/WALLS name -> A-WALL@office.dxf",
 // with " ignored" for a violation marked ignored and "-" for no recommended candidate.
 using Found = std::set<std::string>;

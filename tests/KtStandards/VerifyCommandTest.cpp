@@ -21,8 +21,6 @@ using namespace kt::test;
 
 namespace {
 
-CKtStdsManagerImpl* manager() { return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager()); }
-
 // What the test saw of a prompt, and how it answered.
 struct Seen {
   std::string dialog, label, box, boxText, title;

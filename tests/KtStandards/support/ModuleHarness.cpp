@@ -1,6 +1,7 @@
 // The module loaded through its entry points, a stand-in configuration command, and clicks.
 #include "ModuleHarness.h"
 
+#include "KtStandards/CKtStdsManagerImpl.h"
 #include "kernel/CKtSystemServices.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,12 @@ void deleteModuleObject();
 }
 
 namespace kt::test {
+
+CKtStdsManagerImpl* manager() {
+  return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
+}
+
+CKtStandardsSettings* settings() { return GetKtSystemServices()->standardsSettings(); }
 
 void ensureApplication() {
   if (QApplication::instance()) return;

@@ -10,9 +10,16 @@
 #include <string>
 #include <vector>
 
+class CKtStandardsSettings;
+class CKtStdsManagerImpl;
 class QWidget;
 
 namespace kt::test {
+
+/// The module's standards manager once it runs (null before), and the host's standards
+/// settings.
+CKtStdsManagerImpl* manager();
+CKtStandardsSettings* settings();
 
 /// A QApplication for the whole test program (offscreen), created on first use.
 void ensureApplication();

@@ -19,11 +19,6 @@
 
 namespace kt::test {
 
-inline CKtStdsManagerImpl* manager() {
-  return dynamic_cast<CKtStdsManagerImpl*>(GetKtStandardManager());
-}
-inline CKtStandardsSettings* settings() { return GetKtSystemServices()->standardsSettings(); }
-
 struct Summary {
   int shown = 0;
   QString violations, autoFix, manualFix, ignored;
